@@ -1,0 +1,22 @@
+# Every outside library the project builds on, found once for all rooms.
+find_package(PkgConfig REQUIRED)
+find_package(glm REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(fmt REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(Bullet REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+
+add_library(shmup_bullet INTERFACE)
+target_include_directories(shmup_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(shmup_bullet INTERFACE ${BULLET_LIBRARIES})
+
+add_library(shmup_stb INTERFACE)
+target_include_directories(shmup_stb SYSTEM INTERFACE /usr/include/stb)

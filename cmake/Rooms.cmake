@@ -1,0 +1,37 @@
+# Helpers that turn a folder into a library, a test executable or a benchmark.
+
+# Warnings for the project's own code only; outside headers come in as system headers.
+function(shmup_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# engine_room(NAME [DIRS dir...] [DEPS target...])
+# One static library engine_NAME from the sources of engine/NAME (and any further DIRS).
+function(engine_room name)
+  cmake_parse_arguments(R "" "" "DIRS;DEPS" ${ARGN})
+  set(dirs ${name} ${R_DIRS})
+  set(sources)
+  foreach(d ${dirs})
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/${d}/*.cpp)
+    list(APPEND sources ${s})
+  endforeach()
+  add_library(engine_${name} STATIC ${sources})
+  target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(engine_${name} PUBLIC ${R_DEPS})
+  shmup_warnings(engine_${name})
+endfunction()
+
+# shmup_test(NAME DIR [DEPS target...])
+# One GoogleTest executable test_NAME from the sources of DIR; each test case is a ctest test.
+function(shmup_test name dir)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${name} PRIVATE SHMUP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  shmup_warnings(test_${name})
+  include(GoogleTest)
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()
