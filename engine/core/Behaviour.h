@@ -1,0 +1,61 @@
+/// Behaviour: a component of the game's own, driven by the engine at fixed points of the frame.
+/// A type pays only for the frame callbacks it overrides: the world runs a type's loop for
+/// onStart, onFrame, onLateFrame and onPhysicsStep only when that type defines them.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/time/Sequence.h"
+
+#include <string_view>
+
+namespace engine {
+
+class Volume;
+class Camera;
+class RenderTarget;
+struct PointerEvent;
+
+class Behaviour : public Component {
+ public:
+  static constexpr const char* kTypeName = "Behaviour";
+  using Base = Component;
+  static void describe(Describe<Behaviour>& d);
+  const TypeInfo& type() const override;
+
+  // frame callbacks, run type by type
+  virtual void onStart() {}
+  virtual void onFrame() {}
+  virtual void onLateFrame() {}
+  virtual void onPhysicsStep() {}
+
+  // events, sent to the running behaviours of one object
+  virtual void onTrigger(Volume& /*other*/) {}
+  virtual void onTriggerExit(Volume& /*other*/) {}
+  virtual void onVisible() {}
+  virtual void onInvisible() {}
+  virtual void onPointerDown(const PointerEvent& /*e*/) {}
+  virtual void onPointerUp(const PointerEvent& /*e*/) {}
+  virtual void onPointerExit(const PointerEvent& /*e*/) {}
+  virtual void onPointerClick(const PointerEvent& /*e*/) {}
+  virtual void onBeforeCull(Camera& /*camera*/) {}
+  virtual void onAfterRender(Camera& /*camera*/) {}
+  /// Image post-processing: return true when it wrote dst (false: the image passes unchanged).
+  virtual bool onImage(RenderTarget& /*src*/, RenderTarget& /*dst*/) { return false; }
+
+  // delayed and repeating calls of this behaviour's operations, by name (scaled game time)
+  void invoke(std::string_view operation, float delay);
+  void invokeRepeating(std::string_view operation, float delay, float interval);
+  void cancelInvoke(std::string_view operation);
+  void cancelInvoke();
+  bool isInvoking(std::string_view operation) const;
+  bool isInvoking() const;
+
+  // timed sequences: start one at once (it runs to its first wait), stop one or all
+  SequenceHandle startSequence(Sequence sequence);
+  void stopSequence(SequenceHandle handle);
+  void stopAllSequences();
+};
+
+}  // namespace engine
+
+#include "engine/reflect/TypeOf.h"

@@ -1,0 +1,172 @@
+// Node placement: cached world transforms, conversions and re-parenting.
+// A dirty node's descendants are dirty too (a child's update cleans its parents first), so
+// marking stops at the first node that is already dirty.
+#include "engine/core/Node.h"
+
+#include "engine/core/SceneObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace engine {
+
+void Node::markDirty() {
+  if (dirty_) return;
+  dirty_ = true;
+  for (Node* c : children_) c->markDirty();
+}
+
+void Node::update() const {
+  if (!dirty_) return;
+  mat4 local = glm::translate(mat4(1), localPos_) * glm::mat4_cast(localRot_) *
+               glm::scale(mat4(1), localScale_);
+  if (parent_) {
+    world_ = parent_->localToWorld() * local;
+    worldRot_ = parent_->rotation() * localRot_;
+  } else {
+    world_ = local;
+    worldRot_ = localRot_;
+  }
+  dirty_ = false;
+}
+
+void Node::setLocalPosition(vec3 p) {
+  localPos_ = p;
+  markDirty();
+}
+void Node::setLocalRotation(quat q) {
+  localRot_ = glm::normalize(q);
+  markDirty();
+}
+void Node::setLocalScale(vec3 s) {
+  localScale_ = s;
+  markDirty();
+}
+
+const mat4& Node::localToWorld() const {
+  update();
+  return world_;
+}
+mat4 Node::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+vec3 Node::position() const { return vec3(localToWorld()[3]); }
+quat Node::rotation() const {
+  update();
+  return worldRot_;
+}
+vec3 Node::lossyScale() const {
+  const mat4& m = localToWorld();
+  return {glm::length(vec3(m[0])), glm::length(vec3(m[1])), glm::length(vec3(m[2]))};
+}
+
+void Node::setPosition(vec3 p) {
+  setLocalPosition(parent_ ? vec3(parent_->worldToLocal() * vec4(p, 1)) : p);
+}
+void Node::setRotation(quat q) {
+  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+void Node::setPositionAndRotation(vec3 p, quat q) {
+  setPosition(p);
+  setRotation(q);
+}
+void Node::setUp(vec3 u) {
+  quat from = rotation();
+  vec3 cur = from * kUp;
+  float len = glm::length(u);
+  if (len < 1e-8f) return;
+  setRotation(quat(glm::normalize(cur), u / len) * from);
+}
+void Node::setRight(vec3 r) {
+  quat from = rotation();
+  vec3 cur = from * kRight;
+  float len = glm::length(r);
+  if (len < 1e-8f) return;
+  setRotation(quat(glm::normalize(cur), r / len) * from);
+}
+
+vec3 Node::transformPoint(vec3 p) const { return vec3(localToWorld() * vec4(p, 1)); }
+vec3 Node::inverseTransformPoint(vec3 p) const { return vec3(worldToLocal() * vec4(p, 1)); }
+vec3 Node::transformVector(vec3 v) const { return vec3(localToWorld() * vec4(v, 0)); }
+vec3 Node::inverseTransformVector(vec3 v) const { return vec3(worldToLocal() * vec4(v, 0)); }
+
+void Node::translate(vec3 d, Space space) {
+  if (space == Space::Self) d = rotation() * d;
+  setPosition(position() + d);
+}
+void Node::rotate(vec3 e, Space space) {
+  quat q = eulerToQuat(e);
+  if (space == Space::Self) setLocalRotation(localRot_ * q);
+  else setRotation(q * rotation());
+}
+void Node::rotate(vec3 axis, float degrees, Space space) {
+  quat q = angleAxis(degrees, axis);
+  if (space == Space::Self) setLocalRotation(localRot_ * q);
+  else setRotation(q * rotation());
+}
+void Node::rotateAround(vec3 point, vec3 axis, float degrees) {
+  quat q = angleAxis(degrees, axis);
+  setPosition(point + q * (position() - point));
+  setRotation(q * rotation());
+}
+void Node::lookAt(vec3 target, vec3 up) {
+  vec3 d = target - position();
+  if (glm::length(d) < 1e-8f) return;
+  setRotation(lookRotation(d, up));
+}
+
+Node& Node::root() {
+  Node* n = this;
+  while (n->parent_) n = n->parent_;
+  return *n;
+}
+
+Node* Node::child(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+Node* Node::find(std::string_view path) const {
+  const Node* n = this;
+  while (!path.empty() && n) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    const Node* next = nullptr;
+    for (Node* c : n->children_) {
+      if (!c->object().isDestroyed() && c->object().name() == part) {
+        next = c;
+        break;
+      }
+    }
+    n = next;
+  }
+  return const_cast<Node*>(n);
+}
+
+bool Node::isChildOf(const Node& ancestor) const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (n == &ancestor) return true;
+  return false;
+}
+
+int Node::siblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Node::setSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::find(s.begin(), s.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  s.insert(s.begin() + index, this);
+}
+
+void Node::detachChildren() {
+  while (!children_.empty()) children_.back()->setParent(nullptr, true);
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+/// Node: an object's placement in the scene graph (local position, rotation and scale under a
+/// parent) with world-space queries and local/world conversions. World values are cached and
+/// recomputed lazily after a change anywhere above.
+#pragma once
+
+#include "engine/math/Math.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+class Node {
+ public:
+  SceneObject& object() const { return *object_; }
+
+  // local placement
+  vec3 localPosition() const { return localPos_; }
+  quat localRotation() const { return localRot_; }
+  vec3 localScale() const { return localScale_; }
+  vec3 localEulerAngles() const { return quatToEuler(localRot_); }
+  void setLocalPosition(vec3 p);
+  void setLocalRotation(quat q);
+  void setLocalScale(vec3 s);
+  void setLocalEulerAngles(vec3 degrees) { setLocalRotation(eulerToQuat(degrees)); }
+
+  // world placement
+  vec3 position() const;
+  quat rotation() const;
+  vec3 eulerAngles() const { return quatToEuler(rotation()); }
+  vec3 lossyScale() const;
+  void setPosition(vec3 p);
+  void setRotation(quat q);
+  void setEulerAngles(vec3 degrees) { setRotation(eulerToQuat(degrees)); }
+  void setPositionAndRotation(vec3 p, quat q);
+
+  const mat4& localToWorld() const;
+  mat4 worldToLocal() const;
+
+  vec3 forward() const { return rotation() * kForward; }
+  vec3 right() const { return rotation() * kRight; }
+  vec3 up() const { return rotation() * kUp; }
+  void setForward(vec3 f) { setRotation(lookRotation(f, kUp)); }
+  void setUp(vec3 u);
+  void setRight(vec3 r);
+
+  vec3 transformPoint(vec3 p) const;
+  vec3 inverseTransformPoint(vec3 p) const;
+  vec3 transformDirection(vec3 d) const { return rotation() * d; }
+  vec3 inverseTransformDirection(vec3 d) const { return glm::inverse(rotation()) * d; }
+  vec3 transformVector(vec3 v) const;
+  vec3 inverseTransformVector(vec3 v) const;
+
+  void translate(vec3 delta, Space space = Space::Self);
+  void rotate(vec3 eulerDegrees, Space space = Space::Self);
+  void rotate(vec3 axis, float degrees, Space space = Space::Self);
+  void rotateAround(vec3 point, vec3 axis, float degrees);
+  void lookAt(vec3 target, vec3 up = kUp);
+  void lookAt(const Node& target, vec3 up = kUp) { lookAt(target.position(), up); }
+
+  // hierarchy
+  Node* parent() const { return parent_; }
+  Node& root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  /// The child at `index`; nullptr when out of range.
+  Node* child(int index) const;
+  const std::vector<Node*>& children() const { return children_; }
+  /// A descendant by a path of names ("Gun/Muzzle"); nullptr when none.
+  Node* find(std::string_view path) const;
+  bool isChildOf(const Node& ancestor) const;  // true for itself too
+  /// Re-parents; keeps the world placement unless keepWorld is false. nullptr makes it a root.
+  void setParent(Node* parent, bool keepWorld = true);
+  void detachChildren();
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+  void setAsFirstSibling() { setSiblingIndex(0); }
+  void setAsLastSibling() { setSiblingIndex(1 << 30); }
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  void markDirty();
+  void update() const;
+
+  SceneObject* object_ = nullptr;
+  Node* parent_ = nullptr;
+  std::vector<Node*> children_;
+  vec3 localPos_{0};
+  quat localRot_{1, 0, 0, 0};
+  vec3 localScale_{1};
+  mutable mat4 world_{1};
+  mutable quat worldRot_{1, 0, 0, 0};
+  mutable bool dirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,634 @@
+// The world: object and component tables, activation along the hierarchy, cloning with
+// re-pointed references, deferred destruction and the frame loop.
+#include "engine/core/World.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Pool.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace engine {
+
+namespace detail {
+HandleTables* g_tables = nullptr;
+
+Node* nodeOf(SceneObject* o) { return &o->node(); }
+Handle handleOf(const SceneObject* o) { return o->handle(); }
+Handle handleOf(const Node* n) { return n->object().handle(); }
+Handle handleOf(const Component* c) { return c->handle(); }
+
+void throwMissing(const char* mangled) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string n = status == 0 && name ? name : mangled;
+  std::free(name);
+  throw MissingReference("missing reference: a Ref<" + n + "> is empty (its target was destroyed or never set)");
+}
+}  // namespace detail
+
+namespace {
+World* g_current = nullptr;
+}
+
+// ---------------------------------------------------------------- components
+
+const TypeInfo& Component::type() const { return typeOf<Component>(); }
+void Component::describe(Describe<Component>& d) {
+  d.property("enabled", &Component::enabled, &Component::setEnabled);
+}
+void Component::setEnabled(bool e) {
+  if (object_) object_->world().setEnabled(*this, e);
+  else enabled_ = e;
+}
+
+void reportFault(const Component& c, const char* callback, const char* what) {
+  log::error("{}.{} on \"{}\": {}", c.type().name, callback,
+             c.isDestroyed() ? c.object().name() : c.object().path(), what);
+}
+
+const TypeInfo& Behaviour::type() const { return typeOf<Behaviour>(); }
+void Behaviour::describe(Describe<Behaviour>&) {}
+
+void Behaviour::invoke(std::string_view op, float delay) {
+  world().scheduler().add(*this, op, world().clock().time(), delay, -1.f);
+}
+void Behaviour::invokeRepeating(std::string_view op, float delay, float interval) {
+  world().scheduler().add(*this, op, world().clock().time(), delay, std::max(interval, 0.f));
+}
+void Behaviour::cancelInvoke(std::string_view op) { world().scheduler().cancel(*this, op); }
+void Behaviour::cancelInvoke() { world().scheduler().cancelAll(*this); }
+bool Behaviour::isInvoking(std::string_view op) const { return world().scheduler().pending(*this, op); }
+bool Behaviour::isInvoking() const { return world().scheduler().pending(*this); }
+
+SequenceHandle Behaviour::startSequence(Sequence s) { return world().sequences().start(*this, std::move(s)); }
+void Behaviour::stopSequence(SequenceHandle h) { world().sequences().stop(h); }
+void Behaviour::stopAllSequences() { world().sequences().stopAllOf(*this); }
+
+// ---------------------------------------------------------------- scene objects
+
+void SceneObject::setActive(bool active) { world_->setActive(*this, active); }
+
+std::string SceneObject::path() const {
+  std::string p = name_;
+  for (const Node* n = node_.parent(); n; n = n->parent()) p = n->object().name() + "/" + p;
+  return p;
+}
+
+Component& SceneObject::addComponent(const TypeInfo& type) { return world_->addComponent(*this, type); }
+
+void Node::setParent(Node* parent, bool keepWorld) {
+  if (parent == parent_) return;
+  if (parent && parent->isChildOf(*this)) {
+    log::error("cannot make \"{}\" a child of its own descendant \"{}\"", object().path(),
+               parent->object().path());
+    return;
+  }
+  vec3 wp = position();
+  quat wr = rotation();
+  vec3 ws = lossyScale();
+  World& w = object().world();
+  if (parent_) {
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+  } else if (!object().isPrototype()) {
+    auto& r = w.roots_;
+    auto it = std::find(r.begin(), r.end(), &object());
+    if (it != r.end()) r.erase(it);
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  else if (!object().isPrototype() && !object().isDestroyed()) w.roots_.push_back(&object());
+  dirty_ = false;
+  markDirty();
+  if (keepWorld) {
+    setPosition(wp);
+    setRotation(wr);
+    vec3 ps = parent_ ? parent_->lossyScale() : vec3(1);
+    setLocalScale(ws / glm::max(ps, vec3(1e-12f)));
+  }
+  w.refreshActivation(object());
+}
+
+// ---------------------------------------------------------------- world
+
+World::World() {
+  previous_ = g_current;
+  previousTables_ = detail::g_tables;
+  g_current = this;
+  detail::g_tables = &tables_;
+  tables_.objects.reserve(1024);
+  tables_.components.reserve(4096);
+  sequences_.bind(clock_);
+}
+
+World::~World() {
+  // tear down without callbacks: the game is over
+  sequences_.clear();
+  scheduler_.clear();
+  systems_.clear();
+  for (SceneObject& o : objects_)
+    for (Component* c : o.components_) c->destroyed_ = true;
+  pools_.clear();
+  g_current = previous_;
+  detail::g_tables = previousTables_;
+}
+
+World& World::current() {
+  if (!g_current) {
+    log::error("no world exists: create an engine::World first");
+    std::abort();
+  }
+  return *g_current;
+}
+bool World::exists() { return g_current != nullptr; }
+
+SceneObject& World::allocObject() {
+  uint32_t index;
+  if (!freeObjects_.empty()) {
+    index = freeObjects_.back();
+    freeObjects_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(objects_.size());
+    objects_.emplace_back();
+    tables_.objects.push_back({});
+  }
+  SceneObject& o = objects_[index];
+  detail::Slot& s = tables_.objects[index];
+  s.ptr = &o;
+  o.world_ = this;
+  o.handle_ = {index, s.generation};
+  o.node_.object_ = &o;
+  o.tag_.assign("Untagged");
+  o.layer_ = 0;
+  o.activeSelf_ = true;
+  o.activeInHierarchy_ = o.persistent_ = o.prototype_ = o.destroyed_ = o.loading_ = false;
+  o.node_.parent_ = nullptr;
+  o.node_.localPos_ = vec3(0);
+  o.node_.localRot_ = quat(1, 0, 0, 0);
+  o.node_.localScale_ = vec3(1);
+  o.node_.dirty_ = true;
+  ++liveObjects_;
+  return o;
+}
+
+SceneObject& World::create(std::string_view name, Node* parent) {
+  SceneObject& o = allocObject();
+  o.name_.assign(name);
+  if (parent) {
+    o.node_.parent_ = parent;
+    parent->children_.push_back(&o.node_);
+    if (parent->object().prototype_) o.prototype_ = true;
+  } else {
+    roots_.push_back(&o);
+  }
+  refreshActivation(o);
+  return o;
+}
+
+SceneObject& World::createPrototype(std::string_view name) {
+  SceneObject& o = allocObject();
+  o.name_.assign(name);
+  o.prototype_ = true;
+  return o;
+}
+
+void World::setPrototype(SceneObject& root) {
+  std::vector<SceneObject*> all;
+  collect(root, all);
+  if (!root.node_.parent_) {
+    auto it = std::find(roots_.begin(), roots_.end(), &root);
+    if (it != roots_.end()) roots_.erase(it);
+  }
+  for (SceneObject* o : all) o->prototype_ = true;
+  refreshActivation(root);
+}
+
+PoolBase* World::pool(const TypeInfo& t) {
+  if (t.id < 0) return nullptr;
+  size_t id = static_cast<size_t>(t.id);
+  if (pools_.size() <= id) pools_.resize(id + 1);
+  if (!pools_[id]) {
+    if (!t.makePool) return nullptr;
+    pools_[id] = t.makePool();
+    PoolBase* p = pools_[id].get();
+    if (t.callbacks & kCbStart) startPools_.push_back(p);
+    if (t.callbacks & kCbFrame) framePools_.push_back(p);
+    if (t.callbacks & kCbLateFrame) latePools_.push_back(p);
+    if (t.callbacks & kCbPhysicsStep) physicsPools_.push_back(p);
+  }
+  return pools_[id].get();
+}
+
+void World::attach(Component& c, SceneObject& o) {
+  detail::HandleTables& tables = tables_;
+  std::vector<uint32_t>& freeList = freeComponents_;
+  uint32_t index;
+  if (!freeList.empty()) {
+    index = freeList.back();
+    freeList.pop_back();
+  } else {
+    index = static_cast<uint32_t>(tables.components.size());
+    tables.components.push_back({});
+  }
+  detail::Slot& s = tables.components[index];
+  s.ptr = &c;
+  c.handle_ = {index, s.generation};
+  c.object_ = &o;
+  o.components_.push_back(&c);
+}
+
+Component& World::addComponent(SceneObject& o, const TypeInfo& t) {
+  PoolBase* p = pool(t);
+  Component* c = p ? p->create() : nullptr;
+  if (!c) {
+    log::error("cannot add a {} to \"{}\": it is not a concrete component type", t.name, o.path());
+    std::abort();
+  }
+  attach(*c, o);
+  if (o.activeInHierarchy_) {
+    c->created_ = true;
+    guarded(*c, "onCreate", [&] { c->onCreate(); });
+    updateRunning(*c);
+  }
+  return *c;
+}
+
+void World::collect(SceneObject& root, std::vector<SceneObject*>& out) {
+  out.push_back(&root);
+  for (size_t i = out.size() - 1; i < out.size(); ++i)
+    for (Node* c : out[i]->node_.children_) out.push_back(&c->object());
+}
+
+std::vector<SceneObject*>& World::pushScratch() {
+  if (static_cast<int>(scratch_.size()) <= scratchDepth_) scratch_.emplace_back();
+  std::vector<SceneObject*>& v = scratch_[static_cast<size_t>(scratchDepth_++)];
+  v.clear();
+  return v;
+}
+
+void World::setActive(SceneObject& o, bool active) {
+  if (o.activeSelf_ == active) return;
+  o.activeSelf_ = active;
+  refreshActivation(o);
+}
+
+void World::refreshActivation(SceneObject& start) {
+  auto wants = [](const SceneObject& o) {
+    const Node* p = o.node_.parent_;
+    bool parentActive = p ? p->object().activeInHierarchy_ : true;
+    return o.activeSelf_ && parentActive && !o.prototype_ && !o.destroyed_ && !o.loading_;
+  };
+  if (wants(start) == start.activeInHierarchy_) return;
+  std::vector<SceneObject*>& changed = pushScratch();
+  // breadth first over the subtree, stopping where nothing changes
+  changed.push_back(&start);
+  start.activeInHierarchy_ = !start.activeInHierarchy_;
+  bool nowActive = start.activeInHierarchy_;
+  for (size_t i = 0; i < changed.size(); ++i) {
+    for (Node* cn : changed[i]->node_.children_) {
+      SceneObject& c = cn->object();
+      if (wants(c) != c.activeInHierarchy_) {
+        c.activeInHierarchy_ = nowActive;
+        changed.push_back(&c);
+      }
+    }
+  }
+  if (nowActive) {
+    // everything wakes (onCreate) before anything is enabled, so onEnable sees a whole subtree
+    for (SceneObject* o : changed)
+      for (size_t k = 0; k < o->components_.size(); ++k) {
+        Component* c = o->components_[k];
+        if (!c->created_ && !c->destroyed_) {
+          c->created_ = true;
+          guarded(*c, "onCreate", [&] { c->onCreate(); });
+        }
+      }
+  }
+  for (SceneObject* o : changed) {
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      Component* c = o->components_[k];
+      updateRunning(*c);
+      if (!nowActive && c->sequences_ > 0) sequences_.stopAllOf(*c);
+    }
+  }
+  popScratch();
+}
+
+void World::updateRunning(Component& c) {
+  bool r = c.enabled_ && c.object_->activeInHierarchy_ && !c.destroyed_ && c.created_;
+  if (r == c.running_) return;
+  c.running_ = r;
+  if (r) {
+    if (!c.started_) pendingStart_.push_back(c.handle_);
+    guarded(c, "onEnable", [&] { c.onEnable(); });
+  } else {
+    guarded(c, "onDisable", [&] { c.onDisable(); });
+  }
+}
+
+void World::setEnabled(Component& c, bool enabled) {
+  if (c.enabled_ == enabled) return;
+  c.enabled_ = enabled;
+  updateRunning(c);
+}
+
+void World::beginLoading(SceneObject& root) {
+  root.loading_ = true;
+  refreshActivation(root);
+}
+
+void World::wake(SceneObject& root) {
+  root.loading_ = false;
+  refreshActivation(root);
+}
+
+namespace {
+struct Remap final : RefVisitor {
+  std::vector<std::pair<Handle, Handle>>* objects;
+  std::vector<std::pair<Handle, Handle>>* components;
+  void visit(Handle& h, RefSpace space) override {
+    auto& table = space == RefSpace::Object ? *objects : *components;
+    for (auto& [from, to] : table)
+      if (from == h) {
+        h = to;
+        return;
+      }
+  }
+};
+}  // namespace
+
+SceneObject& World::clone(SceneObject& original, Node* parent) {
+  static thread_local std::vector<SceneObject*> sources;
+  static thread_local std::vector<std::pair<Handle, Handle>> objectMap, componentMap;
+  static thread_local std::vector<Component*> made;
+  sources.clear();
+  objectMap.clear();
+  componentMap.clear();
+  made.clear();
+  collect(original, sources);
+
+  SceneObject* root = nullptr;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    SceneObject& src = *sources[i];
+    SceneObject& o = allocObject();
+    o.name_.assign(src.name_);
+    o.tag_.assign(src.tag_);
+    o.layer_ = src.layer_;
+    o.activeSelf_ = src.activeSelf_;
+    o.node_.localPos_ = src.node_.localPos_;
+    o.node_.localRot_ = src.node_.localRot_;
+    o.node_.localScale_ = src.node_.localScale_;
+    objectMap.emplace_back(src.handle_, o.handle_);
+    if (i == 0) {
+      root = &o;
+      o.loading_ = true;
+      o.node_.parent_ = parent;
+      if (parent) parent->children_.push_back(&o.node_);
+      else roots_.push_back(&o);
+    } else {
+      Handle ph = src.node_.parent_->object().handle_;
+      for (auto& [from, to] : objectMap)
+        if (from == ph) {
+          Node* p = &objects_[to.index].node_;
+          o.node_.parent_ = p;
+          p->children_.push_back(&o.node_);
+          break;
+        }
+    }
+    for (Component* sc : src.components_) {
+      if (sc->destroyed_) continue;
+      PoolBase* p = pool(sc->type());
+      Component* c = p ? p->clone(*sc) : nullptr;
+      if (!c) {
+        log::error("cannot clone {} on \"{}\": the type cannot be copied", sc->type().name, src.path());
+        continue;
+      }
+      attach(*c, o);
+      componentMap.emplace_back(sc->handle_, c->handle_);
+      made.push_back(c);
+    }
+  }
+  // references into the copied subtree now point into the copy
+  Remap remap;
+  remap.objects = &objectMap;
+  remap.components = &componentMap;
+  for (Component* c : made) {
+    c->type().forEachField(c, [&](const FieldInfo& f, void* obj) {
+      if (f.codec->visitRefs && f.address) f.codec->visitRefs(f.address(obj), remap);
+    });
+  }
+  root->loading_ = false;
+  refreshActivation(*root);
+  return *root;
+}
+
+SceneObject& World::clone(SceneObject& original, vec3 position, quat rotation, Node* parent) {
+  // place before waking, so onCreate and onEnable see the final placement
+  bool wasActive = original.activeSelf_;
+  SceneObject& o = [&]() -> SceneObject& {
+    original.activeSelf_ = false;
+    SceneObject& c = clone(original, parent);
+    original.activeSelf_ = wasActive;
+    return c;
+  }();
+  o.node_.setPosition(position);
+  o.node_.setRotation(rotation);
+  if (wasActive) setActive(o, true);
+  return o;
+}
+
+void World::destroyNow(SceneObject& root) {
+  if (root.destroyed_) return;
+  root.destroyed_ = true;
+  refreshActivation(root);  // onDisable along the subtree
+  std::vector<SceneObject*>& all = pushScratch();
+  collect(root, all);
+  for (SceneObject* o : all) {
+    o->destroyed_ = true;
+    for (Component* c : o->components_) {
+      if (c->destroyed_) continue;
+      if (c->created_) guarded(*c, "onDestroy", [&] { c->onDestroy(); });
+      destroyComponentNow(*c);
+    }
+    ++tables_.objects[o->handle_.index].generation;
+    graveObjects_.push_back(o);
+    --liveObjects_;
+  }
+  popScratch();
+  if (Node* p = root.node_.parent_) {
+    auto& s = p->children_;
+    s.erase(std::find(s.begin(), s.end(), &root.node_));
+    root.node_.parent_ = nullptr;
+  } else {
+    auto it = std::find(roots_.begin(), roots_.end(), &root);
+    if (it != roots_.end()) roots_.erase(it);
+  }
+}
+
+void World::destroyComponentNow(Component& c) {
+  c.destroyed_ = true;
+  c.running_ = false;
+  if (c.sequences_ > 0) sequences_.stopAllOf(c);
+  ++tables_.components[c.handle_.index].generation;
+  graveComponents_.push_back(&c);
+}
+
+void World::destroy(SceneObject& o, float delay) {
+  if (delay > 0) delayedDestroy_.push_back({clock_.time() + delay, o.handle_});
+  else destroyAtEnd_.push_back(o.handle_);
+}
+
+void World::destroyNow(Component& c) {
+  if (c.destroyed_) return;
+  c.destroyed_ = true;
+  if (c.running_) {
+    c.running_ = false;
+    guarded(c, "onDisable", [&] { c.onDisable(); });
+  }
+  if (c.created_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
+  auto& cs = c.object_->components_;
+  cs.erase(std::find(cs.begin(), cs.end(), &c));
+  destroyComponentNow(c);
+}
+
+void World::destroy(Component& c) { destroyComponentsAtEnd_.push_back(c.handle_); }
+
+void World::makePersistent(SceneObject& o) {
+  o.node_.root().object().persistent_ = true;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) {
+  for (SceneObject& o : objects_)
+    if (o.activeInHierarchy_ && !o.destroyed_ && o.tag_ == tag) return &o;
+  return nullptr;
+}
+
+void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) {
+  for (SceneObject& o : objects_)
+    if (o.activeInHierarchy_ && !o.destroyed_ && o.tag_ == tag) out.push_back(&o);
+}
+
+SceneObject* World::find(std::string_view nameOrPath) {
+  size_t slash = nameOrPath.find('/');
+  if (slash != std::string_view::npos) {
+    std::string_view head = nameOrPath.substr(0, slash);
+    for (SceneObject* r : roots_) {
+      if (r->name_ != head) continue;
+      Node* n = r->node_.find(nameOrPath.substr(slash + 1));
+      if (n && n->object().activeInHierarchy_) return &n->object();
+    }
+    return nullptr;
+  }
+  for (SceneObject& o : objects_)
+    if (o.activeInHierarchy_ && !o.destroyed_ && o.name_ == nameOrPath) return &o;
+  return nullptr;
+}
+
+void World::forEachObject(const std::function<void(SceneObject&)>& f) {
+  std::vector<SceneObject*> stack;
+  for (size_t i = roots_.size(); i-- > 0;) stack.push_back(roots_[i]);
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->destroyed_ || o->prototype_) continue;
+    f(*o);
+    auto& ch = o->node_.children_;
+    for (size_t i = ch.size(); i-- > 0;) stack.push_back(&ch[i]->object());
+  }
+}
+
+void World::runPhase(Phase p) {
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->onPhase(p);
+}
+
+void World::runStarts() {
+  static thread_local std::vector<Handle> due;
+  due.clear();
+  due.swap(pendingStart_);
+  for (Handle h : due) {
+    Component* c = static_cast<Component*>(detail::resolve(tables_.components, h));
+    if (!c || !c->running_ || c->started_) continue;
+    c->started_ = true;
+    if (c->type().callbacks & kCbStart) pool(c->type())->runStart(*c);
+  }
+}
+
+void World::step(float unscaledDt) {
+  log::setStamp(clock_.frameCount(), clock_.unscaledTime());
+  runPhase(Phase::Input);
+  clock_.beginFrame(unscaledDt);
+  log::setStamp(clock_.frameCount(), clock_.unscaledTime());
+  runStarts();
+  while (clock_.nextPhysicsStep()) {
+    for (size_t i = 0; i < physicsPools_.size(); ++i) physicsPools_[i]->runPhysicsStep();
+    runPhase(Phase::PhysicsStep);
+  }
+  clock_.endPhysicsSteps();
+  for (size_t i = 0; i < framePools_.size(); ++i) framePools_[i]->runFrame();
+  scheduler_.run(clock_.time());
+  for (size_t i = 0; i < delayedDestroy_.size();) {
+    if (delayedDestroy_[i].due <= clock_.time()) {
+      destroyAtEnd_.push_back(delayedDestroy_[i].object);
+      delayedDestroy_[i] = delayedDestroy_.back();
+      delayedDestroy_.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  sequences_.resumeTimed(clock_);
+  for (size_t i = 0; i < latePools_.size(); ++i) latePools_[i]->runLateFrame();
+  runPhase(Phase::AfterLateFrame);
+  runPhase(Phase::Visibility);
+  runPhase(Phase::Render);
+  sequences_.resumeEndOfFrame(clock_);
+  runPhase(Phase::EndOfFrame);
+  for (size_t i = 0; i < destroyComponentsAtEnd_.size(); ++i)
+    if (auto* c = static_cast<Component*>(detail::resolve(tables_.components, destroyComponentsAtEnd_[i])))
+      destroyNow(*c);
+  destroyComponentsAtEnd_.clear();
+  for (size_t i = 0; i < destroyAtEnd_.size(); ++i)
+    if (auto* o = static_cast<SceneObject*>(detail::resolve(tables_.objects, destroyAtEnd_[i])))
+      destroyNow(*o);
+  destroyAtEnd_.clear();
+  sweep();
+  if (!endOfFrame_.empty()) {
+    std::vector<std::function<void()>> work;
+    work.swap(endOfFrame_);
+    for (auto& f : work) f();
+    sweep();
+  }
+  clock_.endFrame();
+}
+
+void World::unloadScene() {
+  for (auto& s : systems_) s.second->onSceneUnload();
+  std::vector<SceneObject*> doomed;
+  for (SceneObject* r : roots_)
+    if (!r->persistent_) doomed.push_back(r);
+  for (SceneObject* r : doomed) destroyNow(*r);
+  delayedDestroy_.clear();
+  clock_.resetStage();
+}
+
+void World::sweep() {
+  for (Component* c : graveComponents_) {
+    tables_.components[c->handle_.index].ptr = nullptr;
+    freeComponents_.push_back(c->handle_.index);
+    pools_[static_cast<size_t>(c->type().id)]->release(c);
+  }
+  graveComponents_.clear();
+  for (SceneObject* o : graveObjects_) {
+    o->components_.clear();
+    o->node_.children_.clear();
+    o->node_.parent_ = nullptr;
+    o->name_.clear();
+    tables_.objects[o->handle_.index].ptr = nullptr;
+    freeObjects_.push_back(o->handle_.index);
+  }
+  graveObjects_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+/// Clock: the frame step, the game clock, the stage clock, unscaled time and the time scale.
+/// The main loop advances it once per frame; the physics loop steps its fixed time.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+class Clock {
+ public:
+  /// Scaled duration of this frame (the fixed step while a physics step runs).
+  float deltaTime() const { return inPhysicsStep_ ? fixedDeltaTime_ : deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  /// Scaled seconds since the application started.
+  double time() const { return inPhysicsStep_ ? fixedTime_ : time_; }
+  /// Scaled seconds since the current scene was loaded.
+  double stageTime() const { return time() - stageStart_; }
+  double unscaledTime() const { return unscaledTime_; }
+  float timeScale() const { return timeScale_; }
+  /// Clamped to [0, 100]; 0 stops the physics steps while frames go on.
+  void setTimeScale(float s);
+  float fixedDeltaTime() const { return fixedDeltaTime_; }
+  void setFixedDeltaTime(float dt);
+  double fixedTime() const { return fixedTime_; }
+  int64_t frameCount() const { return frame_; }
+  bool inPhysicsStep() const { return inPhysicsStep_; }
+
+  // driven by the main loop
+  void beginFrame(float unscaledDt);
+  /// True while another fixed step is due; advances the fixed clock by one step.
+  bool nextPhysicsStep();
+  void endPhysicsSteps() { inPhysicsStep_ = false; }
+  void resetStage() { stageStart_ = time_; }
+  void endFrame() { ++frame_; }
+
+ private:
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+  double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, stageStart_ = 0;
+  float timeScale_ = 1;
+  float fixedDeltaTime_ = 1.f / 50.f;
+  int64_t frame_ = 0;
+  bool inPhysicsStep_ = false;
+};
+
+}  // namespace engine
