@@ -10,6 +10,7 @@ void Clock::setTimeScale(float s) { timeScale_ = std::clamp(s, 0.f, 100.f); }
 void Clock::setFixedDeltaTime(float dt) { fixedDeltaTime_ = std::max(dt, 1e-4f); }
 
 void Clock::beginFrame(float unscaledDt) {
+  inFrame_ = true;
   unscaledDeltaTime_ = std::max(unscaledDt, 0.f);
   unscaledTime_ += unscaledDeltaTime_;
   deltaTime_ = unscaledDeltaTime_ * timeScale_;

@@ -24,6 +24,8 @@ class Clock {
   double fixedTime() const { return fixedTime_; }
   int64_t frameCount() const { return frame_; }
   bool inPhysicsStep() const { return inPhysicsStep_; }
+  /// The frame that is running, or the last one finished when called between frames.
+  int64_t currentFrame() const { return inFrame_ ? frame_ : frame_ - 1; }
 
   // driven by the main loop
   void beginFrame(float unscaledDt);
@@ -31,7 +33,10 @@ class Clock {
   bool nextPhysicsStep();
   void endPhysicsSteps() { inPhysicsStep_ = false; }
   void resetStage() { stageStart_ = time_; }
-  void endFrame() { ++frame_; }
+  void endFrame() {
+    ++frame_;
+    inFrame_ = false;
+  }
 
  private:
   float deltaTime_ = 0, unscaledDeltaTime_ = 0;
@@ -40,6 +45,7 @@ class Clock {
   float fixedDeltaTime_ = 1.f / 50.f;
   int64_t frame_ = 0;
   bool inPhysicsStep_ = false;
+  bool inFrame_ = false;
 };
 
 }  // namespace engine

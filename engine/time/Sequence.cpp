@@ -15,9 +15,16 @@ namespace engine {
 namespace {
 // free lists of coroutine frames by size class (64-byte steps up to 4 KiB)
 constexpr std::size_t kClass = 64, kClasses = 64;
+struct FreeLists {
+  std::vector<void*> lists[kClasses];
+  ~FreeLists() {
+    for (auto& l : lists)
+      for (void* p : l) ::operator delete(p);
+  }
+};
 std::vector<void*>& freeList(std::size_t cls) {
-  static std::vector<void*> lists[kClasses];
-  return lists[cls];
+  static FreeLists f;
+  return f.lists[cls];
 }
 SequenceRunner* g_runner = nullptr;
 }  // namespace
@@ -93,7 +100,7 @@ void SequenceRunner::setWait(uint32_t root, std::coroutine_handle<> leaf, WaitKi
   double now = 0;
   if (clock_) now = kind == WaitKind::RealSeconds ? clock_->unscaledTime() : clock_->time();
   e.until = now + amount;
-  e.suspendFrame = clock_ ? clock_->frameCount() : 0;
+  e.suspendFrame = clock_ ? clock_->currentFrame() : -1;
 }
 
 void SequenceRunner::resume(uint32_t i) {
