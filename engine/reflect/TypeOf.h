@@ -89,9 +89,11 @@ TypeInfo* buildType() {
     };
   }
   t.isComponent = std::is_base_of_v<Component, T>;
-  t.isAbstract = std::is_abstract_v<T> || !std::is_default_constructible_v<T>;
+  // the two engine bases are never components of their own
+  constexpr bool kBase = std::is_same_v<T, Component> || std::is_same_v<T, Behaviour>;
+  t.isAbstract = kBase || std::is_abstract_v<T> || !std::is_default_constructible_v<T>;
   if constexpr (std::is_base_of_v<Component, T>) {
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+    if constexpr (!kBase && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       t.makePool = []() -> std::unique_ptr<PoolBase> { return std::make_unique<Pool<T>>(); };
     if constexpr (std::is_base_of_v<Behaviour, T>) {
       // a callback inherited unchanged from Behaviour has Behaviour's member-pointer type

@@ -122,14 +122,6 @@ const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position",
 void buildObject(World& world, FileContext& ctx, const Json& j, Node* parent, const std::string& parentPath,
                  std::vector<SceneObject*>& made, std::vector<PendingComponent>& pending) {
   if (!j.is_object()) ctx.fail("an object", j);
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    bool known = false;
-    for (const char* k : kObjectKeys) known |= it.key() == k;
-    if (!known) {
-      PointerScope at(ctx, it.key());
-      ctx.failMessage("unknown object key \"" + it.key() + "\"");
-    }
-  }
   std::string name = "Object";
   if (j.contains("name")) {
     PointerScope at(ctx, "name");
@@ -138,6 +130,16 @@ void buildObject(World& world, FileContext& ctx, const Json& j, Node* parent, co
     if (name.find('/') != std::string::npos) ctx.fail("a name without '/'", j["name"]);
   }
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  ctx.objectPath = path;
+  ctx.component.clear();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool known = false;
+    for (const char* k : kObjectKeys) known |= it.key() == k;
+    if (!known) {
+      PointerScope at(ctx, it.key());
+      ctx.failMessage("unknown object key \"" + it.key() + "\"");
+    }
+  }
   SceneObject& o = world.create(name, parent);
   made.push_back(&o);
   if (!parent) {

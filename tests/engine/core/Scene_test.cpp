@@ -1,0 +1,211 @@
+// Scene and template files: what loads, what is rejected and how, templates and the dump.
+#include "Probes.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+using probes::Everything;
+using probes::Recorder;
+
+namespace {
+
+struct SceneTest : ::testing::Test {
+  SceneTest() {
+    probes::registerAll();
+    dir = std::filesystem::temp_directory_path() / ("scene_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "templates");
+    std::filesystem::create_directories(dir / "scenes");
+    content::setRoot(dir.string());
+  }
+  ~SceneTest() override {
+    std::filesystem::remove_all(dir);
+    content::setRoot("content");
+  }
+  void write(const std::string& rel, const std::string& text) {
+    std::ofstream(dir / rel) << text;
+  }
+  std::filesystem::path dir;
+  World world;
+};
+
+TEST_F(SceneTest, LoadsEveryKindOfFieldAndForwardReferences) {
+  Json doc = Json::parse(R"({ "objects": [
+    { "name": "Holder", "components": [ { "type": "Everything",
+        "flag": true, "count": 3, "speed": 2.5, "title": "hi", "offset": [1, 2, 3],
+        "tint": [1, 0, 0, 0.5], "mood": "Angry", "numbers": [1, 2],
+        "legs": [ { "length": 2, "foot": "Target/Foot" } ], "curve": [[0, 0], [1, 10]],
+        "target": "Target", "recorder": "Target", "points": ["Target", "Target/Foot"],
+        "clamped": 99 } ] },
+    { "name": "Target", "position": [0, 5, 0], "components": [ { "type": "Recorder" } ],
+      "children": [ { "name": "Foot", "position": [1, 0, 0] } ] } ] })");
+  auto roots = buildObjects(world, doc, "test.json");
+  ASSERT_EQ(roots.size(), 2u);
+  auto* e = roots[0]->getComponent<Everything>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->flag);
+  EXPECT_EQ(e->count, 3);
+  EXPECT_EQ(e->title, "hi");
+  EXPECT_EQ(e->offset, vec3(1, 2, 3));
+  EXPECT_EQ(e->tint.a, 0.5f);
+  EXPECT_EQ(e->mood, probes::Mood::Angry);
+  EXPECT_EQ(e->numbers, (std::vector<int>{1, 2}));
+  ASSERT_EQ(e->legs.size(), 1u);
+  EXPECT_EQ(e->legs[0].foot->position(), vec3(1, 5, 0));
+  EXPECT_FLOAT_EQ(e->curve.evaluate(0.5f), 5.f);
+  EXPECT_EQ(e->target.get(), roots[1]);
+  EXPECT_EQ(e->recorder.get(), roots[1]->getComponent<Recorder>());
+  EXPECT_EQ(e->points.size(), 2u);
+  EXPECT_EQ(e->clamped, 10);  // through its setter
+}
+
+TEST_F(SceneTest, BadContentGetsOneErrorNamingThePlaceAndNothingIsLeft) {
+  struct Case {
+    const char* component;  // the first object's components
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"([{"type": "Nope"}])", "/objects/0/components/0/type (A): unknown component type \"Nope\""},
+      {R"([{"type": "Recorder", "bogus": 1}])", "/objects/0/components/0/bogus (A, Recorder): unknown field \"bogus\""},
+      {R"([{"type": "Recorder", "calls": "three"}])", "/objects/0/components/0/calls (A, Recorder): expected an integer, got \"three\""},
+      {R"([{"type": "Recorder", "calls": 1.5}])", "expected an integer, got 1.5"},
+      {R"([{"type": "Recorder", "other": "Nowhere/Thing"}])", "/other (A, Recorder): expected a path that names an object or template"},
+      {R"([{"type": "Everything", "recorder": "A"}])", "expected an object with a Recorder component"},
+      {R"([{"type": "Everything", "mood": "Happy"}])", "/mood (A, Everything): expected a member name or its integer value"},
+      {R"([{"type": "Everything", "offset": [1, 2]}])", "/offset (A, Everything): expected [x, y, z], got [1,2]"},
+      {R"([{"type": "Everything", "legs": [{}, {"length": "x"}]}])", "/legs/1/length (A, Everything): expected a number"},
+      {R"([{"type": "Everything", "curve": [[1, 0], [0, 1]]}])", "/curve/1 (A, Everything): expected keys in time order"},
+      {R"({"type": "Recorder"})", "/objects/0/components (A): expected an array of components"},
+      {R"([{"type": "Behaviour"}])", "\"Behaviour\" is an abstract component type"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    std::string text = std::string(R"({"objects": [{"name": "A", "components": )") + c.component +
+                       R"(}, {"name": "B", "components": [{"type": "Recorder"}]}]})";
+    probes::journal().clear();
+    try {
+      buildObjects(world, Json::parse(text), "bad.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("bad.json: ", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(world.objectCount(), 0u);
+    EXPECT_TRUE(probes::journal().empty());  // nothing woke
+  }
+}
+
+TEST_F(SceneTest, ObjectLevelErrors) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"objects": [{"name": "A", "layer": 40}]})", "/objects/0/layer (A): expected a layer from 0 to 31"},
+      {R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour (A): unknown object key \"colour\""},
+      {R"({"objects": [{"name": "A/B"}]})", "/objects/0/name: expected a name without '/'"},
+      {R"({"things": []})", "expected a document"},
+  };
+  for (auto [text, message] : cases) {
+    SCOPED_TRACE(text);
+    try {
+      buildObjects(world, Json::parse(text), "bad.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(SceneTest, SyntaxErrorNamesTheLine) {
+  write("scenes/Broken.json", "{\n  \"objects\": [\n    { \"name\": \"A\", }\n  ]\n}\n");
+  try {
+    world.system<Scenes>().loadNow("Broken");
+    ADD_FAILURE();
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("Broken.json:3: not valid JSON"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(SceneTest, TemplateIsReadOnceClonedWithItsOwnPathsAndNamedInTheDump) {
+  write("templates/Bullet.json", R"({"objects": [{"name": "Bullet", "tag": "Bullet",
+      "components": [{"type": "Recorder", "other": "Trail"}],
+      "children": [{"name": "Trail"}]}]})");
+  write("scenes/Range.json", R"({"objects": [{"name": "Gun",
+      "components": [{"type": "Everything", "target": "Bullet"}]}]})");
+  auto& scenes = world.system<Scenes>();
+  scenes.loadNow("Range");
+  EXPECT_EQ(scenes.activeName(), "Range");
+  auto* gun = world.find("Gun")->getComponent<Everything>();
+  ASSERT_TRUE(gun->target);
+  EXPECT_TRUE(gun->target->isPrototype());
+  EXPECT_EQ(world.findWithTag("Bullet"), nullptr);  // prototypes are never found
+
+  std::filesystem::remove(dir / "templates/Bullet.json");  // clones must not re-read it
+  SceneObject& b1 = world.clone(*gun->target);
+  SceneObject& b2 = world.clone(*gun->target);
+  EXPECT_EQ(b1.getComponent<Recorder>()->other.get(), &b1.node().child(0)->object());
+  EXPECT_EQ(b2.getComponent<Recorder>()->other.get(), &b2.node().child(0)->object());
+
+  Json dump = dumpWorld(world, scenes.activeName());
+  EXPECT_EQ(dump["scene"], "Range");
+  bool sawGun = false;
+  for (auto& o : dump["objects"]) {
+    if (o["path"] == "Gun") {
+      sawGun = true;
+      EXPECT_EQ(o["components"][0]["fields"]["target"], "Bullet");
+    }
+    EXPECT_NE(o["path"], nullptr);
+  }
+  EXPECT_TRUE(sawGun);
+  EXPECT_EQ(dump["objects"].size(), 5u);  // Gun, two bullets and their trails
+}
+
+TEST_F(SceneTest, LoadingASceneKeepsPersistentObjectsAndResetsTheStageClock) {
+  write("scenes/One.json", R"({"objects": [{"name": "Keeper"}, {"name": "Temp"}]})");
+  write("scenes/Two.json", R"({"objects": [{"name": "Other"}]})");
+  write("build.json", R"({"scenes": ["One", "Two"]})");
+  auto& scenes = world.system<Scenes>();
+  scenes.loadNow("One");
+  world.makePersistent(*world.find("Keeper"));
+  world.step(0.5f);
+  scenes.load(1);
+  world.step(0.1f);
+  EXPECT_EQ(scenes.activeName(), "Two");
+  EXPECT_EQ(scenes.activeIndex(), 1);
+  EXPECT_NE(world.find("Keeper"), nullptr);
+  EXPECT_EQ(world.find("Temp"), nullptr);
+  EXPECT_NE(world.find("Other"), nullptr);
+  EXPECT_LT(world.clock().stageTime(), 1e-6);
+}
+
+TEST_F(SceneTest, AsyncLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
+  write("scenes/Next.json", R"({"objects": [{"name": "Arrived"}]})");
+  auto& scenes = world.system<Scenes>();
+  auto load = scenes.loadAsync("Next");
+  load->allowActivation = false;
+  for (int i = 0; i < 5; ++i) world.step(0.1f);
+  EXPECT_FLOAT_EQ(load->progress, 0.9f);
+  EXPECT_FALSE(load->isDone);
+  EXPECT_EQ(world.find("Arrived"), nullptr);
+  load->allowActivation = true;
+  world.step(0.1f);
+  EXPECT_TRUE(load->isDone);
+  EXPECT_FLOAT_EQ(load->progress, 1.f);
+  EXPECT_NE(world.find("Arrived"), nullptr);
+}
+
+TEST_F(SceneTest, AMissingSceneKeepsTheLoadedOne) {
+  write("scenes/Here.json", R"({"objects": [{"name": "Stay"}]})");
+  auto& scenes = world.system<Scenes>();
+  scenes.loadNow("Here");
+  log::Capture logs;
+  scenes.load("Nowhere");
+  world.step(0.1f);
+  EXPECT_TRUE(logs.contains("no scene named \"Nowhere\""));
+  EXPECT_NE(world.find("Stay"), nullptr);
+  EXPECT_THROW(scenes.loadNow("../etc/passwd"), ContentError);
+}
+
+}  // namespace
