@@ -1,0 +1,179 @@
+/// CollisionSpace: the collision kernel, independent of the scene graph. Volumes are proxies
+/// in contiguous arrays (world shape, bounds, layer, trigger and dynamic flags); each step
+/// rebuilds a hashed uniform grid by counting sort, finds the overlapping pairs once each,
+/// diffs the sorted trigger contacts against the last step's for enter and exit, and lists
+/// the push-outs of dynamic solids. Queries (ray, sphere, any shape) run on the same grid.
+///
+///   CollisionSpace space;
+///   ProxyId shot = space.add({Shape::sphere(pos, 0.1f), kShotLayer, /*trigger*/ true});
+///   space.setShape(shot, Shape::sphere(newPos, 0.1f));   // each step, for moved volumes
+///   space.step();
+///   for (auto [a, b] : space.entered()) ...              // a is the older of the two
+///
+/// Nothing allocates once the arrays have grown to the largest scene seen.
+#pragma once
+
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/Shapes.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace engine::physics {
+
+/// A proxy's slot and generation: an id of a removed proxy never reads as alive again.
+using ProxyId = uint32_t;
+inline constexpr ProxyId kNoProxy = 0xffffffffu;
+
+class CollisionSpace {
+ public:
+  struct ProxyDesc {
+    Shape shape;
+    int layer = 0;
+    /// Only reports contacts; never pushes or is pushed.
+    bool trigger = false;
+    /// Belongs to a dynamic body: pushed out of other solids.
+    bool dynamic = false;
+    /// Volumes of one owner (a body, or an object without one) never meet; 0 is no owner.
+    uint32_t owner = 0;
+    /// The caller's own reference back to whatever placed the volume.
+    uint64_t user = 0;
+  };
+
+  /// Two volumes in contact; `a` was added before `b`.
+  struct Pair {
+    ProxyId a, b;
+  };
+
+  /// A dynamic solid `a` overlapping solid `b`: moving `a` by normal * depth separates them.
+  /// When both are dynamic each should take half.
+  struct Push {
+    ProxyId a, b;
+    vec3 normal;
+    float depth;
+    bool bothDynamic;
+  };
+
+  struct Hit {
+    ProxyId proxy = kNoProxy;
+    float distance = 0;
+    vec3 point{0};
+    vec3 normal{0};
+  };
+
+  CollisionSpace();
+
+  ProxyId add(const ProxyDesc& desc);
+  /// Its contacts end silently: no exit is reported for a removed volume.
+  void remove(ProxyId id);
+  bool alive(ProxyId id) const;
+  size_t size() const { return alive_; }
+
+  void setShape(ProxyId id, const Shape& shape);
+  void setLayer(ProxyId id, int layer);
+  void setTrigger(ProxyId id, bool trigger);
+  void setDynamic(ProxyId id, bool dynamic);
+  void setOwner(ProxyId id, uint32_t owner);
+
+  const Shape& shape(ProxyId id) const { return shapes_[dense(id)]; }
+  Aabb bounds(ProxyId id) const { return {min_[dense(id)], max_[dense(id)]}; }
+  int layer(ProxyId id) const { return layer_[dense(id)]; }
+  bool trigger(ProxyId id) const { return flags_[dense(id)] & kTrigger; }
+  uint64_t user(ProxyId id) const { return user_[dense(id)]; }
+  /// Order of addition: older volumes have smaller serials.
+  uint32_t serial(ProxyId id) const { return serial_[dense(id)]; }
+
+  void setLayerMatrix(const LayerMatrix& m);
+  const LayerMatrix& layerMatrix() const { return matrix_; }
+
+  /// Finds this step's contacts and push-outs, in a deterministic order (by the volumes'
+  /// order of addition).
+  void step();
+  const std::vector<Pair>& entered() const { return entered_; }
+  const std::vector<Pair>& exited() const { return exited_; }
+  const std::vector<Push>& pushes() const { return pushes_; }
+  /// Every trigger contact of the last step, sorted.
+  size_t contactCount() const { return previous_.size(); }
+
+  /// The closest volume along the unit direction `dir` within `maxDistance` (may be
+  /// infinite) on a layer of `layerMask`. A cast never hits a volume it starts inside.
+  std::optional<Hit> raycast(vec3 origin, vec3 dir, float maxDistance,
+                             uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+  /// Every volume on a layer of `layerMask` that overlaps `shape`, in order of addition.
+  void overlap(const Shape& shape, uint32_t layerMask, std::vector<ProxyId>& out);
+  void overlapSphere(vec3 center, float radius, uint32_t layerMask, std::vector<ProxyId>& out) {
+    overlap(Shape::sphere(center, radius), layerMask, out);
+  }
+
+  /// Grid cell edge = this × the typical volume size (tuning; 2 suits swarms of small spheres).
+  float cellScale = 2.f;
+
+ private:
+  enum : uint8_t { kTrigger = 1, kDynamic = 2, kDead = 4 };
+  struct Entry {
+    uint64_t key;  // the cell, so that cells sharing a hash bucket stay apart
+    uint32_t index;
+    uint32_t pad;
+  };
+  struct Contact {
+    uint64_t key;  // older serial in the high half
+    ProxyId a, b;
+    bool operator<(const Contact& o) const { return key < o.key; }
+  };
+  struct PushRec {
+    uint64_t key;
+    Push push;
+  };
+
+  uint32_t dense(ProxyId id) const;
+  ProxyId idOf(uint32_t denseIndex) const;
+  void compact();
+  void buildGrid(bool findPairs);
+  void ensureGrid();
+  uint64_t cellKey(vec3 p) const;
+  void cellCoords(vec3 p, int32_t c[3]) const;
+  uint32_t bucketOf(uint64_t key) const;
+  void consider(uint32_t i, uint32_t j);
+  bool accepts(uint32_t i, uint32_t layerMask, bool hitTriggers) const;
+
+  LayerMatrix matrix_;
+
+  // per proxy, by dense index
+  std::vector<Shape> shapes_;
+  std::vector<vec3> min_, max_;
+  std::vector<uint8_t> layer_, flags_;
+  std::vector<uint32_t> meets_;  // layers this proxy's layer meets
+  std::vector<uint32_t> owner_, serial_, slotOf_, stamp_;
+  std::vector<uint64_t> user_;
+
+  // slots: what ProxyIds name
+  std::vector<uint32_t> denseOf_;
+  std::vector<uint32_t> generation_;
+  std::vector<uint32_t> freeSlots_;
+  size_t alive_ = 0;
+  size_t dead_ = 0;
+  uint32_t nextSerial_ = 1;
+
+  // the grid
+  bool gridDirty_ = true;
+  uint32_t gridCount_ = 0;  // proxies [0, gridCount_) were placed; later ones are tested one by one
+  vec3 origin_{0};
+  float invCell_ = 1;
+  int32_t dims_[3] = {0, 0, 0};
+  vec3 gridMin_{0}, gridMax_{0};
+  uint32_t bucketMask_ = 0;
+  std::vector<uint32_t> bucketStart_;
+  std::vector<Entry> entries_, scratch_;
+  std::vector<uint32_t> huge_;  // too big to place in cells; tested one by one
+  uint32_t stampNow_ = 0;
+
+  // results
+  std::vector<Contact> current_, previous_;
+  std::vector<PushRec> pushRecs_;
+  std::vector<Pair> entered_, exited_;
+  std::vector<Push> pushes_;
+  std::vector<uint32_t> found_;
+};
+
+}  // namespace engine::physics

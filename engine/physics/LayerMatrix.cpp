@@ -1,0 +1,122 @@
+// Reading the layer matrix from content, with errors that say where the content is wrong.
+#include "engine/physics/LayerMatrix.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace engine::physics {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view source, std::string_view pointer, std::string_view what) {
+  throw std::runtime_error(fmt::format("{}: {}: {}", source, pointer.empty() ? "/" : pointer, what));
+}
+
+std::optional<int> parseLayerNumber(std::string_view s) {
+  int v = -1;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v < 0 || v >= kLayerCount)
+    return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+void LayerMatrix::set(int a, int b, bool meet) {
+  a &= 31, b &= 31;
+  if (meet) {
+    masks_[a] |= 1u << b;
+    masks_[b] |= 1u << a;
+  } else {
+    masks_[a] &= ~(1u << b);
+    masks_[b] &= ~(1u << a);
+  }
+}
+
+std::optional<int> LayerMatrix::find(std::string_view nameOrNumber) const {
+  for (int i = 0; i < kLayerCount; ++i)
+    if (!names_[i].empty() && names_[i] == nameOrNumber) return i;
+  return parseLayerNumber(nameOrNumber);
+}
+
+LayerMatrix LayerMatrix::parse(std::string_view text, std::string_view source) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::parse_error& e) {
+    fail(source, "", fmt::format("not valid JSON ({})", e.what()));
+  }
+  if (!doc.is_object()) fail(source, "", "expected an object with \"layers\" and \"ignore\"");
+
+  LayerMatrix m;
+  for (auto& [key, value] : doc.items()) {
+    if (key != "layers" && key != "ignore" && key != "gravity")
+      fail(source, "/" + key, "unknown key (expected \"layers\", \"ignore\" or \"gravity\")");
+  }
+  if (auto it = doc.find("layers"); it != doc.end()) {
+    if (!it->is_object()) fail(source, "/layers", "expected an object of layer number to name");
+    for (auto& [key, value] : it->items()) {
+      std::string ptr = "/layers/" + key;
+      auto layer = parseLayerNumber(key);
+      if (!layer) fail(source, ptr, fmt::format("expected a layer number 0..31, got \"{}\"", key));
+      if (!value.is_string() || value.get<std::string>().empty())
+        fail(source, ptr, fmt::format("expected a layer name, got {}", value.dump()));
+      std::string name = value.get<std::string>();
+      for (int i = 0; i < kLayerCount; ++i)
+        if (i != *layer && m.names_[i] == name)
+          fail(source, ptr, fmt::format("layer name \"{}\" is already layer {}", name, i));
+      m.names_[*layer] = std::move(name);
+    }
+  }
+  if (auto it = doc.find("ignore"); it != doc.end()) {
+    if (!it->is_array()) fail(source, "/ignore", "expected an array of [layer, layer] pairs");
+    for (size_t i = 0; i < it->size(); ++i) {
+      const auto& pair = (*it)[i];
+      std::string ptr = fmt::format("/ignore/{}", i);
+      if (!pair.is_array() || pair.size() != 2)
+        fail(source, ptr, fmt::format("expected a pair [layer, layer], got {}", pair.dump()));
+      int ab[2];
+      for (int k = 0; k < 2; ++k) {
+        const auto& v = pair[k];
+        std::optional<int> layer;
+        if (v.is_number_integer()) {
+          int64_t n = v.get<int64_t>();
+          if (n >= 0 && n < kLayerCount) layer = static_cast<int>(n);
+        } else if (v.is_string()) {
+          layer = m.find(v.get<std::string>());
+        }
+        if (!layer)
+          fail(source, fmt::format("{}/{}", ptr, k),
+               fmt::format("expected a layer number 0..31 or a name from \"layers\", got {}",
+                           v.dump()));
+        ab[k] = *layer;
+      }
+      m.set(ab[0], ab[1], false);
+    }
+  }
+  if (auto it = doc.find("gravity"); it != doc.end()) {
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+        !(*it)[2].is_number())
+      fail(source, "/gravity", fmt::format("expected [x, y, z], got {}", it->dump()));
+    m.gravity = vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+  }
+  return m;
+}
+
+LayerMatrix LayerMatrix::load(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return LayerMatrix{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(fmt::format("{}: cannot be read", path));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str(), path);
+}
+
+}  // namespace engine::physics
