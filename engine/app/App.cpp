@@ -1,0 +1,231 @@
+// The main loop and the run's outputs.
+#include "engine/app/App.h"
+
+#include "engine/app/Alloc.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace engine::app {
+
+namespace {
+
+Json recordJson(const LogRecord& r) {
+  return Json{{"frame", r.frame}, {"time", r.time}, {"level", levelName(r.level)}, {"msg", r.msg}};
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace
+
+struct Runner::Impl {
+  std::vector<int> sinks;
+  std::unique_ptr<std::ofstream> logFile;
+  std::ostream* logOut = nullptr;
+  ~Impl() {
+    for (int id : sinks) log::removeSink(id);
+  }
+};
+
+Runner::Runner(Options options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
+
+Runner::~Runner() {
+  world_.reset();  // the world goes before the sinks that report on it
+  impl_.reset();
+}
+
+bool Runner::start() {
+  content::setRoot(options_.content);
+  setCurrent(options_);
+  impl_->sinks.push_back(log::addSink([](const LogRecord& r) {
+    if (r.level == LogLevel::Info) return;  // the human sink keeps the terminal for problems
+    std::fprintf(stderr, "%s: %s\n", levelName(r.level).data(), r.msg.c_str());
+  }));
+  if (!options_.log.empty()) {
+    if (options_.log == "-") {
+      impl_->logOut = &std::cout;
+    } else {
+      impl_->logFile = std::make_unique<std::ofstream>(options_.log);
+      if (!*impl_->logFile) {
+        error_ = "cannot write the log file " + options_.log;
+        return false;
+      }
+      impl_->logOut = impl_->logFile.get();
+    }
+    std::ostream* out = impl_->logOut;
+    impl_->sinks.push_back(log::addSink([out](const LogRecord& r) { *out << recordJson(r).dump() << '\n'; }));
+  }
+  world_ = std::make_unique<World>();
+  world_->clock().setFixedDeltaTime(options_.physicsDt);
+  auto& scenes = world_->system<Scenes>();
+  try {
+    std::string scene = options_.scene;
+    if (scene.empty()) {
+      if (scenes.buildList().empty()) {
+        error_ = "no scene given and " + content::root() + "/build.json lists none";
+        return false;
+      }
+      scene = scenes.buildList().front();
+    }
+    scenes.loadNow(scene);
+    log::info("scene loaded: {}", scenes.activeName());
+  } catch (const ContentError& e) {
+    error_ = e.what();
+    return false;
+  }
+  return true;
+}
+
+bool Runner::frame() {
+  if (quit_) return false;
+  if (options_.frames && frames_ >= *options_.frames) return false;
+  if (options_.seconds && world_->clock().unscaledTime() >= *options_.seconds - 1e-9) return false;
+  auto t0 = std::chrono::steady_clock::now();
+  int64_t a0 = allocationCount();
+  world_->step(options_.dt);
+  int64_t a1 = allocationCount();
+  auto t1 = std::chrono::steady_clock::now();
+  if (options_.stats) {
+    frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    frameAllocs_.push_back(a1 - a0);
+  }
+  ++frames_;
+  return true;
+}
+
+int Runner::finish() {
+  if (!options_.dump.empty()) {
+    std::ofstream out(options_.dump);
+    if (!out) {
+      std::fprintf(stderr, "error: cannot write the dump file %s\n", options_.dump.c_str());
+      return 1;
+    }
+    out << dumpWorld(*world_, world_->system<Scenes>().activeName()).dump(2) << '\n';
+  }
+  if (options_.stats) {
+    // allocations of the first frames (loading, warming pools) say little about steady play
+    size_t warm = std::min<size_t>(frameAllocs_.size(), 30);
+    int64_t total = 0;
+    for (size_t i = warm; i < frameAllocs_.size(); ++i) total += frameAllocs_[i];
+    size_t n = frameAllocs_.size() - warm;
+    std::printf("frames: %lld\n", static_cast<long long>(frames_));
+    std::printf("frame ms: p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", percentile(frameMs_, 0.5),
+                percentile(frameMs_, 0.9), percentile(frameMs_, 0.99), percentile(frameMs_, 1.0));
+    std::printf("allocations per frame after %zu warm-up frames: %.2f\n", warm,
+                n ? static_cast<double>(total) / static_cast<double>(n) : 0.0);
+    std::printf("objects: %zu\n", world_->objectCount());
+  }
+  return 0;
+}
+
+int Runner::run() {
+  if (!start()) {
+    std::fprintf(stderr, "error: %s\n", error_.c_str());
+    return 2;
+  }
+  while (frame()) {
+  }
+  log::info("run finished after {} frames", frames_);
+  return finish();
+}
+
+int validateContent(std::FILE* out) {
+  int errors = 0;
+  namespace fs = std::filesystem;
+  auto check = [&](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const ContentError& e) {
+      std::fprintf(out, "%s\n", e.what());
+      ++errors;
+    }
+  };
+  std::vector<std::string> build;
+  check([&] {
+    World w;
+    build = w.system<Scenes>().buildList();
+  });
+  for (const std::string& name : build) {
+    std::error_code ec;
+    if (!fs::is_regular_file(content::scenePath(name), ec)) {
+      std::fprintf(out, "%s/build.json: scene \"%s\" has no file %s\n", content::root().c_str(),
+                   name.c_str(), content::scenePath(name).c_str());
+      ++errors;
+    }
+  }
+  auto each = [&](const std::string& dir, const std::function<void(const fs::path&)>& f) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(dir, ec))
+      if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& p : files) f(p);
+  };
+  each(content::root() + "/scenes", [&](const fs::path& p) {
+    check([&] {
+      World w;
+      LoadOptions o;
+      o.wake = false;
+      buildObjects(w, readJsonFile(p.string()), p.string(), o);
+    });
+  });
+  each(content::root() + "/templates", [&](const fs::path& p) {
+    check([&] {
+      World w;
+      w.system<Templates>().find(p.stem().string());
+    });
+  });
+  return errors;
+}
+
+int main(int argc, char** argv, RegisterTypes registerGame) {
+  try {
+    std::string error, help;
+    auto options = parseOptions(argc, argv, &error, &help);
+    if (!options) {
+      if (!help.empty()) {
+        std::printf("%s", help.c_str());
+        return 0;
+      }
+      std::fprintf(stderr, "error: %s\nrun with --help for the options\n", error.c_str());
+      return 2;
+    }
+    registerEngineTypes();
+    if (registerGame) registerGame();
+    if (options->listComponents) {
+      std::vector<std::string> names;
+      for (const TypeInfo* t : types::all())
+        if (t->isComponent && !t->isAbstract) names.push_back(t->name);
+      std::sort(names.begin(), names.end());
+      for (auto& n : names) std::printf("%s\n", n.c_str());
+      return 0;
+    }
+    if (options->validate) {
+      content::setRoot(options->content);
+      int errors = validateContent(stderr);
+      if (errors) {
+        std::fprintf(stderr, "%d content error%s\n", errors, errors == 1 ? "" : "s");
+        return 2;
+      }
+      std::printf("content is valid\n");
+      return 0;
+    }
+    Runner runner(*options);
+    return runner.run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "internal fault: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace engine::app

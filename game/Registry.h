@@ -1,0 +1,6 @@
+/// The game's component types, registered with the engine before content is loaded.
+#pragma once
+
+namespace shmup {
+void registerGameTypes();
+}

@@ -1,0 +1,136 @@
+// The command line, the headless runner, the scenario harness and content validation.
+#include "engine/app/App.h"
+#include "engine/app/Scenario.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+using namespace engine::app;
+
+namespace {
+
+class Announcer : public Behaviour {
+  ENGINE_COMPONENT(Announcer, Behaviour)
+ public:
+  std::string message;
+  float delay = 0;
+  int count = 0;
+  void onStart() override {
+    log::info("{}", message);
+    invoke("Announce", delay);
+  }
+  void Announce() { log::info("announced {}", ++count); }
+};
+
+}  // namespace
+
+void Announcer::describe(Describe<Announcer>& d) {
+  d.field("message", &Announcer::message)
+      .field("delay", &Announcer::delay)
+      .field("count", &Announcer::count)
+      .call("Announce", &Announcer::Announce);
+}
+
+namespace {
+
+const std::string kHere = std::string(SHMUP_SOURCE_DIR) + "/tests/engine/app";
+
+std::optional<Options> parse(std::vector<std::string> args, std::string* error) {
+  args.insert(args.begin(), "shmup");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return parseOptions(static_cast<int>(argv.size()), argv.data(), error, nullptr);
+}
+
+TEST(Options, ReadsTheDocumentedOptions) {
+  std::string error;
+  auto o = parse({"Stage", "--headless", "--frames", "10", "--dt", "0.02", "--seed", "7", "--stats"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->scene, "Stage");
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(*o->frames, 10);
+  EXPECT_FLOAT_EQ(o->dt, 0.02f);
+  EXPECT_EQ(o->seed, 7u);
+  EXPECT_TRUE(o->stats);
+}
+
+TEST(Options, RejectsBadArgumentsWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frames", "x"}, {"--frames", "-3"}, {"--dt", "0"}, {"--width", "5"},
+      {"--input", "/no/such/file"}, {"--content", "/no/such/dir"}, {"--bogus"}, {"A", "B"}};
+  for (auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(args, &error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+TEST(Runner, RunsAScenarioAndChecksLogAndFields) {
+  registerType<Announcer>();
+  ScenarioResult r = runScenario(kHere + "/scenarios/sample", kHere + "/scenarios");
+  for (auto& f : r.failures) ADD_FAILURE() << f;
+  EXPECT_TRUE(r.passed);
+}
+
+TEST(Runner, ScenarioFailuresSayWhatWasExpected) {
+  registerType<Announcer>();
+  auto dir = std::filesystem::temp_directory_path() / ("scenario_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(kHere + "/scenarios/sample/scene.json", dir / "scene.json");
+  std::ofstream(dir / "expect.json")
+      << R"({"frames": 10, "log": ["announced 1"], "fields": {"Stage/Announcer:Announcer.count": 2}})";
+  ScenarioResult r = runScenario(dir.string(), kHere + "/scenarios");
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(r.failures.size(), 2u);
+  EXPECT_EQ(r.failures[0], "log line \"announced 1\" not found");
+  EXPECT_EQ(r.failures[1], "Stage/Announcer:Announcer.count: expected 2, got 0");
+}
+
+TEST(Runner, BadSceneStopsTheRunWithTheContentError) {
+  registerType<Announcer>();
+  auto dir = std::filesystem::temp_directory_path() / ("badscene_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "bad.json") << R"({"objects": [{"name": "A", "components": [{"type": "Announcer", "delay": "soon"}]}]})";
+  Options o;
+  o.headless = true;
+  o.scene = (dir / "bad.json").string();
+  o.content = dir.string();
+  Runner runner(o);
+  EXPECT_EQ(runner.run(), 2);
+  EXPECT_NE(runner.error().find("/objects/0/components/0/delay (A, Announcer): expected a number, got \"soon\""),
+            std::string::npos)
+      << runner.error();
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Validate, ReportsEveryBadFileAndMissingBuildEntry) {
+  registerType<Announcer>();
+  auto dir = std::filesystem::temp_directory_path() / ("validate_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "scenes");
+  std::filesystem::create_directories(dir / "templates");
+  std::ofstream(dir / "build.json") << R"({"scenes": ["Good", "Missing"]})";
+  std::ofstream(dir / "scenes/Good.json") << R"({"objects": [{"name": "A"}]})";
+  std::ofstream(dir / "scenes/Bad.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+  std::ofstream(dir / "templates/Shot.json") << R"({"objects": [{"name": "S"}, {"name": "T"}]})";
+  content::setRoot(dir.string());
+  char* buf = nullptr;
+  size_t len = 0;
+  std::FILE* out = open_memstream(&buf, &len);
+  int errors = validateContent(out);
+  std::fclose(out);
+  std::string text(buf, len);
+  std::free(buf);
+  content::setRoot("content");
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(errors, 3) << text;
+  EXPECT_NE(text.find("scene \"Missing\" has no file"), std::string::npos) << text;
+  EXPECT_NE(text.find("Bad.json: /objects/0/components/0/type (A): unknown component type \"Nope\""), std::string::npos) << text;
+  EXPECT_NE(text.find("a template holds exactly one root object, this has 2"), std::string::npos) << text;
+}
+
+}  // namespace
