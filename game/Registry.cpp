@@ -3,6 +3,12 @@
 
 namespace shmup {
 
-void registerGameTypes() {}
+void registerStageTypes();
+void registerArsenalTypes();
+
+void registerGameTypes() {
+  registerStageTypes();
+  registerArsenalTypes();
+}
 
 }  // namespace shmup

@@ -1,0 +1,6 @@
+// The arsenal's component types.
+namespace shmup {
+
+void registerArsenalTypes() {}
+
+}  // namespace shmup

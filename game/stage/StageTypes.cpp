@@ -1,0 +1,6 @@
+// The stage's component types.
+namespace shmup {
+
+void registerStageTypes() {}
+
+}  // namespace shmup
