@@ -97,6 +97,10 @@ struct TypeInfo {
   uint32_t callbacks = 0;
   int id = -1;  // index in the registry
   std::unique_ptr<PoolBase> (*makePool)() = nullptr;
+  /// A component's own content check, run by the loader once its fields are read: a class
+  /// that defines `std::string contentError() const` (empty when all is well) gets one, and a
+  /// non-empty answer fails the load at that component.
+  std::string (*contentError)(const Component&) = nullptr;
 
   bool isA(const TypeInfo& other) const;
   /// Every field, base classes first, with the object pointer adjusted to the declaring class.

@@ -6,6 +6,7 @@
 #include "engine/core/Pool.h"
 #include "engine/reflect/Codec.h"
 
+#include <concepts>
 #include <type_traits>
 
 namespace engine {
@@ -107,6 +108,8 @@ TypeInfo* buildType() {
         t.callbacks |= kCbPhysicsStep;
     }
   }
+  if constexpr (std::is_base_of_v<Component, T> && requires(const T& c) { { c.contentError() } -> std::convertible_to<std::string>; })
+    t.contentError = [](const Component& c) -> std::string { return static_cast<const T&>(c).contentError(); };
   Describe<T> d(t);
   T::describe(d);
   return &t;

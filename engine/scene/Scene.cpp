@@ -229,6 +229,12 @@ void readFields(FileContext& ctx, PendingComponent& p) {
     if (!f) ctx.failMessage("unknown field \"" + it.key() + "\" of " + t.name);
     f->write(obj, it.value(), ctx);
   }
+  for (const TypeInfo* k = &t; k; k = k->base) {
+    if (!k->contentError) continue;
+    std::string problem = k->contentError(*p.component);
+    if (!problem.empty()) ctx.failMessage(problem);
+    break;  // the most derived check decides
+  }
 }
 
 }  // namespace

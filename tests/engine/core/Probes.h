@@ -42,6 +42,7 @@ class Inert : public engine::Component {
   ENGINE_COMPONENT(Inert, engine::Component)
  public:
   float weight = 1.f;
+  std::string contentError() const { return weight < 0 ? "weight must not be negative" : ""; }
 };
 
 enum class Mood { Calm = 0, Angry = 5 };

@@ -82,6 +82,7 @@ TEST_F(SceneTest, BadContentGetsOneErrorNamingThePlaceAndNothingIsLeft) {
       {R"([{"type": "Everything", "curve": [[1, 0], [0, 1]]}])", "/curve/1 (A, Everything): expected keys in time order"},
       {R"({"type": "Recorder"})", "/objects/0/components (A): expected an array of components"},
       {R"([{"type": "Behaviour"}])", "\"Behaviour\" is an abstract component type"},
+      {R"([{"type": "Inert", "weight": -1}])", "/objects/0/components/0 (A, Inert): weight must not be negative"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
