@@ -1,0 +1,46 @@
+/// Dropdown: a drop-down list of text options with a selected index; a click opens the list
+/// over everything else, a click on an option selects it, a click elsewhere closes it. The
+/// caption text shows the selected option; changes run onValueChanged with the index.
+#pragma once
+
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+#include <vector>
+
+namespace engine::ui {
+
+class Dropdown : public Selectable {
+  ENGINE_COMPONENT(Dropdown, Selectable)
+
+ public:
+  std::vector<std::string> options;
+  Ref<Text> captionText;
+  Event<int> onValueChanged;
+
+  /// The selected option's index.
+  int value() const { return value_; }
+  /// Clamped to the options (0 when there are none); runs onValueChanged on a change while running.
+  void setValue(int v);
+  void setValueWithoutNotify(int v);
+  /// Replaces the options and clamps the selection into them.
+  void setOptions(std::vector<std::string> o);
+
+  void show();
+  void hide();
+  bool isExpanded() const;
+
+  void onPointerClick(const PointerEvent& e) override;
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  void set(int v, bool notify);
+  void refreshCaption();
+  int value_ = 0;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,29 @@
+#include "engine/ui/Text.h"
+
+namespace engine::ui {
+
+void Text::describe(Describe<Text>& d) {
+  d.field("text", &Text::text)
+      .field("font", &Text::font)
+      .field("fontSize", &Text::fontSize)
+      .field("alignment", &Text::alignment)
+      .field("wrap", &Text::wrap)
+      .field("lineSpacing", &Text::lineSpacing);
+}
+
+void Text::draw(const DrawContext& ctx) {
+  if (text.empty() || fontSize <= 0) return;
+  Font& f = getFont();
+  TextLayoutOptions o;
+  o.size = fontSize;
+  o.align = alignment;
+  o.wrap = wrap;
+  o.lineSpacing = lineSpacing;
+  o.rasterScale = ctx.pixelsPerUnit;
+  quads_.clear();
+  f.layout(text, ctx.rect, o, quads_);
+  Color c = color * tint();
+  for (const GlyphQuad& q : quads_) ctx.quad(q.rect, q.uv, c, &f.atlas());
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,42 @@
+/// Text: a UTF-8 string drawn in a font (DejaVu Sans unless named), at a size, aligned in the
+/// object's rectangle, wrapped at spaces. Its width can be measured, so layouts can fit it.
+#pragma once
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+
+#include <string>
+#include <vector>
+
+namespace engine::ui {
+
+class Text : public Graphic {
+  ENGINE_COMPONENT(Text, Graphic)
+
+ public:
+  std::string text;
+  Asset<Font> font;
+  float fontSize = 14;
+  TextAlign alignment = TextAlign::UpperLeft;
+  bool wrap = true;
+  float lineSpacing = 1;
+
+  const std::string& getText() const { return text; }
+  void setText(std::string_view t) { text.assign(t); }
+  Font& getFont() const { return font.ptr ? *font.ptr : Font::standard(); }
+  /// The width of the text on one line per '\n', unwrapped, in canvas units.
+  float preferredWidth() const { return getFont().measure(text, fontSize); }
+
+  void draw(const DrawContext& ctx) override;
+
+ private:
+  std::vector<GlyphQuad> quads_;
+};
+
+// member names for scene files
+inline EnumDesc describeEnum(TextAlign*) {
+  return {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
+          {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}};
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,149 @@
+/// UISystem: the world's UI service. Each frame it lays out every canvas, routes pointer and
+/// touch presses, releases, leaves and clicks to the top-most graphic under them (siblings
+/// drawn later lie on top), keeps the keyboard for the focused input field, draws the open
+/// drop-down list, the house ads and the cursor above everything, and builds the draw list the
+/// renderer paints. Events reach the running behaviours of the object hit, or of its nearest
+/// parent that has any.
+///
+///   auto& ui = world.system<engine::ui::UISystem>();
+///   ui.setScreenSize({1280, 720});
+///   ui.pointerDown(PointerEvent::kMouse, {640, 360});
+///   ui.pointerUp(PointerEvent::kMouse, {640, 360});   // a click on what lies there
+#pragma once
+
+#include "engine/core/World.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/PointerEvent.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::ui {
+
+class Canvas;
+class Graphic;
+class Dropdown;
+class InputField;
+
+/// What the house-ads service shows; the ads room owns the state and fills this in.
+struct AdsView {
+  bool bannerVisible = false;
+  std::string bannerText = "House ad";
+  bool interstitialVisible = false;
+  std::string interstitialText = "House ad";
+  /// Called when the player clicks the interstitial (which closes it).
+  std::function<void()> closeInterstitial;
+};
+
+class UISystem final : public System {
+ public:
+  UISystem();
+  ~UISystem() override;
+
+  void onPhase(Phase p) override;
+  void onSceneUnload() override;
+
+  /// Window size in pixels; the app or the renderer sets it when the window changes.
+  void setScreenSize(vec2 size) { screen_ = size; }
+  vec2 screenSize() const { return screen_; }
+
+  // pointers: pixels from the bottom-left corner; the mouse is PointerEvent::kMouse, touches
+  // their ids. The Input phase feeds these from the input room's pointer and touch state.
+  void pointerDown(int pointerId, vec2 position, int button = 0);
+  void pointerMove(int pointerId, vec2 position);
+  void pointerUp(int pointerId, vec2 position, int button = 0);
+  /// A whole click on `target` (press, release and click delivered to it), as input scripts
+  /// ask for; false when the object is not active.
+  bool click(SceneObject& target);
+  /// The object of the top-most raycast-target graphic at a screen point; nullptr if none.
+  SceneObject* raycast(vec2 position);
+  /// Whether a graphic of the UI covers the point (so a game can ignore taps on its menus).
+  bool isOverUI(vec2 position) { return raycast(position) != nullptr || overlayAt(position); }
+  /// Where a pointer is as far as the UI knows.
+  vec2 pointerPosition(int pointerId) const;
+
+  // keyboard for the focused input field
+  InputField* focused() const;
+  /// Ends the edit of the field that had the keyboard (its onEndEdit) and gives it to `field`.
+  void focus(InputField* field);
+  void typeText(std::string_view utf8);
+  void pressBackspace();
+  /// Return ends the edit.
+  void pressReturn();
+
+  // the drop-down list shown over everything
+  Dropdown* openList() const;
+  void openList(Dropdown& d);
+  void closeList();
+
+  /// A software cursor drawn at the mouse position, its hot spot in sprite pixels from the
+  /// top-left; nullptr goes back to the system cursor.
+  void setCursor(const Sprite* sprite, vec2 hotspot = vec2(0));
+  const Sprite* cursor() const { return cursor_; }
+  /// The ads room points this at its state, drawn above every canvas.
+  void setAds(AdsView* ads) { ads_ = ads; }
+
+  /// Lays out every canvas now (the frame does it before routing and before drawing).
+  void layout();
+  /// Lays out and fills the draw list; the Render phase calls it and hands it to the renderer.
+  const DrawList& build();
+  const DrawList& drawList() const { return list_; }
+  /// Paints a draw list for a screen of that size; set by the renderer.
+  void setPainter(std::function<void(const DrawList&, vec2)> painter) { painter_ = std::move(painter); }
+
+  /// Pulls the input room's pointer and touch state each Input phase; set by whoever links both.
+  void setInputPump(std::function<void(UISystem&)> pump) { pump_ = std::move(pump); }
+
+ private:
+  struct Item {
+    Graphic* graphic;
+    SceneObject* object;
+    Rect rect;
+  };
+  struct Pointer {
+    int id = 0;
+    bool used = false;
+    bool down = false;
+    int button = 0;
+    vec2 position{0};
+    vec2 pressPosition{0};
+    Ref<SceneObject> press;
+    std::vector<Ref<SceneObject>> hovered;  // the hit object and its parents, innermost first
+  };
+  void visit(Node& n, const Rect& parentRect, bool root);
+  Pointer& pointer(int id);
+  const Item* hitItem(vec2 position);
+  SceneObject* receiverOf(SceneObject* hit) const;
+  void hoverTo(Pointer& p, SceneObject* hit, const PointerEvent& e);
+  PointerEvent event(const Pointer& p, vec2 position, SceneObject* hit) const;
+  bool overlayAt(vec2 position);
+  bool overlayPress(vec2 position);
+  void drawOverlays();
+  void drawItem(const Item& item);
+  void panel(const Rect& r, Color c);
+  void label(std::string_view text, const Rect& r, float size, Color c, TextAlign align);
+
+  vec2 screen_{1280, 720};
+  std::vector<Canvas*> canvases_;
+  std::vector<Item> items_;
+  std::array<Pointer, 12> pointers_{};
+  std::vector<Ref<SceneObject>> chain_;  // scratch for hover changes
+  Ref<Component> focused_;
+  Ref<Component> openList_;
+  const Sprite* cursor_ = nullptr;
+  vec2 cursorHotspot_{0};
+  AdsView* ads_ = nullptr;
+  DrawList list_;
+  std::vector<GlyphQuad> glyphs_;
+  std::function<void(const DrawList&, vec2)> painter_;
+  std::function<void(UISystem&)> pump_;
+};
+
+/// Registers every UI component type with reflection (scene files, the dump, the inspector).
+void registerUITypes();
+
+}  // namespace engine::ui
