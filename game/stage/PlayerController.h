@@ -1,0 +1,66 @@
+/// PlayerController: turns the player's input (keys, pointer or touch, device tilt, or the
+/// on-screen touch pad) into the ship's velocity and the arsenal's two fire flags, tilts the
+/// ship's model with its sideways speed, and pauses the stage from escape or lost touches.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Body;
+}
+
+namespace shmup {
+
+class Arsenal;
+class TouchFire;
+
+enum class InputType : int32_t {
+  Buttons = 0,
+  MouseAndFollowTheTouch = 1,
+  Accelerometer = 2,
+  VirtulaButtons = 3
+};
+
+inline engine::EnumDesc describeEnum(InputType*) {
+  return {{"Buttons", 0}, {"MouseAndFollowTheTouch", 1}, {"Accelerometer", 2}, {"VirtulaButtons", 3}};
+}
+
+class PlayerController : public engine::Behaviour {
+  ENGINE_COMPONENT(PlayerController, engine::Behaviour)
+ public:
+  engine::Ref<engine::Node> scrollingParent;
+  InputType inputType = InputType::Buttons;
+  bool pauseWhenNoTouch = false;
+  float speed = 0;
+  engine::Ref<engine::Node> avatar;
+  float tilt = 0;
+  bool pressFire = false;
+  static inline const std::string Fire1 = "Fire1";
+  bool pressSecondaryFire = false;
+  static inline const std::string Fire2 = "Fire2";
+  engine::Ref<Arsenal> arsenal;
+  /// The on-screen stick's parent UI object, shown only in VirtulaButtons mode.
+  engine::Ref<engine::SceneObject> touchPad;
+  engine::Ref<TouchFire> touchFire;
+  engine::Ref<engine::Body> rb;
+  engine::quat calibrationQuaternion{1, 0, 0, 0};
+  engine::quat startQuaternion{1, 0, 0, 0};
+  /// One input switch for the whole game, not per ship.
+  static inline bool inputOn = true;
+
+  void InputOnOff(bool _inputOn);
+  void CalibrateAccelerometer();
+  engine::vec3 FixAcceleration(engine::vec3 acceleration) const;
+  void CheckPause();
+
+  void onStart() override;
+  void onFrame() override;
+  void onPhysicsStep() override;
+};
+
+}  // namespace shmup

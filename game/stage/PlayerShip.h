@@ -1,0 +1,61 @@
+/// PlayerShip: the ship's life cycle — lives and their display, what a hit costs, the
+/// respawn flight back into the play area, the invulnerable spell after it, and handing a
+/// lost game to the stage manager. Anything that harms the player calls HitMe().
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
+#include <cstdint>
+
+namespace engine {
+class Volume;
+class Renderer;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+namespace shmup {
+
+class PlayerController;
+class Arsenal;
+
+class PlayerShip : public engine::Behaviour {
+  ENGINE_COMPONENT(PlayerShip, engine::Behaviour)
+ public:
+  int32_t startLives = 3;
+  int32_t currentLives = 0;
+  engine::Ref<engine::ui::Text> livesUI;
+  float invulnerabilityDuration = 0;
+  bool invulnerable = false;
+  engine::Ref<engine::Volume> avatarCollider;
+  engine::Ref<engine::Volume> boundCollider;
+  engine::Ref<engine::Renderer> avatarRenderer;
+  engine::Color avatarOriginalColor{1, 1, 1, 1};
+  engine::Color invulnerableColor{1, 1, 1, 0.5f};
+  float respawnSpeed = 0;
+  engine::Ref<engine::Node> respawnPoint;
+  engine::Ref<engine::Node> myTransform;
+  bool respawnAnimationOn = false;
+  engine::Ref<engine::Node> startPoint;
+  engine::Ref<engine::SceneObject> explosionFx;
+  engine::Ref<PlayerController> playerController;
+  engine::Ref<Arsenal> arsenal;
+
+  void HitMe();
+  void RestartMe();
+  void GainLives(int32_t lives);
+  void UpdateUI();
+  void InvulnerabilityOff();
+  void GameOver();
+
+  void onStart() override;
+  void onFrame() override;
+
+ private:
+  void setModelColour(engine::Color c);
+};
+
+}  // namespace shmup

@@ -1,0 +1,92 @@
+/// SceneManager: the stage's hub. It owns the stage's state (waiting, playing, paused, ended),
+/// the five screens, the score and its count-up, the pop-ups, and the restart in place.
+/// Gameplay components reach it through the static `sceneManager`.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+#include "game/stage/SceneStatus.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine::ui {
+class Text;
+class Image;
+}  // namespace engine::ui
+
+namespace shmup {
+
+class PlayerShip;
+class FloatingScore;
+
+class SceneManager : public engine::Behaviour {
+  ENGINE_COMPONENT(SceneManager, engine::Behaviour)
+ public:
+  /// The stage's single instance; empty outside a stage scene.
+  static engine::Ref<SceneManager> sceneManager;
+
+  engine::Ref<engine::Node> scrollingTransform;
+  engine::Ref<engine::Node> playerTransform;
+  engine::Ref<PlayerShip> playerShip;
+  engine::Ref<engine::SceneObject> startScreen;
+  engine::Ref<engine::SceneObject> gameScreen;
+  engine::Ref<engine::SceneObject> pauseScreen;
+  engine::Ref<engine::SceneObject> winScreen;
+  engine::Ref<engine::SceneObject> gameOverScreen;
+  engine::Ref<engine::Node> gameSceneTransform;
+  engine::Ref<FloatingScore> floatingScoreObj;
+  engine::Ref<engine::ui::Text> scoreText;
+  engine::Ref<engine::ui::Image> secondatyWeaponIcon;
+  int32_t totalScore = 0;
+  engine::SequenceHandle runningCountUp;
+  int32_t tempScore = 0;
+  int32_t scoreAnimations = 0;
+  engine::Ref<engine::Node> scoreGarbage;
+  engine::Ref<engine::Node> sparksGarbage;
+  // The wave scheduler, path follower, boss trigger, boss and rotating parts are reached by
+  // their operations' names, so a stage runs whichever of them its scene provides.
+  engine::Ref<engine::Behaviour> enemyEmitterManager;
+  engine::Ref<engine::Behaviour> followWaypoints;
+  engine::Ref<engine::Node> bulletsParent;
+  std::vector<engine::Ref<engine::SceneObject>> elementsOnMapAtStart;
+  std::vector<engine::Ref<engine::Behaviour>> rotationToReset;
+  engine::Ref<engine::Behaviour> stageBossTrigger;
+  engine::Ref<engine::Behaviour> stageBoss;
+  SceneStatus currentSceneStatus = SceneStatus::WaitingStart;
+  SceneStatus initialSceneStatus = SceneStatus::WaitingStart;
+  float audioEffectsVolume = 1;
+
+  void StartScene();
+  void Pause(bool openPause);
+  void Win();
+  void GameOver();
+  void Restart();
+  void GainScore(int32_t score, const engine::Node& location);
+  void ShowFloatingText(const std::string& thisText, engine::vec3 location);
+  void EnableThisElementAtEachRestart(engine::SceneObject& thisObj);
+  void BecomeChildOfScrolling(engine::Node& child);
+
+  /// The status, or WaitingStart when no stage manager exists (menus, bare test scenes).
+  static SceneStatus status() {
+    SceneManager* m = sceneManager.get();
+    return m ? m->currentSceneStatus : SceneStatus::WaitingStart;
+  }
+  static bool playing() { return status() == SceneStatus::Playing; }
+
+  void onCreate() override;
+  void onDestroy() override;
+  void onStart() override;
+
+ private:
+  void StartGUI();
+  engine::Sequence ScoreAnimation(int32_t score);
+  void DestroyBullets();
+  void DestryBonuses();
+  void ReEnableElementsOnMap();
+  void showScore(int32_t shown);
+};
+
+}  // namespace shmup
