@@ -1,0 +1,66 @@
+/// GraphicsDevice: where the renderer draws: an SDL2 window with an OpenGL 3.3 core context, or
+/// an offscreen framebuffer on EGL surfaceless (Mesa llvmpipe; no display server needed).
+/// The app makes one, attaches it to the world's RenderSystem, and may read back a screenshot.
+///
+///   std::string err;
+///   auto device = engine::GraphicsDevice::createOffscreen(1280, 720, &err);
+///   if (!device) { engine::log::error("{}", err); ... }
+///   world.system<engine::RenderSystem>().setDevice(device.get());
+///   world.step(1 / 60.f);                 // the Render phase draws the cameras
+///   device->writePng("shot.png", &err);
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class World;
+class RenderTarget;
+class Material;
+class RenderSystem;
+class Camera;
+
+class GraphicsDevice {
+ public:
+  /// nullptr (with the reason in *error) when no window or GL 3.3 context can be had.
+  static std::unique_ptr<GraphicsDevice> createWindow(std::string_view title, int width, int height,
+                                                      std::string* error);
+  static std::unique_ptr<GraphicsDevice> createOffscreen(int width, int height, std::string* error);
+  /// The device that drawing calls from image effects go to (the last one made and alive).
+  static GraphicsDevice* current();
+
+  virtual ~GraphicsDevice() = default;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  virtual bool isWindow() const = 0;
+  /// Follows a resized window.
+  virtual void resize(int width, int height) = 0;
+
+  /// Draws every running camera of the world into the screen image, then the overlays.
+  virtual void renderFrame(World& world) = 0;
+  /// Shows the screen image in the window (nothing offscreen).
+  virtual void present() = 0;
+  /// The screen image as RGBA8, rows from the top down (as image files store them).
+  virtual void readPixels(std::vector<uint8_t>& rgba) = 0;
+  /// Writes the screen image as PNG; false with the reason in *error.
+  bool writePng(const std::string& path, std::string* error);
+  /// Draw calls of the last frame.
+  virtual int drawCalls() const = 0;
+  virtual std::string description() const = 0;
+
+  // image effects (see ImageEffects.h)
+  virtual void blit(RenderTarget& src, RenderTarget& dst, Material* material, int pass) = 0;
+
+  // the steps of a frame, called by the RenderSystem
+  virtual void beginFrame(RenderSystem& rs) = 0;
+  /// Clears and draws one camera's view into its rectangle, then runs its image effects.
+  virtual void drawCamera(RenderSystem& rs, Camera& camera) = 0;
+  /// Debug drawing (when shown) and the 2D overlays, over every camera.
+  virtual void endFrame(RenderSystem& rs) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,436 @@
+// Shaders (directive lines in GLSL files), materials with their named values and JSON files,
+// and the global shader parameters.
+#include "engine/render/Material.h"
+
+#include "engine/core/Log.h"
+#include "engine/reflect/Codec.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+namespace engine {
+
+// ---- property ids
+
+namespace {
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+struct Ids {
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> byName;
+  std::vector<std::string> names;
+};
+Ids& ids() {
+  static Ids i;
+  return i;
+}
+}  // namespace
+
+int propertyId(std::string_view name) {
+  Ids& i = ids();
+  // looked up by view: setting a colour by name each frame must not allocate
+  auto it = i.byName.find(name);
+  if (it != i.byName.end()) return it->second;
+  std::string key(name);
+  int id = static_cast<int>(i.names.size());
+  i.names.push_back(key);
+  i.byName.emplace(std::move(key), id);
+  return id;
+}
+
+const std::string& propertyName(int id) {
+  static const std::string none;
+  Ids& i = ids();
+  return id >= 0 && static_cast<size_t>(id) < i.names.size() ? i.names[static_cast<size_t>(id)] : none;
+}
+
+// ---- shaders
+
+const MaterialProperty* Shader::findDefault(int id) const {
+  for (const MaterialProperty& p : defaults)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::string text) {
+  auto s = std::make_unique<Shader>();
+  s->name = std::move(name);
+  s->path = std::move(path);
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  auto fail = [&](const std::string& what) {
+    throw ContentError(fmt::format("{}:{}: {}", s->path, lineNo, what));
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (line.rfind("//!", 0) != 0) continue;
+    std::istringstream d(line.substr(3));
+    std::string key;
+    d >> key;
+    if (key == "queue") {
+      std::string v;
+      d >> v;
+      if (v == "opaque") s->queue = 2000;
+      else if (v == "transparent") s->queue = 3000;
+      else if (v == "overlay") s->queue = 4000;
+      else {
+        try {
+          s->queue = std::stoi(v);
+        } catch (...) {
+          fail("expected a queue number or opaque, transparent, overlay after \"queue\", got \"" + v + "\"");
+        }
+      }
+    } else if (key == "blend") {
+      std::string v;
+      d >> v;
+      if (v == "off") s->blend = BlendMode::Opaque;
+      else if (v == "alpha") s->blend = BlendMode::Alpha;
+      else if (v == "additive") s->blend = BlendMode::Additive;
+      else fail("expected off, alpha or additive after \"blend\", got \"" + v + "\"");
+    } else if (key == "zwrite" || key == "ztest") {
+      std::string v;
+      d >> v;
+      if (v != "on" && v != "off") fail("expected on or off after \"" + key + "\", got \"" + v + "\"");
+      (key == "zwrite" ? s->zwrite : s->ztest) = v == "on";
+    } else if (key == "passes") {
+      if (!(d >> s->passes) || s->passes < 1 || s->passes > 8) fail("expected a pass count from 1 to 8");
+    } else if (key == "property") {
+      std::string pname, type;
+      d >> pname >> type;
+      if (pname.empty()) fail("expected a property name after \"property\"");
+      MaterialProperty p;
+      p.id = propertyId(pname);
+      if (type == "float" || type == "int") {
+        p.type = PropertyType::Float;
+        d >> p.value.x;
+      } else if (type == "color" || type == "vector") {
+        p.type = PropertyType::Vector;
+        d >> p.value.x >> p.value.y >> p.value.z >> p.value.w;
+      } else if (type == "matrix") {
+        p.type = PropertyType::Matrix;
+      } else if (type == "array") {
+        p.type = PropertyType::VectorArray;
+      } else if (type == "texture") {
+        p.type = PropertyType::Texture;
+        std::string tex;
+        d >> tex;
+        p.texture = tex.empty() ? nullptr : Texture::findAsset(tex);
+        if (!tex.empty() && !p.texture) fail("unknown texture \"" + tex + "\" for " + pname);
+      } else {
+        fail("expected float, int, color, vector, matrix, array or texture for property " + pname + ", got \"" +
+             type + "\"");
+      }
+      s->defaults.push_back(std::move(p));
+    } else if (!key.empty()) {
+      fail("unknown directive \"" + key + "\" (expected queue, blend, zwrite, ztest, passes or property)");
+    }
+  }
+  s->source = std::move(text);
+  return s;
+}
+
+namespace {
+std::unordered_map<std::string, std::unique_ptr<Shader>>& shaders() {
+  static std::unordered_map<std::string, std::unique_ptr<Shader>> s;
+  return s;
+}
+}  // namespace
+
+Shader* Shader::find(std::string_view name) {
+  auto& all = shaders();
+  std::string key(name);
+  if (auto it = all.find(key); it != all.end()) return it->second.get();
+  std::string path = content::root() + "/shaders/" + key + ".glsl";
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    log::error("shader \"{}\" not found: no file {}", key, path);
+    all.emplace(key, nullptr);  // say it once
+    return nullptr;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  std::unique_ptr<Shader> s = parse(key, path, ss.str());
+  Shader* p = s.get();
+  all[key] = std::move(s);
+  return p;
+}
+
+// ---- materials
+
+const MaterialProperty* Material::own(int id) const {
+  for (const MaterialProperty& p : props_)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+const MaterialProperty* Material::lookup(int id) const {
+  if (const MaterialProperty* p = own(id)) return p;
+  return shader_ ? shader_->findDefault(id) : nullptr;
+}
+
+MaterialProperty* Material::slot(int id, PropertyType type) {
+  for (MaterialProperty& p : props_)
+    if (p.id == id) {
+      p.type = type;
+      return &p;
+    }
+  MaterialProperty p;
+  p.id = id;
+  p.type = type;
+  if (shader_)
+    if (const MaterialProperty* d = shader_->findDefault(id); d && d->type == type) p = *d;
+  props_.push_back(std::move(p));
+  return &props_.back();
+}
+
+bool Material::hasProperty(std::string_view name) const { return hasProperty(propertyId(name)); }
+bool Material::hasProperty(int id) const { return lookup(id) != nullptr; }
+
+void Material::setFloat(int id, float v) { slot(id, PropertyType::Float)->value = vec4(v, 0, 0, 0); }
+float Material::getFloat(int id) const {
+  const MaterialProperty* p = lookup(id);
+  return p ? p->value.x : 0.f;
+}
+void Material::setVector(int id, vec4 v) { slot(id, PropertyType::Vector)->value = v; }
+vec4 Material::getVector(int id) const {
+  const MaterialProperty* p = lookup(id);
+  return p ? p->value : vec4(0);
+}
+void Material::setMatrix(std::string_view name, const mat4& m) { slot(propertyId(name), PropertyType::Matrix)->matrix = m; }
+mat4 Material::getMatrix(std::string_view name) const {
+  const MaterialProperty* p = lookup(propertyId(name));
+  return p ? p->matrix : mat4(1);
+}
+void Material::setVectorArray(std::string_view name, const std::vector<vec4>& values) {
+  setVectorArray(name, values.data(), values.size());
+}
+void Material::setVectorArray(std::string_view name, const vec4* values, size_t count) {
+  auto& a = slot(propertyId(name), PropertyType::VectorArray)->array;
+  a.assign(values, values + count);  // keeps the capacity: a ring of fixed size never reallocates
+}
+const std::vector<vec4>* Material::getVectorArray(std::string_view name) const {
+  const MaterialProperty* p = lookup(propertyId(name));
+  return p && p->type == PropertyType::VectorArray ? &p->array : nullptr;
+}
+void Material::setTexture(int id, Texture* t) { slot(id, PropertyType::Texture)->texture = t; }
+Texture* Material::getTexture(std::string_view name) const {
+  const MaterialProperty* p = lookup(propertyId(name));
+  return p && p->type == PropertyType::Texture ? p->texture : nullptr;
+}
+void Material::setTextureScale(std::string_view name, vec2 s) { slot(propertyId(name), PropertyType::Texture)->scale = s; }
+vec2 Material::getTextureScale(std::string_view name) const {
+  const MaterialProperty* p = lookup(propertyId(name));
+  return p && p->type == PropertyType::Texture ? p->scale : vec2(1);
+}
+void Material::setTextureOffset(std::string_view name, vec2 o) { slot(propertyId(name), PropertyType::Texture)->offset = o; }
+vec2 Material::getTextureOffset(std::string_view name) const {
+  const MaterialProperty* p = lookup(propertyId(name));
+  return p && p->type == PropertyType::Texture ? p->offset : vec2(0);
+}
+
+namespace {
+std::unordered_map<std::string, std::unique_ptr<Material>>& materials() {
+  static std::unordered_map<std::string, std::unique_ptr<Material>> m;
+  return m;
+}
+
+std::unique_ptr<Material> builtinMaterial(std::string_view name) {
+  auto make = [&](const char* shader) {
+    auto m = std::make_unique<Material>(Shader::find(shader));
+    m->name = std::string(name);
+    return m;
+  };
+  if (name == "Default") return make("Standard");
+  if (name == "Default-Unlit") return make("Unlit");
+  if (name == "Default-Particle") {
+    auto m = make("ParticleAdditive");
+    m->setTexture("_MainTex", Texture::findAsset("Glow"));
+    return m;
+  }
+  if (name == "Default-Line") return make("Line");
+  if (name == "UI") return make("UI");
+  return nullptr;
+}
+
+std::string where(const std::string& path, const std::string& pointer) { return path + ": " + pointer; }
+
+[[noreturn]] void bad(const std::string& path, const std::string& pointer, std::string_view expected, const Json& got) {
+  throw ContentError(fmt::format("{}: expected {}, got {}", where(path, pointer), expected, got.dump()));
+}
+
+vec4 readNumbers(const Json& j, const std::string& path, const std::string& ptr, size_t& count) {
+  vec4 v(0);
+  count = j.size();
+  if (count < 1 || count > 4) bad(path, ptr, "1 to 4 numbers", j);
+  for (size_t i = 0; i < count; ++i) {
+    if (!j[i].is_number()) bad(path, ptr + "/" + std::to_string(i), "a number", j[i]);
+    v[static_cast<int>(i)] = j[i].get<float>();
+  }
+  return v;
+}
+}  // namespace
+
+std::unique_ptr<Material> Material::load(const std::string& path, std::string name) {
+  Json doc = readJsonFile(path);
+  if (!doc.is_object()) bad(path, "", "an object with \"shader\" and \"properties\"", doc);
+  for (auto& [key, _] : doc.items())
+    if (key != "shader" && key != "properties" && key != "renderQueue")
+      throw ContentError(fmt::format("{}: /{}: unknown key (expected shader, properties or renderQueue)", path, key));
+  if (!doc.contains("shader") || !doc["shader"].is_string())
+    bad(path, "/shader", "a shader name", doc.value("shader", Json()));
+  std::string shaderName = doc["shader"].get<std::string>();
+  Shader* shader = Shader::find(shaderName);
+  if (!shader) bad(path, "/shader", "the name of a shader in " + content::root() + "/shaders", doc["shader"]);
+  auto m = std::make_unique<Material>(shader);
+  m->name = std::move(name);
+  if (doc.contains("renderQueue")) {
+    if (!doc["renderQueue"].is_number_integer()) bad(path, "/renderQueue", "an integer", doc["renderQueue"]);
+    m->setRenderQueue(doc["renderQueue"].get<int>());
+  }
+  if (doc.contains("properties")) {
+    const Json& props = doc["properties"];
+    if (!props.is_object()) bad(path, "/properties", "an object of named values", props);
+    for (auto& [key, v] : props.items()) {
+      std::string ptr = "/properties/" + key;
+      if (v.is_number()) {
+        m->setFloat(key, v.get<float>());
+      } else if (v.is_string()) {
+        Texture* t = Texture::findAsset(v.get<std::string>());
+        if (!t) bad(path, ptr, "the name of a texture", v);
+        m->setTexture(key, t);
+      } else if (v.is_object()) {
+        for (auto& [k, _] : v.items())
+          if (k != "texture" && k != "tiling" && k != "offset")
+            throw ContentError(
+                fmt::format("{}: {}/{}: unknown key (expected texture, tiling or offset)", path, ptr, k));
+        if (!v.contains("texture") || !(v["texture"].is_string() || v["texture"].is_null()))
+          bad(path, ptr + "/texture", "a texture name or null", v.value("texture", Json()));
+        Texture* t = nullptr;
+        if (v["texture"].is_string()) {
+          t = Texture::findAsset(v["texture"].get<std::string>());
+          if (!t) bad(path, ptr + "/texture", "the name of a texture", v["texture"]);
+        }
+        m->setTexture(key, t);
+        for (const char* k : {"tiling", "offset"}) {
+          if (!v.contains(k)) continue;
+          const Json& a = v[k];
+          if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number())
+            bad(path, ptr + "/" + k, "[x, y]", a);
+          vec2 xy(a[0].get<float>(), a[1].get<float>());
+          if (k[0] == 't') m->setTextureScale(key, xy);
+          else m->setTextureOffset(key, xy);
+        }
+      } else if (v.is_array() && !v.empty() && v[0].is_array()) {
+        std::vector<vec4> arr;
+        for (size_t i = 0; i < v.size(); ++i) {
+          if (!v[i].is_array()) bad(path, ptr + "/" + std::to_string(i), "[x, y, z, w]", v[i]);
+          size_t n = 0;
+          arr.push_back(readNumbers(v[i], path, ptr + "/" + std::to_string(i), n));
+        }
+        m->setVectorArray(key, arr);
+      } else if (v.is_array() && v.size() == 16) {
+        mat4 mm(1);
+        for (size_t i = 0; i < 16; ++i) {
+          if (!v[i].is_number()) bad(path, ptr + "/" + std::to_string(i), "a number", v[i]);
+          mm[static_cast<int>(i / 4)][static_cast<int>(i % 4)] = v[i].get<float>();  // column by column
+        }
+        m->setMatrix(key, mm);
+      } else if (v.is_array()) {
+        size_t n = 0;
+        vec4 vv = readNumbers(v, path, ptr, n);
+        if (n == 3 && (key.find("Color") != std::string::npos || key.find("color") != std::string::npos))
+          vv.w = 1;  // an RGB colour is opaque
+        m->setVector(key, vv);
+      } else {
+        bad(path, ptr, "a number, [x, y, z, w], a texture name, {\"texture\": ...}, 16 numbers or an array of vectors",
+            v);
+      }
+    }
+  }
+  return m;
+}
+
+Material* Material::add(std::unique_ptr<Material> m) {
+  Material* p = m.get();
+  materials()[p->name] = std::move(m);
+  return p;
+}
+
+Material* Material::findAsset(std::string_view name) {
+  auto& all = materials();
+  std::string key(name);
+  if (auto it = all.find(key); it != all.end()) return it->second.get();
+  std::string path = content::root() + "/materials/" + key + ".json";
+  std::unique_ptr<Material> m;
+  if (std::filesystem::exists(path)) m = load(path, key);
+  else m = builtinMaterial(name);
+  if (!m) return nullptr;
+  return add(std::move(m));
+}
+
+// ---- globals
+
+namespace shaderGlobals {
+namespace {
+std::vector<MaterialProperty>& store() {
+  static std::vector<MaterialProperty> g;
+  return g;
+}
+MaterialProperty& slot(std::string_view name, PropertyType type) {
+  int id = propertyId(name);
+  for (MaterialProperty& p : store())
+    if (p.id == id) {
+      p.type = type;
+      return p;
+    }
+  store().push_back({});
+  store().back().id = id;
+  store().back().type = type;
+  return store().back();
+}
+}  // namespace
+
+const MaterialProperty* find(int id) {
+  for (const MaterialProperty& p : store())
+    if (p.id == id) return &p;
+  return nullptr;
+}
+const std::vector<MaterialProperty>& all() { return store(); }
+void clear() { store().clear(); }
+void setFloat(std::string_view name, float v) { slot(name, PropertyType::Float).value = vec4(v, 0, 0, 0); }
+void setInt(std::string_view name, int v) { setFloat(name, static_cast<float>(v)); }
+void setVector(std::string_view name, vec4 v) { slot(name, PropertyType::Vector).value = v; }
+void setColor(std::string_view name, Color c) { setVector(name, c); }
+void setMatrix(std::string_view name, const mat4& m) { slot(name, PropertyType::Matrix).matrix = m; }
+void setVectorArray(std::string_view name, const std::vector<vec4>& values) {
+  slot(name, PropertyType::VectorArray).array.assign(values.begin(), values.end());
+}
+void setTexture(std::string_view name, Texture* t) { slot(name, PropertyType::Texture).texture = t; }
+float getFloat(std::string_view name) {
+  const MaterialProperty* p = find(propertyId(name));
+  return p ? p->value.x : 0.f;
+}
+vec4 getVector(std::string_view name) {
+  const MaterialProperty* p = find(propertyId(name));
+  return p ? p->value : vec4(0);
+}
+mat4 getMatrix(std::string_view name) {
+  const MaterialProperty* p = find(propertyId(name));
+  return p ? p->matrix : mat4(1);
+}
+Texture* getTexture(std::string_view name) {
+  const MaterialProperty* p = find(propertyId(name));
+  return p ? p->texture : nullptr;
+}
+}  // namespace shaderGlobals
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+// Renderers, mesh filters, line renderers and lights: fields, materials and bounds.
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeOf.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+void Renderer::describe(Describe<Renderer>& d) {
+  d.property(
+       "material", [](Renderer& r) { return r.material_; },
+       [](Renderer& r, const Asset<Material>& m) { r.material_ = m; })
+      .field("sortingOrder", &Renderer::sortingOrder);
+}
+
+Renderer::Renderer(const Renderer& other)
+    : Component(other), sortingOrder(other.sortingOrder), material_(other.material_) {
+  if (other.instance_) instance_ = std::make_unique<Material>(*other.instance_);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::setSharedMaterial(Material* m) {
+  material_.ptr = m;
+  material_.name = m ? m->name : std::string();
+  instance_.reset();  // a new shared material replaces what was drawn; a later material() copies it
+}
+
+Material& Renderer::material() {
+  if (!instance_) {
+    const Material& from = material_.ptr ? *material_.ptr : *Material::findAsset("Default");
+    instance_ = std::make_unique<Material>(from);
+    instance_->name = from.name + " (Instance)";
+  }
+  return *instance_;
+}
+
+Material& Renderer::drawMaterial() const {
+  if (instance_) return *instance_;
+  if (material_.ptr) return *material_.ptr;
+  static Material* fallback = Material::findAsset("Default");
+  return *fallback;
+}
+
+void Renderer::onEnable() { world().system<RenderSystem>().add(*this); }
+
+void Renderer::onDisable() {
+  if (auto* rs = world().findSystem<RenderSystem>()) rs->remove(*this);
+}
+
+void renderersInChildren(SceneObject& o, std::vector<Renderer*>& out, bool includeInactive) {
+  o.getComponentsInChildren<Renderer>(out, includeInactive);
+}
+
+// ---- MeshFilter, MeshRenderer
+
+void MeshFilter::describe(Describe<MeshFilter>& d) {
+  d.property(
+      "mesh", [](MeshFilter& f) { return f.mesh_; }, [](MeshFilter& f, const Asset<Mesh>& m) { f.mesh_ = m; });
+}
+
+void MeshRenderer::describe(Describe<MeshRenderer>& d) {
+  d.property(
+      "mesh", [](MeshRenderer& r) { return r.mesh_; }, [](MeshRenderer& r, const Asset<Mesh>& m) { r.mesh_ = m; });
+}
+
+Mesh* MeshRenderer::mesh() const {
+  if (mesh_.ptr) return mesh_.ptr;
+  if (auto* f = getComponent<MeshFilter>()) return f->sharedMesh();
+  return nullptr;
+}
+
+Bounds MeshRenderer::worldBounds() const {
+  const Mesh* m = mesh();
+  const mat4& w = node().localToWorld();
+  if (!m) return {vec3(w[3]), vec3(0)};
+  return m->bounds.transformed(w);
+}
+
+// ---- LineRenderer
+
+void LineRenderer::describe(Describe<LineRenderer>& d) {
+  d.field("points", &LineRenderer::points)
+      .field("useWorldSpace", &LineRenderer::useWorldSpace)
+      .field("startWidth", &LineRenderer::startWidth)
+      .field("endWidth", &LineRenderer::endWidth)
+      .field("startColor", &LineRenderer::startColor)
+      .field("endColor", &LineRenderer::endColor)
+      .field("tileTexture", &LineRenderer::tileTexture);
+}
+
+void LineRenderer::setPosition(int index, vec3 p) {
+  if (index < 0 || static_cast<size_t>(index) >= points.size()) {
+    log::error("LineRenderer on {}: point index {} is out of range (it has {} points)", object().path(), index,
+               points.size());
+    return;
+  }
+  points[static_cast<size_t>(index)] = p;
+}
+
+vec3 LineRenderer::getPosition(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= points.size()) return vec3(0);
+  return points[static_cast<size_t>(index)];
+}
+
+vec3 LineRenderer::worldPoint(size_t i) const {
+  return useWorldSpace ? points[i] : node().transformPoint(points[i]);
+}
+
+Bounds LineRenderer::worldBounds() const {
+  if (points.empty()) return {node().position(), vec3(0)};
+  vec3 lo = worldPoint(0), hi = lo;
+  for (size_t i = 1; i < points.size(); ++i) {
+    vec3 p = worldPoint(i);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  float pad = std::max(startWidth, endWidth) * 0.5f;
+  return Bounds::fromMinMax(lo - pad, hi + pad);
+}
+
+// ---- Light
+
+void Light::describe(Describe<Light>& d) {
+  d.field("type", &Light::lightType)
+      .field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("range", &Light::range)
+      .field("cullingMask", &Light::cullingMask);
+}
+
+void Light::onEnable() { world().system<RenderSystem>().add(*this); }
+void Light::onDisable() {
+  if (auto* rs = world().findSystem<RenderSystem>()) rs->remove(*this);
+}
+
+}  // namespace engine

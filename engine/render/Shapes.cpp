@@ -1,0 +1,136 @@
+// The game's own models, built from lathes and extrusions: ships, turrets, mines, the boss.
+// Ships point along +z (forward) with +y up, about one unit long unless noted.
+#include "engine/render/Mesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+namespace engine::meshes {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+mat4 at(vec3 p, vec3 eulerDeg = vec3(0), vec3 s = vec3(1)) {
+  mat4 m = glm::translate(mat4(1), p);
+  m = m * glm::mat4_cast(eulerToQuat(eulerDeg));
+  return glm::scale(m, s);
+}
+
+Mesh playerShip() {
+  // an arrow-head hull seen from above, a cockpit bubble and two engine pods
+  Mesh m = extrude({{0, 0.6f}, {0.15f, 0.1f}, {0.55f, -0.35f}, {0.5f, -0.5f}, {0.12f, -0.35f},
+                    {-0.12f, -0.35f}, {-0.5f, -0.5f}, {-0.55f, -0.35f}, {-0.15f, 0.1f}},
+                   0.12f);
+  m.append(sphere(0.12f, 16, 10), at({0, 0.07f, 0.05f}, vec3(0), {1, 0.7f, 1.8f}));
+  Mesh pod = cylinder(0.07f, 0.3f, 12);
+  m.append(pod, at({0.25f, 0, -0.35f}, {90, 0, 0}));
+  m.append(pod, at({-0.25f, 0, -0.35f}, {90, 0, 0}));
+  return m;
+}
+
+Mesh enemyShip() {
+  // a saucer: a lathe profile with a dome, pointing nowhere in particular
+  return lathe({{0, -0.12f}, {0.3f, -0.1f}, {0.5f, 0}, {0.3f, 0.08f}, {0.18f, 0.2f}, {0, 0.24f}}, 24, true);
+}
+
+Mesh enemyFighter() {
+  // a swept-wing fighter facing -z, so that it flies towards the player
+  Mesh m = extrude({{0, -0.55f}, {0.12f, -0.1f}, {0.5f, 0.3f}, {0.45f, 0.45f}, {0.1f, 0.3f}, {-0.1f, 0.3f},
+                    {-0.45f, 0.45f}, {-0.5f, 0.3f}, {-0.12f, -0.1f}},
+                   0.1f);
+  m.append(cone(0.1f, 0.35f, 12), at({0, 0.06f, -0.25f}, {-90, 0, 0}));
+  return m;
+}
+
+Mesh turret() {
+  Mesh m = cylinder(0.4f, 0.2f, 20);
+  m.append(sphere(0.28f, 16, 10), at({0, 0.12f, 0}));
+  m.append(cylinder(0.06f, 0.6f, 10), at({0, 0.18f, 0.35f}, {90, 0, 0}));
+  return m;
+}
+
+Mesh mine() {
+  Mesh m = sphere(0.35f, 16, 12);
+  Mesh spike = cone(0.07f, 0.25f, 8);
+  // spikes along the six axes and the eight diagonals
+  const vec3 dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1},
+                       {1, 1, 1}, {1, 1, -1}, {1, -1, 1}, {1, -1, -1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, 1}, {-1, -1, -1}};
+  for (vec3 d : dirs) {
+    vec3 n = glm::normalize(d);
+    mat4 r = glm::mat4_cast(quat(vec3(0, 1, 0), n));
+    m.append(spike, glm::translate(mat4(1), n * 0.4f) * r);
+  }
+  return m;
+}
+
+Mesh boss() {
+  // a long armoured body, two wide wings and a gun ring, about four units across
+  Mesh m = lathe({{0, -1.6f}, {0.5f, -1.3f}, {0.8f, -0.4f}, {0.7f, 0.8f}, {0.4f, 1.4f}, {0, 1.6f}}, 28, true);
+  // the lathe stands along y: lay it along z
+  Mesh body;
+  body.append(m, at({0, 0, 0}, {90, 0, 0}));
+  body.append(extrude({{0.5f, 0.6f}, {2.2f, -0.2f}, {2.2f, -0.7f}, {0.5f, -0.6f}}, 0.15f));
+  body.append(extrude({{-0.5f, 0.6f}, {-0.5f, -0.6f}, {-2.2f, -0.7f}, {-2.2f, -0.2f}}, 0.15f));
+  Mesh ring = lathe({{0.9f, -0.1f}, {1.0f, 0}, {0.9f, 0.1f}}, 28, true);
+  body.append(ring, at({0, 0, 0.2f}, {90, 0, 0}));
+  return body;
+}
+
+Mesh bossElement() {
+  Mesh m = cube({0.6f, 0.3f, 0.6f});
+  m.append(cylinder(0.08f, 0.5f, 10), at({0, 0, 0.45f}, {90, 0, 0}));
+  return m;
+}
+
+Mesh bullet() { return capsule(0.08f, 0.4f, 10, 4); }
+
+Mesh missile() {
+  Mesh m = lathe({{0, -0.3f}, {0.06f, -0.28f}, {0.06f, 0.18f}, {0, 0.3f}}, 12, false);
+  Mesh out;
+  out.append(m, at({0, 0, 0}, {90, 0, 0}));
+  out.append(extrude({{0, -0.3f}, {0.15f, -0.32f}, {0.0f, -0.12f}}, 0.02f));
+  out.append(extrude({{0, -0.3f}, {0.0f, -0.12f}, {-0.15f, -0.32f}}, 0.02f));
+  return out;
+}
+
+Mesh bonus() {
+  // an octahedron gem
+  return lathe({{0, -0.35f}, {0.3f, 0}, {0, 0.35f}}, 4, false);
+}
+
+Mesh asteroid() {
+  Mesh m = sphere(0.5f, 14, 10);
+  for (vec3& p : m.positions) {
+    // a fixed lumpy offset from the direction, so every asteroid looks the same
+    vec3 n = glm::normalize(p);
+    float k = 1 + 0.15f * std::sin(7 * n.x + 3 * n.y) * std::cos(5 * n.z + 2 * n.x);
+    p = n * 0.5f * k;
+  }
+  // the seam duplicates of the sphere move alike, so no crack opens
+  m.recalculateNormals();
+  return m;
+}
+}  // namespace
+
+Mesh shape(std::string_view name, bool* found) {
+  *found = true;
+  Mesh m;
+  if (name == "PlayerShip") m = playerShip();
+  else if (name == "EnemyShip") m = enemyShip();
+  else if (name == "EnemyFighter") m = enemyFighter();
+  else if (name == "Turret") m = turret();
+  else if (name == "Mine") m = mine();
+  else if (name == "Boss") m = boss();
+  else if (name == "BossElement") m = bossElement();
+  else if (name == "Bullet") m = bullet();
+  else if (name == "Missile") m = missile();
+  else if (name == "Bonus") m = bonus();
+  else if (name == "Planet") m = sphere(0.5f, 48, 32);
+  else if (name == "Asteroid") m = asteroid();
+  else *found = false;
+  m.recalculateBounds();
+  return m;
+}
+
+}  // namespace engine::meshes
