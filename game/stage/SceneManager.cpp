@@ -1,0 +1,253 @@
+// The stage manager: status changes, screens, score count-up, pop-ups and restart in place.
+#include "game/stage/SceneManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/math/Format.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/stage/AdRequests.h"
+#include "game/stage/ByName.h"
+#include "game/stage/FloatingScore.h"
+#include "game/stage/PlayerController.h"
+#include "game/stage/PlayerShip.h"
+#include "game/stage/TimerManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace shmup {
+
+engine::Ref<SceneManager> SceneManager::sceneManager;
+
+void SceneManager::describe(engine::Describe<SceneManager>& d) {
+  d.field("scrollingTransform", &SceneManager::scrollingTransform)
+      .field("playerTransform", &SceneManager::playerTransform)
+      .field("playerShip", &SceneManager::playerShip)
+      .field("startScreen", &SceneManager::startScreen)
+      .field("gameScreen", &SceneManager::gameScreen)
+      .field("pauseScreen", &SceneManager::pauseScreen)
+      .field("winScreen", &SceneManager::winScreen)
+      .field("gameOverScreen", &SceneManager::gameOverScreen)
+      .field("gameSceneTransform", &SceneManager::gameSceneTransform)
+      .field("floatingScoreObj", &SceneManager::floatingScoreObj)
+      .field("scoreText", &SceneManager::scoreText)
+      .field("secondatyWeaponIcon", &SceneManager::secondatyWeaponIcon)
+      .field("totalScore", &SceneManager::totalScore)
+      .property(
+          "runningCountUp",
+          [](SceneManager& m) { return m.scoreAnimations > 0; }, [](SceneManager&, bool) {})
+      .field("tempScore", &SceneManager::tempScore)
+      .field("scoreAnimations", &SceneManager::scoreAnimations)
+      .field("scoreGarbage", &SceneManager::scoreGarbage)
+      .field("sparksGarbage", &SceneManager::sparksGarbage)
+      .field("enemyEmitterManager", &SceneManager::enemyEmitterManager)
+      .field("followWaypoints", &SceneManager::followWaypoints)
+      .field("bulletsParent", &SceneManager::bulletsParent)
+      .field("elementsOnMapAtStart", &SceneManager::elementsOnMapAtStart)
+      .field("rotationToReset", &SceneManager::rotationToReset)
+      .field("stageBossTrigger", &SceneManager::stageBossTrigger)
+      .field("stageBoss", &SceneManager::stageBoss)
+      .field("currentSceneStatus", &SceneManager::currentSceneStatus)
+      .field("initialSceneStatus", &SceneManager::initialSceneStatus)
+      .field("audioEffectsVolume", &SceneManager::audioEffectsVolume)
+      .call("StartScene", &SceneManager::StartScene)
+      .call("Pause", &SceneManager::Pause)
+      .call("Win", &SceneManager::Win)
+      .call("GameOver", &SceneManager::GameOver)
+      .call("Restart", &SceneManager::Restart);
+}
+
+void SceneManager::onCreate() {
+  sceneManager = this;
+  if (playerTransform) playerShip = playerTransform->object().getComponent<PlayerShip>();
+  elementsOnMapAtStart.clear();
+}
+
+void SceneManager::onDestroy() {
+  if (sceneManager.get() == this) sceneManager.reset();
+}
+
+void SceneManager::onStart() {
+  // a stage may lack any of these; it plays on without them
+  if (!TimerManager::timerManager) engine::log::warning("SceneManager: the stage has no timer");
+  if (!enemyEmitterManager) engine::log::warning("SceneManager: the stage has no wave scheduler");
+  if (!followWaypoints) engine::log::warning("SceneManager: the stage has no path follower");
+  StartGUI();
+}
+
+void SceneManager::showScore(int32_t shown) {
+  if (scoreText) scoreText->setText("Score: " + engine::formatNumber(shown, "n0"));
+}
+
+void SceneManager::StartGUI() {
+  // a count-up still running from before a restart would write its old target back
+  if (scoreAnimations > 0) stopSequence(runningCountUp);
+  runningCountUp = {};
+  scoreAnimations = 0;
+  tempScore = 0;
+
+  totalScore = 0;
+  showScore(0);
+  currentSceneStatus = initialSceneStatus;
+  if (gameOverScreen) gameOverScreen->setActive(false);
+  if (winScreen) winScreen->setActive(false);
+  if (pauseScreen) pauseScreen->setActive(false);
+  if (TimerManager* timer = TimerManager::timerManager.get()) timer->StartGUI();
+  if (currentSceneStatus != SceneStatus::WaitingStart) {
+    StartScene();
+  } else {
+    if (gameScreen) gameScreen->setActive(false);
+    if (startScreen) startScreen->setActive(true);
+  }
+  ads::initialise();
+  ads::showBanner();
+}
+
+void SceneManager::StartScene() {
+  if (startScreen) startScreen->setActive(false);
+  if (gameScreen) gameScreen->setActive(true);
+  currentSceneStatus = SceneStatus::Playing;
+  if (TimerManager* timer = TimerManager::timerManager.get()) timer->ResetTimer();
+}
+
+void SceneManager::Pause(bool openPause) {
+  if (openPause) {
+    currentSceneStatus = SceneStatus::Paused;
+    engine::Time::setTimeScale(0);
+    if (pauseScreen) pauseScreen->setActive(true);
+  } else {
+    currentSceneStatus = SceneStatus::Playing;
+    if (pauseScreen) pauseScreen->setActive(false);
+    engine::Time::setTimeScale(1);
+  }
+}
+
+namespace {
+void inputOff(const engine::Ref<engine::Node>& player) {
+  if (!player) return;
+  if (auto* controller = player->object().getComponent<PlayerController>()) controller->InputOnOff(false);
+}
+}  // namespace
+
+void SceneManager::Win() {
+  engine::log::info("Win");
+  inputOff(playerTransform);
+  currentSceneStatus = SceneStatus::sceneEnd;
+  engine::Time::setTimeScale(1);
+  winScreen->setActive(true);
+}
+
+void SceneManager::GameOver() {
+  engine::log::info("GameOver");
+  inputOff(playerTransform);
+  currentSceneStatus = SceneStatus::sceneEnd;
+  engine::Time::setTimeScale(1);
+  gameOverScreen->setActive(true);
+}
+
+void SceneManager::DestroyBullets() {
+  std::vector<engine::SceneObject*> found;
+  world().findAllWithTag(tags::kBullet, found);
+  for (engine::SceneObject* o : found) world().destroy(*o);
+}
+
+void SceneManager::DestryBonuses() {
+  std::vector<engine::SceneObject*> found;
+  world().findAllWithTag(tags::kBonus, found);
+  for (engine::SceneObject* o : found)
+    if (!findComponentOfType(*o, "PermamentElementOnMap")) world().destroy(*o);
+}
+
+void SceneManager::ReEnableElementsOnMap() {
+  for (auto& ref : elementsOnMapAtStart) {
+    engine::SceneObject* o = ref.get();
+    if (!o) continue;  // destroyed for good by something else: nothing to restore
+    o->setActive(true);
+    if (engine::Component* enemy = findComponentOfType(*o, "Enemy"))
+      callByName(*enemy, "RestoreMe");
+    else if (engine::Component* bonus = findComponentOfType(*o, "Bonus"))
+      callByName(*bonus, "SelectBonus");
+  }
+}
+
+void SceneManager::Restart() {
+  DestroyBullets();
+  DestryBonuses();
+  if (enemyEmitterManager) callByName(*enemyEmitterManager, "ResetEmitters");
+  if (followWaypoints) callByName(*followWaypoints, "Reset");
+  if (stageBossTrigger) setBoolField(*stageBossTrigger, "triggered", false);
+  if (stageBoss) callByName(*stageBoss, "ResetMe");
+  StartGUI();
+  ReEnableElementsOnMap();
+  for (auto& rotation : rotationToReset)
+    if (rotation) callByName(*rotation, "ResetMe");
+  playerShip->RestartMe();
+  if (enemyEmitterManager) callByName(*enemyEmitterManager, "StartMe");
+  engine::Time::setTimeScale(1);
+}
+
+void SceneManager::GainScore(int32_t score, const engine::Node& location) {
+  ShowFloatingText(engine::formatNumber(score, "n0"), location.position());
+  if (scoreAnimations > 0) {
+    totalScore += tempScore;
+    tempScore = 0;
+    showScore(totalScore);
+    stopSequence(runningCountUp);
+    scoreAnimations -= 1;
+  }
+  runningCountUp = startSequence(ScoreAnimation(score));
+}
+
+engine::Sequence SceneManager::ScoreAnimation(int32_t score) {
+  scoreAnimations += 1;
+  tempScore = score;
+  const float duration = 0.5f;
+  float elapsed = 0;
+  const int32_t target = totalScore + score;
+  int32_t shown = totalScore;
+  while (elapsed < duration) {
+    elapsed += engine::Time::deltaTime();
+    float t = std::clamp(elapsed / duration, 0.f, 1.f);
+    double value = static_cast<double>(shown) + (static_cast<double>(target) - shown) * t;
+    shown = static_cast<int32_t>(std::ceil(value));
+    showScore(shown);
+    co_await engine::nextFrame();
+  }
+  totalScore = target;
+  tempScore = 0;
+  scoreAnimations -= 1;
+}
+
+void SceneManager::ShowFloatingText(const std::string& thisText, engine::vec3 location) {
+  FloatingScore* popup = nullptr;
+  if (scoreGarbage && scoreGarbage->childCount() > 0) {
+    engine::Node* first = scoreGarbage->child(0);
+    popup = first->object().getComponent<FloatingScore>();
+    first->setParent(nullptr);
+    if (!floatingScoreObj) floatingScoreObj = popup;
+  }
+  if (!popup) {
+    engine::SceneObject& copy = world().clone(floatingScoreObj->object());
+    popup = copy.getComponent<FloatingScore>();
+  }
+  if (!popup) throw engine::MissingReference("the pop-up has no FloatingScore component");
+  popup->SetText(thisText);
+  engine::Camera* camera = engine::Camera::mainCamera();
+  if (!camera) throw engine::MissingReference("no main camera to place the pop-up on the screen");
+  engine::vec3 screen = camera->worldToScreenPoint(location);
+  popup->node().setParent(gameSceneTransform.get(), false);
+  popup->node().setPosition({screen.x, screen.y, 0});
+  popup->object().setActive(true);
+}
+
+void SceneManager::EnableThisElementAtEachRestart(engine::SceneObject& thisObj) {
+  elementsOnMapAtStart.emplace_back(&thisObj);
+}
+
+void SceneManager::BecomeChildOfScrolling(engine::Node& child) {
+  child.setParent(scrollingTransform.get(), true);
+}
+
+}  // namespace shmup
