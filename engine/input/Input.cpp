@@ -1,0 +1,315 @@
+// Input state: per-frame edges, the desktop mapping to axes and virtual buttons, touches.
+#include "engine/input/Input.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kAxisNames[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y",
+                                           "Mouse ScrollWheel"};
+constexpr std::string_view kButtonNames[] = {"Fire1", "Fire2"};
+
+struct ButtonMap {
+  Key keys[2];
+  int pointerButton;
+};
+constexpr ButtonMap kButtonMap[] = {{{Key::LeftCtrl, Key::Z}, 0}, {{Key::LeftAlt, Key::X}, 1}};
+
+const Touch kNoTouch{};
+
+}  // namespace
+
+bool axisFromName(std::string_view name, InputAxis& out) {
+  for (size_t i = 0; i < std::size(kAxisNames); ++i)
+    if (name == kAxisNames[i]) {
+      out = static_cast<InputAxis>(i);
+      return true;
+    }
+  return false;
+}
+
+bool buttonFromName(std::string_view name, VirtualButton& out) {
+  for (size_t i = 0; i < std::size(kButtonNames); ++i)
+    if (name == kButtonNames[i]) {
+      out = static_cast<VirtualButton>(i);
+      return true;
+    }
+  return false;
+}
+
+std::string_view axisName(InputAxis a) { return kAxisNames[static_cast<size_t>(a)]; }
+std::string_view buttonName(VirtualButton b) { return kButtonNames[static_cast<size_t>(b)]; }
+
+void TouchPad::setDrag(vec2 d) {
+  float len = glm::length(d);
+  drag_ = len > 1.f ? d / len : d;
+}
+
+vec2 TouchPad::direction() {
+  vec2 diff = drag_ - current_;
+  float len = glm::length(diff);
+  float step = std::max(smoothing, 0.f);
+  current_ = len <= step ? drag_ : current_ + diff / len * step;
+  return current_;
+}
+
+Input::Input() {
+  touches_.reserve(16);
+  tracks_.reserve(16);
+  commands_.reserve(8);
+}
+Input::~Input() = default;
+
+Input& Input::current() { return World::current().system<Input>(); }
+
+void Input::setBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
+
+void Input::onPhase(Phase phase) {
+  if (phase != Phase::Input) return;
+  beginFrame();
+  if (backend_) {
+    Clock& c = World::current().clock();
+    backend_->poll(*this, c.frameCount(), c.unscaledTime());
+  }
+}
+
+void Input::beginFrame() {
+  buttonDown_.fill(false);
+  buttonUp_.fill(false);
+  keyDown_.fill(false);
+  keyUp_.fill(false);
+  pointerDown_.fill(false);
+  pointerUp_.fill(false);
+  pointerMotion_ = vec2(0);
+  wheel_ = 0;
+  commands_.clear();
+  // touches that ended last frame are gone now; the rest stand still until they move
+  size_t w = 0;
+  for (size_t i = 0; i < touches_.size(); ++i) {
+    TouchPhase p = touches_[i].phase;
+    if (p == TouchPhase::Ended || p == TouchPhase::Canceled) continue;
+    touches_[w] = touches_[i];
+    tracks_[w] = tracks_[i];
+    ++w;
+  }
+  touches_.resize(w);
+  tracks_.resize(w);
+  for (size_t i = 0; i < touches_.size(); ++i) {
+    Touch& t = touches_[i];
+    TouchTrack& k = tracks_[i];
+    t.delta = vec2(0);
+    k.frameStart = t.position;
+    // a touch that began and ended within one frame shows its begin first, then its end
+    if (k.endPending) {
+      t.phase = k.endPhase;
+      k.endPending = false;
+    } else {
+      t.phase = TouchPhase::Stationary;
+    }
+  }
+}
+
+Touch* Input::findTouch(int id) {
+  for (Touch& t : touches_)
+    if (t.id == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+  return nullptr;
+}
+
+void Input::apply(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEventKind::Key: {
+      size_t k = idx(e.key);
+      if (k >= keyHeld_.size()) return;
+      if (e.down && !keyHeld_[k]) keyDown_[k] = true;
+      if (!e.down && keyHeld_[k]) keyUp_[k] = true;
+      keyHeld_[k] = e.down;
+      refreshButtons();
+      return;
+    }
+    case InputEventKind::Button:
+      buttonSet_[idx(e.button)] = e.down;
+      refreshButtons();
+      return;
+    case InputEventKind::Axis:
+      axisSet_[idx(e.axis)] = e.value;
+      return;
+    case InputEventKind::Pointer: {
+      vec2 p(e.vec.x, e.vec.y);
+      pointerMotion_ += p - pointer_;
+      pointer_ = p;
+      return;
+    }
+    case InputEventKind::PointerButton: {
+      if (!okButton(e.index)) return;
+      auto b = static_cast<size_t>(e.index);
+      if (e.down && !pointerHeld_[b]) pointerDown_[b] = true;
+      if (!e.down && pointerHeld_[b]) pointerUp_[b] = true;
+      pointerHeld_[b] = e.down;
+      refreshButtons();
+      return;
+    }
+    case InputEventKind::Wheel:
+      wheel_ += e.value;
+      return;
+    case InputEventKind::Touch: {
+      vec2 p(e.vec.x, e.vec.y);
+      Touch* t = findTouch(e.index);
+      if (e.phase == TouchPhase::Began) {
+        if (t) {
+          // a second begin for a live id: the platform lost the end; start the touch afresh
+          size_t i = static_cast<size_t>(t - touches_.data());
+          touches_.erase(touches_.begin() + static_cast<std::ptrdiff_t>(i));
+          tracks_.erase(tracks_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        touches_.push_back({e.index, p, vec2(0), TouchPhase::Began});
+        tracks_.push_back({p, false, TouchPhase::Ended});
+        return;
+      }
+      if (!t) {
+        warnOnce("touch without a begin", std::to_string(e.index));
+        return;
+      }
+      TouchTrack& k = tracks_[static_cast<size_t>(t - touches_.data())];
+      t->position = p;
+      t->delta = p - k.frameStart;
+      if (e.phase == TouchPhase::Moved) {
+        if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+      } else if (t->phase == TouchPhase::Began) {
+        k.endPending = true;
+        k.endPhase = e.phase == TouchPhase::Canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+      } else {
+        t->phase = e.phase == TouchPhase::Canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+      }
+      return;
+    }
+    case InputEventKind::Acceleration:
+      acceleration_ = e.vec;
+      return;
+    case InputEventKind::ScreenSize:
+      setScreenSize(static_cast<int>(e.vec.x), static_cast<int>(e.vec.y));
+      return;
+    case InputEventKind::Quit:
+      quit_ = true;
+      [[fallthrough]];
+    case InputEventKind::Click:
+    case InputEventKind::Call:
+      commands_.push_back(e);
+      if (commandHandler_) commandHandler_(e);
+      return;
+  }
+}
+
+void Input::refreshButtons() {
+  for (size_t b = 0; b < buttonHeld_.size(); ++b) {
+    const ButtonMap& m = kButtonMap[b];
+    bool held = buttonSet_[b] || keyHeld_[idx(m.keys[0])] || keyHeld_[idx(m.keys[1])] ||
+                pointerHeld_[static_cast<size_t>(m.pointerButton)];
+    if (held && !buttonHeld_[b]) buttonDown_[b] = true;
+    if (!held && buttonHeld_[b]) buttonUp_[b] = true;
+    buttonHeld_[b] = held;
+  }
+}
+
+float Input::getAxis(InputAxis a) const {
+  float set = axisSet_[idx(a)];
+  auto keys = [&](Key neg1, Key neg2, Key pos1, Key pos2) {
+    float v = 0;
+    if (keyHeld_[idx(pos1)] || keyHeld_[idx(pos2)]) v += 1;
+    if (keyHeld_[idx(neg1)] || keyHeld_[idx(neg2)]) v -= 1;
+    return std::clamp(set + v, -1.f, 1.f);
+  };
+  switch (a) {
+    case InputAxis::Horizontal: return keys(Key::Left, Key::A, Key::Right, Key::D);
+    case InputAxis::Vertical: return keys(Key::Down, Key::S, Key::Up, Key::W);
+    case InputAxis::MouseX: return set + pointerMotion_.x * pointerAxisScale;
+    case InputAxis::MouseY: return set + pointerMotion_.y * pointerAxisScale;
+    case InputAxis::MouseScrollWheel: return set + wheel_ * wheelAxisScale;
+    case InputAxis::Count: break;
+  }
+  return 0;
+}
+
+void Input::warnOnce(std::string_view what, std::string_view name) const {
+  std::string key = std::string(what) + ":" + std::string(name);
+  if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+  warned_.push_back(key);
+  log::warning("input: {} \"{}\"", what, name);
+}
+
+float Input::getAxis(std::string_view name) const {
+  InputAxis a;
+  if (axisFromName(name, a)) return getAxis(a);
+  warnOnce("unknown axis", name);
+  return 0;
+}
+
+#define ENGINE_INPUT_BY_NAME(fn, parse, Enum, what)  \
+  bool Input::fn(std::string_view name) const {      \
+    Enum v;                                          \
+    if (parse(name, v)) return fn(v);                \
+    warnOnce(what, name);                            \
+    return false;                                    \
+  }
+ENGINE_INPUT_BY_NAME(getButton, buttonFromName, VirtualButton, "unknown virtual button")
+ENGINE_INPUT_BY_NAME(getButtonDown, buttonFromName, VirtualButton, "unknown virtual button")
+ENGINE_INPUT_BY_NAME(getButtonUp, buttonFromName, VirtualButton, "unknown virtual button")
+#undef ENGINE_INPUT_BY_NAME
+
+namespace {
+bool keyByName(std::string_view name, Key& out) {
+  if (auto k = keyFromName(name)) {
+    out = *k;
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+#define ENGINE_INPUT_KEY_BY_NAME(fn)             \
+  bool Input::fn(std::string_view name) const {  \
+    if (name.empty()) return false;              \
+    Key k;                                       \
+    if (keyByName(name, k)) return fn(k);        \
+    warnOnce("unknown key", name);               \
+    return false;                                \
+  }
+ENGINE_INPUT_KEY_BY_NAME(getKey)
+ENGINE_INPUT_KEY_BY_NAME(getKeyDown)
+ENGINE_INPUT_KEY_BY_NAME(getKeyUp)
+#undef ENGINE_INPUT_KEY_BY_NAME
+
+bool Input::anyKey() const {
+  return std::find(keyHeld_.begin(), keyHeld_.end(), true) != keyHeld_.end() ||
+         std::find(pointerHeld_.begin(), pointerHeld_.end(), true) != pointerHeld_.end();
+}
+
+const Touch& Input::getTouch(int index) const {
+  if (index < 0 || index >= touchCount()) return kNoTouch;
+  return touches_[static_cast<size_t>(index)];
+}
+
+void Input::setScreenSize(int width, int height) {
+  screenW_ = std::max(width, 1);
+  screenH_ = std::max(height, 1);
+}
+
+void Input::releaseAll() {
+  for (size_t k = 0; k < keyHeld_.size(); ++k)
+    if (keyHeld_[k]) apply(InputEvent::keyEvent(static_cast<Key>(k), false));
+  for (int b = 0; b < 3; ++b)
+    if (pointerHeld_[static_cast<size_t>(b)]) apply(InputEvent::pointerButton(b, false));
+  buttonSet_.fill(false);
+  refreshButtons();
+  axisSet_.fill(0);
+  for (size_t i = 0; i < touches_.size(); ++i)
+    if (touches_[i].phase != TouchPhase::Ended && touches_[i].phase != TouchPhase::Canceled)
+      apply(InputEvent::touch(touches_[i].id, TouchPhase::Canceled, touches_[i].position.x,
+                              touches_[i].position.y));
+  touchPad_.reset();
+}
+
+}  // namespace engine

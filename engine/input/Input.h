@@ -1,0 +1,180 @@
+/// Input: the state gameplay reads each frame (axes, virtual buttons, keys, pointer, touches,
+/// device acceleration, screen size, the on-screen touch pad), fed by a backend (SDL or an
+/// input script) at the start of every frame. "Down" and "up" read true only in the frame the
+/// change arrived in; held states and axes last until changed.
+///
+///   auto& in = Input::current();
+///   if (in.getKeyDown(Key::Escape)) ...;
+///   float h = in.getAxis("Horizontal");
+///
+/// Desktop mapping, the same for every backend (so scripted key presses steer like real ones):
+///   Horizontal: left / a = -1, right / d = +1;  Vertical: down / s = -1, up / w = +1
+///   (added to the axis value set directly, clamped to [-1, 1]);
+///   Fire1: pointer button 0, lctrl, z;  Fire2: pointer button 1, lalt, x.
+///   Space is not a fire button: scenes read it as a key of its own.
+///   Mouse X / Mouse Y: pointer motion this frame x 0.1 per pixel; Mouse ScrollWheel: 0.1 per
+///   wheel notch; plus any value set directly.
+#pragma once
+
+#include "engine/core/World.h"
+#include "engine/input/InputEvent.h"
+#include "engine/input/Keys.h"
+#include "engine/math/Math.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Input;
+
+/// Where input comes from. Polled once at the start of every frame.
+class InputBackend {
+ public:
+  virtual ~InputBackend() = default;
+  /// Applies to `input` every event due before frame `frame` runs; `unscaledTime` is the
+  /// unscaled clock at the frame's start.
+  virtual void poll(Input& input, int64_t frame, double unscaledTime) = 0;
+};
+
+struct Touch {
+  int id = 0;
+  vec2 position{0};  // pixels from the bottom-left corner
+  vec2 delta{0};     // movement since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+/// The on-screen stick's state: a UI control sets the drag direction, the game queries the
+/// eased direction.
+class TouchPad {
+ public:
+  /// The current drag as a direction (x right, y up the screen); longer vectors are cut to
+  /// length 1, zero when the pad is released.
+  void setDrag(vec2 direction);
+  vec2 drag() const { return drag_; }
+  /// Moves the eased direction towards the drag by at most `smoothing` and returns it.
+  vec2 direction();
+  vec2 current() const { return current_; }
+  void reset() { drag_ = current_ = vec2(0); }
+  float smoothing = 0.1f;
+
+ private:
+  vec2 drag_{0}, current_{0};
+};
+
+class Input : public System {
+ public:
+  Input();
+  ~Input() override;
+
+  /// The current world's input.
+  static Input& current();
+
+  // feeding
+  void setBackend(std::unique_ptr<InputBackend> backend);
+  InputBackend* backend() const { return backend_.get(); }
+  /// Starts a frame: clears the edges of the last one, ages touches. The Input phase of the
+  /// world's frame calls it and then polls the backend.
+  void beginFrame();
+  void apply(const InputEvent& e);
+  /// Called in order for each click, call and quit command as it is applied.
+  void setCommandHandler(std::function<void(const InputEvent&)> handler) {
+    commandHandler_ = std::move(handler);
+  }
+  /// This frame's commands, in the order they arrived.
+  const std::vector<InputEvent>& commands() const { return commands_; }
+  bool quitRequested() const { return quit_; }
+  void onPhase(Phase phase) override;
+
+  // axes and virtual buttons
+  float getAxis(InputAxis a) const;
+  /// 0 and one warning per unknown name.
+  float getAxis(std::string_view name) const;
+  bool getButton(VirtualButton b) const { return buttonHeld_[idx(b)]; }
+  bool getButtonDown(VirtualButton b) const { return buttonDown_[idx(b)]; }
+  bool getButtonUp(VirtualButton b) const { return buttonUp_[idx(b)]; }
+  /// False and one warning per unknown name.
+  bool getButton(std::string_view name) const;
+  bool getButtonDown(std::string_view name) const;
+  bool getButtonUp(std::string_view name) const;
+
+  // keys
+  bool getKey(Key k) const { return keyHeld_[idx(k)]; }
+  bool getKeyDown(Key k) const { return keyDown_[idx(k)]; }
+  bool getKeyUp(Key k) const { return keyUp_[idx(k)]; }
+  /// An empty name reads false quietly; an unknown one reads false with one warning.
+  bool getKey(std::string_view name) const;
+  bool getKeyDown(std::string_view name) const;
+  bool getKeyUp(std::string_view name) const;
+  bool anyKey() const;
+
+  // pointer (mouse, or a touch the platform reports as the pointer)
+  vec2 pointerPosition() const { return pointer_; }
+  vec2 pointerDelta() const { return pointerMotion_; }
+  /// Buttons 0 primary, 1 secondary, 2 middle; other numbers read false.
+  bool getPointerButton(int b) const { return okButton(b) && pointerHeld_[b]; }
+  bool getPointerButtonDown(int b) const { return okButton(b) && pointerDown_[b]; }
+  bool getPointerButtonUp(int b) const { return okButton(b) && pointerUp_[b]; }
+
+  // touches, in the order they began
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  /// Index from 0 to touchCount() - 1; other indices give a blank touch.
+  const Touch& getTouch(int index) const;
+  const std::vector<Touch>& touches() const { return touches_; }
+
+  vec3 acceleration() const { return acceleration_; }
+  int screenWidth() const { return screenW_; }
+  int screenHeight() const { return screenH_; }
+  void setScreenSize(int width, int height);
+
+  TouchPad& touchPad() { return touchPad_; }
+
+  /// Pointer motion to "Mouse X"/"Mouse Y" per pixel, and wheel notches to "Mouse ScrollWheel".
+  float pointerAxisScale = 0.1f;
+  float wheelAxisScale = 0.1f;
+
+  /// Forgets every held state, set axis and touch (e.g. when the window loses focus).
+  void releaseAll();
+
+ private:
+  template <class E>
+  static constexpr size_t idx(E e) {
+    return static_cast<size_t>(e);
+  }
+  static constexpr size_t kAxes = static_cast<size_t>(InputAxis::Count);
+  static constexpr size_t kButtons = static_cast<size_t>(VirtualButton::Count);
+  static bool okButton(int b) { return b >= 0 && b < 3; }
+  void refreshButtons();
+  void warnOnce(std::string_view what, std::string_view name) const;
+  Touch* findTouch(int id);
+
+  std::unique_ptr<InputBackend> backend_;
+  std::function<void(const InputEvent&)> commandHandler_;
+  std::vector<InputEvent> commands_;
+  bool quit_ = false;
+
+  std::array<float, kAxes> axisSet_{};
+  std::array<bool, kButtons> buttonSet_{}, buttonHeld_{}, buttonDown_{},
+      buttonUp_{};
+  std::array<bool, kKeyCount> keyHeld_{}, keyDown_{}, keyUp_{};
+  vec2 pointer_{0}, pointerMotion_{0};
+  float wheel_ = 0;
+  std::array<bool, 3> pointerHeld_{}, pointerDown_{}, pointerUp_{};
+  std::vector<Touch> touches_;
+  struct TouchTrack {
+    vec2 frameStart{0};
+    bool endPending = false;
+    TouchPhase endPhase = TouchPhase::Ended;
+  };
+  std::vector<TouchTrack> tracks_;  // parallel to touches_
+  vec3 acceleration_{0, 0, -1};     // a device lying flat, screen up
+  int screenW_ = 1280, screenH_ = 720;
+  TouchPad touchPad_;
+  mutable std::vector<std::string> warned_;
+};
+
+}  // namespace engine

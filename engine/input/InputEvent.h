@@ -1,0 +1,83 @@
+/// InputEvent: one change of input, as a backend reports it (a key went down, the pointer
+/// moved) or as an input script line says it. Click, call and quit are commands the app
+/// carries out; the input room only hands them on.
+#pragma once
+
+#include "engine/input/Keys.h"
+#include "engine/math/Math.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+enum class InputAxis : uint8_t { Horizontal, Vertical, MouseX, MouseY, MouseScrollWheel, Count };
+enum class VirtualButton : uint8_t { Fire1, Fire2, Count };
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+enum class InputEventKind : uint8_t {
+  Key,            // key, down
+  Button,         // button, down: a virtual button pressed directly (a script, a UI control)
+  Axis,           // axis, value: held until changed
+  Pointer,        // position: pixels from the bottom-left corner
+  PointerButton,  // index 0 primary, 1 secondary, 2 middle; down
+  Wheel,          // value: notches, positive away from the user
+  Touch,          // index: touch id; phase Began, Moved, Ended or Canceled; position
+  Acceleration,   // vec: device acceleration in g
+  ScreenSize,     // vec.x, vec.y: width and height in pixels
+  Click,          // path: a full pointer click on a UI object
+  Call,           // path, method ("Component.Method"), argument (may be empty)
+  Quit,
+};
+
+struct InputEvent {
+  InputEventKind kind = InputEventKind::Key;
+  Key key = Key::Space;
+  bool down = false;
+  InputAxis axis = InputAxis::Horizontal;
+  VirtualButton button = VirtualButton::Fire1;
+  int index = 0;
+  TouchPhase phase = TouchPhase::Began;
+  float value = 0;
+  vec3 vec{0};
+  std::string path, method, argument;
+  int line = 0;  // the script line it came from; 0 for live input
+
+  static InputEvent keyEvent(Key k, bool isDown) {
+    InputEvent e;
+    e.kind = InputEventKind::Key;
+    e.key = k;
+    e.down = isDown;
+    return e;
+  }
+  static InputEvent pointer(float x, float y) {
+    InputEvent e;
+    e.kind = InputEventKind::Pointer;
+    e.vec = {x, y, 0};
+    return e;
+  }
+  static InputEvent pointerButton(int button, bool isDown) {
+    InputEvent e;
+    e.kind = InputEventKind::PointerButton;
+    e.index = button;
+    e.down = isDown;
+    return e;
+  }
+  static InputEvent touch(int id, TouchPhase p, float x, float y) {
+    InputEvent e;
+    e.kind = InputEventKind::Touch;
+    e.index = id;
+    e.phase = p;
+    e.vec = {x, y, 0};
+    return e;
+  }
+};
+
+/// The names scripts and game code use: "Horizontal", "Vertical", "Mouse X", "Mouse Y",
+/// "Mouse ScrollWheel"; "Fire1", "Fire2". Exact spelling; nothing for an unknown name.
+bool axisFromName(std::string_view name, InputAxis& out);
+bool buttonFromName(std::string_view name, VirtualButton& out);
+std::string_view axisName(InputAxis a);
+std::string_view buttonName(VirtualButton b);
+
+}  // namespace engine

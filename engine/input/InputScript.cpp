@@ -1,0 +1,307 @@
+// Input script parsing: one error per malformed line, naming the file, the line and what was
+// expected; and the per-frame hand-out of due events.
+#include "engine/input/InputScript.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+// unscaled time accumulates float frame steps; allow for their rounding
+constexpr double kTimeSlack = 1e-6;
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+// Splits a line into tokens, honouring double quotes; stops at a "#" outside quotes.
+// Returns false (with `problem` set) for an unclosed quote.
+bool tokenize(std::string_view line, std::vector<Token>& out, std::string& problem) {
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;
+    Token t;
+    if (c == '"') {
+      size_t close = line.find('"', i + 1);
+      if (close == std::string_view::npos) {
+        problem = "expected a closing '\"'";
+        return false;
+      }
+      t.text = std::string(line.substr(i + 1, close - i - 1));
+      t.quoted = true;
+      i = close + 1;
+    } else {
+      size_t end = i;
+      while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
+             line[end] != '#')
+        ++end;
+      t.text = std::string(line.substr(i, end - i));
+      i = end;
+    }
+    out.push_back(std::move(t));
+  }
+  return true;
+}
+
+bool parseFloat(std::string_view s, float& out) {
+  if (s.empty()) return false;
+  const char* b = s.data();
+  const char* e = s.data() + s.size();
+  if (*b == '+') ++b;
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+bool parseInt(std::string_view s, int64_t& out) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+constexpr std::string_view kEvents =
+    "key, button, axis, pointer, pointer-button, touch, accel, click, call or quit";
+
+// Parses the tokens after the time mark into `e`; returns a problem or "".
+std::string parseEvent(std::vector<Token>& tk, size_t at, InputEvent& e) {
+  auto have = [&](size_t n) { return tk.size() > at + n; };
+  auto arg = [&](size_t n) -> const std::string& { return tk[at + n].text; };
+  auto got = [&](size_t n) {
+    return have(n) ? fmt::format("\"{}\"", arg(n)) : std::string("the end of the line");
+  };
+  auto number = [&](size_t n, std::string_view what, float& v) -> std::string {
+    if (have(n) && parseFloat(arg(n), v)) return "";
+    return fmt::format("expected {} (a number), got {}", what, got(n));
+  };
+  auto downUp = [&](size_t n, std::string_view after, bool& down) -> std::string {
+    if (have(n) && (arg(n) == "down" || arg(n) == "up")) {
+      down = arg(n) == "down";
+      return "";
+    }
+    return fmt::format("expected down or up after the {}, got {}", after, got(n));
+  };
+  auto done = [&](size_t n) -> std::string {
+    if (!have(n)) return "";
+    return fmt::format("unexpected \"{}\" after the event (a comment starts with #)", arg(n));
+  };
+
+  const std::string& name = arg(0);
+  std::string p;
+  if (name == "key") {
+    e.kind = InputEventKind::Key;
+    if (!have(1)) return fmt::format("expected a key name after key ({})", keyNamesHint());
+    auto k = keyFromName(arg(1));
+    if (!k) return fmt::format("unknown key \"{}\": expected {}", arg(1), keyNamesHint());
+    e.key = *k;
+    if (!(p = downUp(2, "key", e.down)).empty()) return p;
+    return done(3);
+  }
+  if (name == "button") {
+    e.kind = InputEventKind::Button;
+    if (!have(1) || !buttonFromName(arg(1), e.button))
+      return fmt::format("expected a virtual button (Fire1 or Fire2), got {}", got(1));
+    if (!(p = downUp(2, "button", e.down)).empty()) return p;
+    return done(3);
+  }
+  if (name == "axis") {
+    e.kind = InputEventKind::Axis;
+    // "Mouse X" may be written unquoted: join the two words
+    if (have(2) && !tk[at + 1].quoted && arg(1) == "Mouse") {
+      tk[at + 1].text += " " + arg(2);
+      tk.erase(tk.begin() + static_cast<std::ptrdiff_t>(at + 2));
+    }
+    if (!have(1) || !axisFromName(arg(1), e.axis))
+      return fmt::format(
+          "expected an axis (Horizontal, Vertical, Mouse X, Mouse Y, Mouse ScrollWheel), got {}",
+          got(1));
+    if (!(p = number(2, "the axis value", e.value)).empty()) return p;
+    bool bounded = e.axis == InputAxis::Horizontal || e.axis == InputAxis::Vertical;
+    if (bounded && (e.value < -1.f || e.value > 1.f))
+      return fmt::format("expected an axis value from -1 to 1, got \"{}\"", arg(2));
+    return done(3);
+  }
+  if (name == "pointer") {
+    e.kind = InputEventKind::Pointer;
+    if (!(p = number(1, "the pointer's x in pixels", e.vec.x)).empty()) return p;
+    if (!(p = number(2, "the pointer's y in pixels", e.vec.y)).empty()) return p;
+    return done(3);
+  }
+  if (name == "pointer-button") {
+    e.kind = InputEventKind::PointerButton;
+    int64_t b = -1;
+    if (!have(1) || !parseInt(arg(1), b) || b < 0 || b > 2)
+      return fmt::format("expected a pointer button 0, 1 or 2, got {}", got(1));
+    e.index = static_cast<int>(b);
+    if (!(p = downUp(2, "pointer button", e.down)).empty()) return p;
+    return done(3);
+  }
+  if (name == "touch") {
+    e.kind = InputEventKind::Touch;
+    int64_t id = -1;
+    if (!have(1) || !parseInt(arg(1), id) || id < 0 || id > 1000000)
+      return fmt::format("expected a touch id (a whole number from 0), got {}", got(1));
+    e.index = static_cast<int>(id);
+    std::string ph = have(2) ? arg(2) : "";
+    if (ph == "begin") e.phase = TouchPhase::Began;
+    else if (ph == "move") e.phase = TouchPhase::Moved;
+    else if (ph == "end") e.phase = TouchPhase::Ended;
+    else if (ph == "cancel") e.phase = TouchPhase::Canceled;
+    else return fmt::format("expected begin, move, end or cancel after the touch id, got {}", got(2));
+    if (!(p = number(3, "the touch's x in pixels", e.vec.x)).empty()) return p;
+    if (!(p = number(4, "the touch's y in pixels", e.vec.y)).empty()) return p;
+    return done(5);
+  }
+  if (name == "accel") {
+    e.kind = InputEventKind::Acceleration;
+    if (!(p = number(1, "the acceleration's x", e.vec.x)).empty()) return p;
+    if (!(p = number(2, "the acceleration's y", e.vec.y)).empty()) return p;
+    if (!(p = number(3, "the acceleration's z", e.vec.z)).empty()) return p;
+    return done(4);
+  }
+  if (name == "click") {
+    e.kind = InputEventKind::Click;
+    if (!have(1) || arg(1).empty())
+      return "expected the path of a UI object after click, e.g. Canvas/Start/StartButton";
+    e.path = arg(1);
+    return done(2);
+  }
+  if (name == "call") {
+    e.kind = InputEventKind::Call;
+    if (!have(1) || arg(1).empty())
+      return "expected an object path after call, e.g. call Canvas/Pause SceneManager.Pause true";
+    e.path = arg(1);
+    size_t dot = have(2) ? arg(2).find('.') : std::string::npos;
+    if (dot == std::string::npos || dot == 0 || dot + 1 == arg(2).size() ||
+        arg(2).find('.', dot + 1) != std::string::npos)
+      return fmt::format("expected Component.Method after the path, got {}", got(2));
+    e.method = arg(2);
+    if (have(3)) e.argument = arg(3);
+    return done(4);
+  }
+  if (name == "quit") {
+    e.kind = InputEventKind::Quit;
+    return done(1);
+  }
+  return fmt::format("unknown event \"{}\": expected {}", name, kEvents);
+}
+
+}  // namespace
+
+static std::string joinProblems(const std::vector<std::string>& problems) {
+  std::string all;
+  for (const auto& p : problems) {
+    if (!all.empty()) all += '\n';
+    all += p;
+  }
+  return all;
+}
+
+InputScriptError::InputScriptError(std::vector<std::string> problems)
+    : std::runtime_error(joinProblems(problems)), problems_(std::move(problems)) {}
+
+InputScript InputScript::parse(std::string_view text, std::string fileName) {
+  InputScript s;
+  s.file_ = std::move(fileName);
+  std::vector<std::string> problems;
+  std::vector<Token> tk;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++lineNo;
+    auto problem = [&](std::string_view what) {
+      problems.push_back(fmt::format("{}:{}: {}", s.file_, lineNo, what));
+    };
+    tk.clear();
+    std::string why;
+    if (!tokenize(line, tk, why)) {
+      problem(why);
+      continue;
+    }
+    if (tk.empty()) continue;
+    const std::string& mark = tk[0].text;
+    Timed t;
+    bool byTime = false;
+    if (mark.size() < 2 || mark[0] != '@' || tk[0].quoted) {
+      problem(fmt::format("expected a time mark \"@FRAME\" or \"@t=SECONDS\" first, got \"{}\"", mark));
+      continue;
+    }
+    if (mark.rfind("@t=", 0) == 0) {
+      float sec = 0;
+      if (!parseFloat(std::string_view(mark).substr(3), sec) || sec < 0) {
+        problem(fmt::format("expected seconds (a number from 0) after \"@t=\", got \"{}\"",
+                            mark.substr(3)));
+        continue;
+      }
+      t.seconds = sec;
+      byTime = true;
+    } else if (!parseInt(std::string_view(mark).substr(1), t.frame) || t.frame < 0) {
+      problem(fmt::format("expected a frame number (a whole number from 0) after \"@\", got \"{}\"",
+                          mark.substr(1)));
+      continue;
+    }
+    if (tk.size() < 2) {
+      problem(fmt::format("expected an event after \"{}\" ({})", mark, kEvents));
+      continue;
+    }
+    t.event.line = lineNo;
+    std::string bad = parseEvent(tk, 1, t.event);
+    if (!bad.empty()) {
+      problem(bad);
+      continue;
+    }
+    (byTime ? s.byTime_ : s.byFrame_).push_back(std::move(t));
+  }
+  if (!problems.empty()) throw InputScriptError(std::move(problems));
+  std::stable_sort(s.byFrame_.begin(), s.byFrame_.end(),
+                   [](const Timed& a, const Timed& b) { return a.frame < b.frame; });
+  std::stable_sort(s.byTime_.begin(), s.byTime_.end(),
+                   [](const Timed& a, const Timed& b) { return a.seconds < b.seconds; });
+  return s;
+}
+
+InputScript InputScript::load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputScriptError({fmt::format("{}: cannot read the input script", path)});
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str(), path);
+}
+
+size_t InputScript::due(int64_t frame, double unscaledTime, std::vector<const InputEvent*>& out) {
+  size_t first = out.size();
+  // events of frames already passed come first (a late start), then this frame's in file order
+  while (nextFrame_ < byFrame_.size() && byFrame_[nextFrame_].frame < frame)
+    out.push_back(&byFrame_[nextFrame_++].event);
+  size_t late = out.size();
+  while (nextFrame_ < byFrame_.size() && byFrame_[nextFrame_].frame == frame)
+    out.push_back(&byFrame_[nextFrame_++].event);
+  while (nextTime_ < byTime_.size() && byTime_[nextTime_].seconds <= unscaledTime + kTimeSlack)
+    out.push_back(&byTime_[nextTime_++].event);
+  // a handful of events: an insertion sort keeps file order without a scratch buffer
+  for (size_t i = late + 1; i < out.size(); ++i)
+    for (size_t j = i; j > late && out[j - 1]->line > out[j]->line; --j) std::swap(out[j - 1], out[j]);
+  return out.size() - first;
+}
+
+void ScriptedInput::poll(Input& input, int64_t frame, double unscaledTime) {
+  due_.clear();
+  script_.due(frame, unscaledTime, due_);
+  for (const InputEvent* e : due_) input.apply(*e);
+}
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+// SDL events to input events: the desktop (and SDL mobile) side of the input room.
+#include "engine/input/SdlInput.h"
+
+#include <SDL2/SDL.h>
+
+namespace engine {
+
+bool keyFromScancode(int sc, Key& out) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+    out = static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
+    return true;
+  }
+  // SDL orders the digit row 1..9, 0
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
+    out = static_cast<Key>(static_cast<int>(Key::Num1) + (sc - SDL_SCANCODE_1));
+    return true;
+  }
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) {
+    out = static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
+    return true;
+  }
+  switch (sc) {
+    case SDL_SCANCODE_0: out = Key::Num0; return true;
+    case SDL_SCANCODE_SPACE: out = Key::Space; return true;
+    case SDL_SCANCODE_ESCAPE: out = Key::Escape; return true;
+    case SDL_SCANCODE_AC_BACK: out = Key::Escape; return true;  // the phone's back button
+    case SDL_SCANCODE_RETURN: out = Key::Return; return true;
+    case SDL_SCANCODE_KP_ENTER: out = Key::Return; return true;
+    case SDL_SCANCODE_TAB: out = Key::Tab; return true;
+    case SDL_SCANCODE_BACKSPACE: out = Key::Backspace; return true;
+    case SDL_SCANCODE_DELETE: out = Key::Delete; return true;
+    case SDL_SCANCODE_INSERT: out = Key::Insert; return true;
+    case SDL_SCANCODE_HOME: out = Key::Home; return true;
+    case SDL_SCANCODE_END: out = Key::End; return true;
+    case SDL_SCANCODE_PAGEUP: out = Key::PageUp; return true;
+    case SDL_SCANCODE_PAGEDOWN: out = Key::PageDown; return true;
+    case SDL_SCANCODE_LEFT: out = Key::Left; return true;
+    case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
+    case SDL_SCANCODE_UP: out = Key::Up; return true;
+    case SDL_SCANCODE_DOWN: out = Key::Down; return true;
+    case SDL_SCANCODE_LSHIFT: out = Key::LeftShift; return true;
+    case SDL_SCANCODE_RSHIFT: out = Key::RightShift; return true;
+    case SDL_SCANCODE_LCTRL: out = Key::LeftCtrl; return true;
+    case SDL_SCANCODE_RCTRL: out = Key::RightCtrl; return true;
+    case SDL_SCANCODE_LALT: out = Key::LeftAlt; return true;
+    case SDL_SCANCODE_RALT: out = Key::RightAlt; return true;
+    case SDL_SCANCODE_MINUS: out = Key::Minus; return true;
+    case SDL_SCANCODE_EQUALS: out = Key::Equals; return true;
+    case SDL_SCANCODE_LEFTBRACKET: out = Key::LeftBracket; return true;
+    case SDL_SCANCODE_RIGHTBRACKET: out = Key::RightBracket; return true;
+    case SDL_SCANCODE_SEMICOLON: out = Key::Semicolon; return true;
+    case SDL_SCANCODE_APOSTROPHE: out = Key::Quote; return true;
+    case SDL_SCANCODE_COMMA: out = Key::Comma; return true;
+    case SDL_SCANCODE_PERIOD: out = Key::Period; return true;
+    case SDL_SCANCODE_SLASH: out = Key::Slash; return true;
+    case SDL_SCANCODE_BACKSLASH: out = Key::Backslash; return true;
+    case SDL_SCANCODE_GRAVE: out = Key::Backquote; return true;
+    default: return false;
+  }
+}
+
+SdlInput::SdlInput(SDL_Window* window) : window_(window) {
+  // phones have an accelerometer; desktops usually do not, and then it stays lying flat
+  if (SDL_WasInit(SDL_INIT_SENSOR) || SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+        accelerometer_ = SDL_SensorOpen(i);
+        break;
+      }
+    }
+  }
+}
+
+SdlInput::~SdlInput() {
+  if (accelerometer_) SDL_SensorClose(accelerometer_);
+}
+
+void SdlInput::refreshSize(Input& input) {
+  if (!window_) return;
+  SDL_GetWindowSize(window_, &windowW_, &windowH_);
+  SDL_GetWindowSizeInPixels(window_, &pixelW_, &pixelH_);
+  if (windowW_ < 1) windowW_ = 1;
+  if (windowH_ < 1) windowH_ = 1;
+  if (pixelW_ < 1) pixelW_ = windowW_;
+  if (pixelH_ < 1) pixelH_ = windowH_;
+  if (pixelW_ != input.screenWidth() || pixelH_ != input.screenHeight())
+    input.setScreenSize(pixelW_, pixelH_);
+}
+
+vec2 SdlInput::toPixels(float x, float y) const {
+  float sx = static_cast<float>(pixelW_) / static_cast<float>(windowW_);
+  float sy = static_cast<float>(pixelH_) / static_cast<float>(windowH_);
+  return {x * sx, static_cast<float>(pixelH_ - 1) - y * sy};
+}
+
+vec2 SdlInput::fromNormalized(float x, float y) const {
+  return {x * static_cast<float>(pixelW_), static_cast<float>(pixelH_ - 1) - y * static_cast<float>(pixelH_)};
+}
+
+void SdlInput::poll(Input& input, int64_t, double) {
+  refreshSize(input);
+  if (!window_) {
+    pixelW_ = windowW_ = input.screenWidth();
+    pixelH_ = windowH_ = input.screenHeight();
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (hook_) hook_(e);
+    handle(input, e);
+  }
+}
+
+void SdlInput::handle(Input& input, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: {
+      InputEvent q;
+      q.kind = InputEventKind::Quit;
+      input.apply(q);
+      return;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) return;
+      Key k;
+      if (keyFromScancode(e.key.keysym.scancode, k))
+        input.apply(InputEvent::keyEvent(k, e.type == SDL_KEYDOWN));
+      return;
+    }
+    case SDL_MOUSEMOTION: {
+      vec2 p = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      input.apply(InputEvent::pointer(p.x, p.y));
+      return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      vec2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      input.apply(InputEvent::pointer(p.x, p.y));
+      // SDL numbers left 1, middle 2, right 3; the engine left 0, right 1, middle 2
+      int b = e.button.button == SDL_BUTTON_LEFT    ? 0
+              : e.button.button == SDL_BUTTON_RIGHT ? 1
+              : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                     : -1;
+      if (b >= 0) input.apply(InputEvent::pointerButton(b, e.type == SDL_MOUSEBUTTONDOWN));
+      return;
+    }
+    case SDL_MOUSEWHEEL: {
+      InputEvent w;
+      w.kind = InputEventKind::Wheel;
+      float y = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+      w.value = y;
+      input.apply(w);
+      return;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      vec2 p = fromNormalized(e.tfinger.x, e.tfinger.y);
+      TouchPhase ph = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                      : e.type == SDL_FINGERUP   ? TouchPhase::Ended
+                                                 : TouchPhase::Moved;
+      int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+      input.apply(InputEvent::touch(id, ph, p.x, p.y));
+      return;
+    }
+    case SDL_SENSORUPDATE: {
+      if (!accelerometer_ || e.sensor.which != SDL_SensorGetInstanceID(accelerometer_)) return;
+      // SDL reports m/s^2 pointing away from the ground; the engine reads g pointing down,
+      // so a phone lying screen up reads (0, 0, -1)
+      InputEvent a;
+      a.kind = InputEventKind::Acceleration;
+      a.vec = -vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / SDL_STANDARD_GRAVITY;
+      input.apply(a);
+      return;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSize(input);
+      // keys released while another window had the focus would otherwise stay held
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAll();
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+/// SdlInput: the live backend. Pumps SDL's event queue at the start of each frame and turns
+/// keyboard, mouse, wheel, touch, accelerometer and window events into input events (pointer
+/// and touch positions in pixels from the bottom-left corner). The only place SDL input is used.
+#pragma once
+
+#include "engine/input/Input.h"
+
+#include <functional>
+
+union SDL_Event;
+struct SDL_Window;
+struct _SDL_Sensor;
+
+namespace engine {
+
+class SdlInput : public InputBackend {
+ public:
+  /// `window` gives the screen size and the pixel scale; without one the size is left alone.
+  explicit SdlInput(SDL_Window* window = nullptr);
+  ~SdlInput() override;
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  void poll(Input& input, int64_t frame, double unscaledTime) override;
+  /// Translates one SDL event into `input`; poll() calls it for each queued event.
+  void handle(Input& input, const SDL_Event& event);
+  /// Sees every event before it is translated (the inspector and the window use it).
+  void setEventHook(std::function<void(const SDL_Event&)> hook) { hook_ = std::move(hook); }
+
+ private:
+  void refreshSize(Input& input);
+  vec2 toPixels(float x, float y) const;  // window points, top-left origin
+  vec2 fromNormalized(float x, float y) const;
+
+  SDL_Window* window_ = nullptr;
+  _SDL_Sensor* accelerometer_ = nullptr;
+  std::function<void(const SDL_Event&)> hook_;
+  int windowW_ = 1, windowH_ = 1, pixelW_ = 1, pixelH_ = 1;
+};
+
+/// The engine key for an SDL scancode; false for keys the engine does not name.
+bool keyFromScancode(int scancode, Key& out);
+
+}  // namespace engine
