@@ -1,6 +1,26 @@
-// The arsenal's component types.
+// The arsenal's component types, so scene files and templates can name them.
+#include "game/arsenal/Arsenal.h"
+#include "game/arsenal/Bonus.h"
+#include "game/arsenal/Bullet.h"
+#include "game/arsenal/PermamentElementOnMap.h"
+#include "game/arsenal/PlayerEmitter.h"
+#include "game/arsenal/ReusableWeapon.h"
+#include "game/arsenal/Weapon.h"
+#include "game/enemies/Enemy.h"
+
 namespace shmup {
 
-void registerArsenalTypes() {}
+void registerArsenalTypes() {
+  engine::registerType<Weapon>();
+  engine::registerType<Bullet>();
+  engine::registerType<OutScreenTrigger>();
+  engine::registerType<ReusableWeapon>();
+  engine::registerType<PlayerEmitter>();
+  engine::registerType<Arsenal>();
+  engine::registerType<Bonus>();
+  engine::registerType<PermamentElementOnMap>();
+  engine::registerType<Enemy>();
+  engine::registerType<EnemyAvatar>();
+}
 
 }  // namespace shmup

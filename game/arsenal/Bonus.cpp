@@ -1,0 +1,202 @@
+// Bonus pickups: the weighted deck, fixed and cycling display, collection by touch, shot or
+// laser, the effects on the ship, and the permanent stage-element marker.
+#include "game/arsenal/Bonus.h"
+
+#include "engine/core/Log.h"
+#include "engine/math/Random.h"
+#include "engine/ui/Slider.h"
+#include "game/arsenal/Arsenal.h"
+#include "game/arsenal/PermamentElementOnMap.h"
+#include "game/arsenal/Weapon.h"
+#include "game/stage/PlayerShip.h"
+#include "game/stage/SceneManager.h"
+
+#include <fmt/format.h>
+
+namespace shmup {
+
+void Bonus::BonusType::describe(engine::Describe<BonusType>& d) {
+  d.field("name", &BonusType::name)
+      .field("typology", &BonusType::typology)
+      .field("odds", &BonusType::odds)
+      .field("Avatar", &BonusType::Avatar);
+}
+
+void Bonus::describe(engine::Describe<Bonus>& d) {
+  d.field("triggerRequested", &Bonus::triggerRequested)
+      .field("waitForDestroyMe", &Bonus::waitForDestroyMe)
+      .field("changeBonusEachXSeconds", &Bonus::changeBonusEachXSeconds)
+      .field("bonusAvatars", &Bonus::bonusAvatars)
+      .field("bonuses", &Bonus::bonuses)
+      .field("energy", &Bonus::energy)
+      .field("avatar", &Bonus::avatar)
+      .field("bonusDeck", &Bonus::bonusDeck)
+      .field("randomBonus", &Bonus::randomBonus)
+      .field("bonusTypologySelected", &Bonus::bonusTypologySelected)
+      .call("SelectBonus", &Bonus::SelectBonus)
+      .call("LaserHitMe", &Bonus::LaserHitMe)
+      .call("RefreshBonus", &Bonus::RefreshBonus)
+      .call("GetBonus", &Bonus::GetBonus)
+      .call("DestroyMe", &Bonus::DestroyMe);
+}
+
+std::string Bonus::contentError() const {
+  bool anyOdds = false;
+  for (const BonusType& b : bonuses) anyOdds = anyOdds || b.odds > 0;
+  bool cycling = changeBonusEachXSeconds > 0;
+  if (cycling && bonuses.empty()) return "bonuses is empty: a cycling pickup needs at least one type";
+  // a fixed pickup draws at start, a permanent one again at every restart
+  if (!anyOdds && (!cycling || getComponent<PermamentElementOnMap>()))
+    return "the bonus deck is empty: no type in bonuses has odds above 0";
+  return {};
+}
+
+void Bonus::onStart() {
+  randomBonus = -1;
+  GenerateOddsDeck();
+  if (changeBonusEachXSeconds > 0)
+    GenerateAllAvaibleBonues();
+  else
+    SelectBonus();
+  if (engine::SceneObject* player = world().findWithTag("Player")) {
+    engine::vec3 p = node().position();
+    node().setPosition({p.x, player->node().position().y, p.z});
+  }
+  waitForDestroyMe = false;
+}
+
+void Bonus::GenerateOddsDeck() {
+  bonusDeck.clear();
+  for (size_t i = 0; i < bonuses.size(); ++i)
+    for (int32_t k = 0; k < bonuses[i].odds; ++k) bonusDeck.push_back(static_cast<int32_t>(i));
+}
+
+void Bonus::setCollectable(bool on) {
+  // the pickup's trigger volumes are the box volumes on its own object
+  for (engine::Component* c : object().components())
+    if (c != this && c->type().name.find("Volume") != std::string::npos) c->setEnabled(on);
+}
+
+void Bonus::SelectBonus() {
+  if (bonusDeck.empty()) {
+    engine::log::error("{}: Bonus has nothing to draw: no type in bonuses has odds above 0", object().path());
+    return;
+  }
+  int pick = engine::Random::global().range(0, static_cast<int>(bonusDeck.size()));
+  randomBonus = bonusDeck[pick];
+  bonusTypologySelected = bonuses[randomBonus].typology;
+  // the avatar of an earlier draw is hidden for good; a new one is cloned for this one
+  if (engine::SceneObject* old = avatar.get(); old && changeBonusEachXSeconds <= 0) world().destroy(*old);
+  if (engine::SceneObject* proto = bonuses[randomBonus].Avatar.get())
+    avatar = &world().clone(*proto, node().position(), engine::quat(1, 0, 0, 0), &node());
+  object().setActive(true);
+  setCollectable(true);
+  waitForDestroyMe = false;
+  collected_ = false;
+}
+
+void Bonus::GenerateAllAvaibleBonues() {
+  bonusAvatars.clear();
+  for (BonusType& b : bonuses) {
+    engine::SceneObject* proto = b.Avatar.get();
+    if (!proto) {
+      bonusAvatars.emplace_back();
+      continue;
+    }
+    engine::SceneObject& a = world().clone(*proto, node().position(), engine::quat(1, 0, 0, 0), &node());
+    a.setActive(false);
+    bonusAvatars.emplace_back(&a);
+  }
+  if (bonuses.empty()) return;
+  randomBonus = engine::Random::global().range(0, static_cast<int>(bonuses.size()));
+  bonusTypologySelected = bonuses[randomBonus].typology;
+  avatar = bonusAvatars[randomBonus];
+  if (avatar) avatar->setActive(true);
+  invoke("RefreshBonus", changeBonusEachXSeconds);
+}
+
+void Bonus::RefreshBonus() {
+  if (bonuses.empty() || bonusAvatars.size() != bonuses.size()) return;
+  engine::quat rotation(1, 0, 0, 0);
+  if (engine::SceneObject* a = avatar.get()) {
+    a->setActive(false);
+    rotation = a->node().rotation();
+  }
+  randomBonus = (randomBonus + 1) % static_cast<int32_t>(bonuses.size());
+  bonusTypologySelected = bonuses[randomBonus].typology;
+  avatar = bonusAvatars[randomBonus];
+  if (engine::SceneObject* a = avatar.get()) {
+    a->node().setRotation(rotation);
+    a->setActive(true);
+  }
+  invoke("RefreshBonus", changeBonusEachXSeconds);
+}
+
+void Bonus::OnContact(engine::SceneObject& other) {
+  if (triggerRequested == TriggerRequested::GrabMe) {
+    if (other.compareTag("Player")) GetBonus();
+  } else if (other.compareTag("Bullet")) {
+    Weapon* w = other.getComponentInParent<Weapon>();
+    if (w && w->harm == Harm::enemy) GetBonus();
+  }
+}
+
+void Bonus::LaserHitMe() {
+  if (triggerRequested != TriggerRequested::ShotMe || waitForDestroyMe) return;
+  waitForDestroyMe = true;
+  invoke("GetBonus", 0.25f);
+}
+
+void Bonus::applyEffect() {
+  SceneManager* sm = SceneManager::sceneManager.get();
+  engine::Node* player = sm ? sm->playerTransform.get() : nullptr;
+  if (!player) {
+    engine::log::warning("{}: Bonus collected with no player ship in the stage", object().path());
+    return;
+  }
+  engine::SceneObject& ship = player->object();
+  Arsenal* arsenal = ship.getComponent<Arsenal>();
+  switch (bonusTypologySelected) {
+    case BonusTypology::live:
+      if (PlayerShip* ps = ship.getComponent<PlayerShip>()) {
+        ps->currentLives += 1;
+        ps->UpdateUI();
+      }
+      break;
+    case BonusTypology::energy:
+      if (arsenal && arsenal->energyBar) arsenal->energyBar->setValue(arsenal->energyBar->value() + energy);
+      break;
+    case BonusTypology::upgradePrimaryFire:
+      if (arsenal) arsenal->UpgradePrimaryFire();
+      break;
+    default:
+      if (arsenal) arsenal->ChangeSecondaryWeapon(static_cast<int32_t>(bonusTypologySelected) - 4);
+      break;
+  }
+}
+
+void Bonus::GetBonus() {
+  if (collected_ || randomBonus < 0 || randomBonus >= static_cast<int32_t>(bonuses.size())) return;
+  collected_ = true;
+  applyEffect();
+  setCollectable(false);
+  if (engine::SceneObject* a = avatar.get()) a->setActive(false);
+  if (SceneManager* sm = SceneManager::sceneManager.get()) sm->ShowFloatingText(bonuses[randomBonus].name, node().position());
+  DestroyMe();
+}
+
+void Bonus::DestroyMe() {
+  cancelInvoke();
+  if (getComponent<PermamentElementOnMap>())
+    object().setActive(false);
+  else
+    world().destroy(object());
+}
+
+void PermamentElementOnMap::describe(engine::Describe<PermamentElementOnMap>&) {}
+
+void PermamentElementOnMap::onStart() {
+  if (SceneManager* sm = SceneManager::sceneManager.get()) sm->EnableThisElementAtEachRestart(object());
+}
+
+}  // namespace shmup

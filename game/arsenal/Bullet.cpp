@@ -1,0 +1,166 @@
+// Bullet flight (speed schedule, acceleration, homing), contact removal with the pooled hit
+// spark, and removal when the model leaves the view.
+#include "game/arsenal/Bullet.h"
+
+#include "engine/core/Log.h"
+#include "engine/math/Interpolation.h"
+#include "game/enemies/Enemy.h"
+#include "game/stage/SceneManager.h"
+#include "game/stage/Spark.h"
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+
+namespace shmup {
+
+void Bullet::describe(engine::Describe<Bullet>& d) {
+  d.field("speed", &Bullet::speed)
+      .field("speedSelected", &Bullet::speedSelected)
+      .field("speedDuration", &Bullet::speedDuration)
+      .field("acceleration", &Bullet::acceleration)
+      .field("currentAcceleration", &Bullet::currentAcceleration)
+      .field("myTransform", &Bullet::myTransform)
+      .field("aimed", &Bullet::aimed)
+      .field("targetAcquired", &Bullet::targetAcquired)
+      .field("target", &Bullet::target)
+      .field("aimingDelay", &Bullet::aimingDelay)
+      .field("maneuverability", &Bullet::maneuverability)
+      .field("maneuverabilityIncrement", &Bullet::maneuverabilityIncrement)
+      .field("enemyTargets", &Bullet::enemyTargets)
+      .field("sparkFX", &Bullet::sparkFX)
+      .call("ChangeSpeed", &Bullet::ChangeSpeed)
+      .call("AimNow", &Bullet::AimNow)
+      .call("ExitFromScreen", &Bullet::ExitFromScreen);
+}
+
+std::string Bullet::contentError() const {
+  if (speed.empty()) return "speed needs at least one entry";
+  if (speedDuration.size() + 1 < speed.size())
+    return fmt::format("speedDuration needs {} entries for {} speeds, has {}", speed.size() - 1, speed.size(),
+                       speedDuration.size());
+  return {};
+}
+
+void Bullet::onCreate() {
+  destroyMeAtContact = true;
+  speedSelected = 0;
+  targetAcquired = false;
+  target.reset();
+  myTransform = &node();
+  if (aimed) {
+    if (harm == Harm::enemy) {
+      enemyTargets.clear();
+    } else if (SceneManager* sm = SceneManager::sceneManager.get()) {
+      target = sm->playerTransform;
+      if (engine::Node* parent = sm->bulletsParent.get()) node().setParent(parent);
+    }
+  }
+}
+
+void Bullet::onStart() {
+  if (acceleration > 0) {
+    acceleration *= 0.1f;
+    currentAcceleration = acceleration;
+  }
+  if (speed.size() >= 2 && !speedDuration.empty()) invoke("ChangeSpeed", speedDuration[0]);
+  if (aimed) invoke("AimNow", aimingDelay);
+}
+
+void Bullet::ChangeSpeed() {
+  if (speedSelected + 1 >= static_cast<int>(speed.size())) return;
+  if (speedSelected < static_cast<int>(speedDuration.size())) invoke("ChangeSpeed", speedDuration[speedSelected]);
+  ++speedSelected;
+}
+
+void Bullet::AimNow() {
+  if (harm == Harm::player)
+    AimTarget(1000.f);
+  else
+    FindEnemies();
+}
+
+void Bullet::FindEnemies() {
+  engine::log::info("FindEnemies");
+  enemyTargets.clear();
+  scratch_.clear();
+  world().findAllWithTag("Enemy", scratch_);
+  for (engine::SceneObject* o : scratch_) {
+    if (EnemyAvatar* avatar = o->getComponent<EnemyAvatar>()) {
+      Enemy* e = avatar->owner();
+      if (e && e->enabled() && e->vulnerable) enemyTargets.emplace_back(&o->node());
+    } else if (Enemy* e = o->getComponent<Enemy>(); e && e->enemyType == EnemyType::bossElement) {
+      const Enemy* boss = e->elementBoss();
+      if (boss && boss->vulnerable) enemyTargets.emplace_back(&o->node());
+    }
+  }
+  if (!target && !enemyTargets.empty()) {
+    engine::log::info("enemyTargets.Count: {}", enemyTargets.size());
+    engine::vec3 here = node().position();
+    std::sort(enemyTargets.begin(), enemyTargets.end(), [here](const auto& a, const auto& b) {
+      return glm::distance(a->position(), here) < glm::distance(b->position(), here);
+    });
+    target = enemyTargets.front();
+    targetAcquired = true;
+  }
+}
+
+void Bullet::AimTarget(float rotationSpeed) {
+  engine::Node* t = target.get();
+  if (!t || !t->object().activeInHierarchy()) {
+    targetAcquired = false;
+    target.reset();
+    FindEnemies();
+    return;
+  }
+  engine::vec3 to = t->position() - node().position();
+  if (glm::dot(to, to) > 0) {
+    engine::quat wanted = engine::lookRotation(to, engine::kUp);
+    float f = std::min(1.f, engine::Time::deltaTime() * rotationSpeed);
+    node().setRotation(engine::slerp(node().rotation(), wanted, f));
+  }
+  maneuverability += maneuverabilityIncrement;
+}
+
+void Bullet::onFrame() {
+  if (targetAcquired) AimTarget(maneuverability);
+  if (speed.empty()) return;
+  int i = std::clamp(speedSelected, 0, static_cast<int>(speed.size()) - 1);
+  float step = speed[i] * engine::Time::deltaTime();
+  if (acceleration > 0) {
+    currentAcceleration += acceleration;
+    step *= currentAcceleration;
+  }
+  node().setPosition(node().position() + node().forward() * step);
+}
+
+void Bullet::OnContact(engine::SceneObject& other) {
+  Weapon::OnContact(other);
+  if (!other.getComponentInParent<Bullet>()) DestroyMe(true);
+}
+
+void Bullet::DestroyMe(bool showFX) {
+  if (showFX && sparkFX) {
+    SceneManager* sm = SceneManager::sceneManager.get();
+    engine::Node* pool = sm ? sm->sparksGarbage.get() : nullptr;
+    Spark* spark = pool && pool->childCount() > 0 ? pool->child(0)->object().getComponent<Spark>() : nullptr;
+    if (spark)
+      spark->RecycleMe(node().position());
+    else
+      world().clone(*sparkFX, node().position(), engine::quat(1, 0, 0, 0));
+  }
+  world().destroy(object());
+}
+
+void Bullet::ExitFromScreen() { DestroyMe(false); }
+
+void OutScreenTrigger::describe(engine::Describe<OutScreenTrigger>& d) {
+  d.field("bulletScript", &OutScreenTrigger::bulletScript);
+}
+
+void OutScreenTrigger::onInvisible() {
+  if (Bullet* b = bulletScript.get()) b->DestroyMe(false);
+}
+
+}  // namespace shmup

@@ -1,0 +1,61 @@
+/// Bullet: the flying projectile of the player's main and secondary fire and of enemy guns.
+/// It flies along its forward axis on a speed schedule with optional acceleration, can home
+/// on a target, and removes itself on contact (with a pooled spark) or when it leaves the view.
+#pragma once
+
+#include "game/arsenal/Weapon.h"
+
+#include <string>
+#include <vector>
+
+namespace shmup {
+
+class Bullet : public Weapon {
+  ENGINE_COMPONENT(Bullet, Weapon)
+ public:
+  std::vector<float> speed;
+  int speedSelected = 0;
+  std::vector<float> speedDuration;
+  float acceleration = 0;
+  float currentAcceleration = 0;
+  engine::Ref<engine::Node> myTransform;
+  bool aimed = false;
+  bool targetAcquired = false;
+  engine::Ref<engine::Node> target;
+  float aimingDelay = 0;
+  float maneuverability = 0;
+  float maneuverabilityIncrement = 0.01f;
+  std::vector<engine::Ref<engine::Node>> enemyTargets;
+  engine::Ref<engine::SceneObject> sparkFX;
+
+  void onCreate() override;
+  void onStart() override;
+  void onFrame() override;
+  void OnContact(engine::SceneObject& other) override;
+  using Weapon::DestroyMe;
+  /// Removal, with the hit spark when `showFX`.
+  void DestroyMe(bool showFX);
+  /// Removal without a spark, when the model leaves the view.
+  void ExitFromScreen();
+  void ChangeSpeed();
+  void AimNow();
+  void FindEnemies();
+  void AimTarget(float rotationSpeed);
+
+  /// A schedule the bullet cannot follow is a content error.
+  std::string contentError() const;
+
+ private:
+  std::vector<engine::SceneObject*> scratch_;  // kept so a search does not allocate once warm
+};
+
+/// OutScreenTrigger: on a bullet's visible model; removes the bullet when the model is no
+/// longer seen by any camera.
+class OutScreenTrigger : public engine::Behaviour {
+  ENGINE_COMPONENT(OutScreenTrigger, engine::Behaviour)
+ public:
+  engine::Ref<Bullet> bulletScript;
+  void onInvisible() override;
+};
+
+}  // namespace shmup

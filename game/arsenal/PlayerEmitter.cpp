@@ -1,0 +1,10 @@
+// PlayerEmitter's description: its spawn points are set in scenes.
+#include "game/arsenal/PlayerEmitter.h"
+
+namespace shmup {
+
+void PlayerEmitter::describe(engine::Describe<PlayerEmitter>& d) {
+  d.field("spawnPoints", &PlayerEmitter::spawnPoints);
+}
+
+}  // namespace shmup

@@ -1,0 +1,171 @@
+// Enemy base: damage, flash, destruction with score, restoration; and the avatar that routes
+// hits on an enemy's body to it.
+#include "game/enemies/Enemy.h"
+
+#include "engine/math/Interpolation.h"
+#include "game/arsenal/PermamentElementOnMap.h"
+#include "game/stage/PlayerShip.h"
+#include "game/stage/SceneManager.h"
+#include "game/stage/TimerManager.h"
+
+#include <glm/geometric.hpp>
+
+namespace shmup {
+
+using engine::Color;
+
+void Enemy::describe(engine::Describe<Enemy>& d) {
+  d.field("vulnerable", &Enemy::vulnerable)
+      .field("destroyable", &Enemy::destroyable)
+      .field("dying", &Enemy::dying)
+      .field("hp", &Enemy::hp)
+      .field("startHp", &Enemy::startHp)
+      .field("damageColor", &Enemy::damageColor)
+      .field("score", &Enemy::score)
+      .field("timeBonus", &Enemy::timeBonus)
+      .field("avatarColliderObj", &Enemy::avatarColliderObj)
+      .field("avatarRenderer", &Enemy::avatarRenderer)
+      .field("avatarOriginalColor", &Enemy::avatarOriginalColor)
+      .field("explosionObj", &Enemy::explosionObj)
+      .field("enemyType", &Enemy::enemyType)
+      .field("deactivateMeWhenDestroyed", &Enemy::deactivateMeWhenDestroyed)
+      .field("myAudioClip", &Enemy::myAudioClip)
+      .field("isFlashing", &Enemy::isFlashing)
+      .field("maxPulses", &Enemy::maxPulses)
+      .call("TakeDamage", &Enemy::TakeDamage)
+      .call("DestroyMe", &Enemy::DestroyMe)
+      .call("RestoreMe", &Enemy::RestoreMe)
+      .call("PlayGetHit", &Enemy::PlayGetHit);
+}
+
+void Enemy::onStart() {
+  if (engine::Renderer* r = avatarRenderer.get()) {
+    engine::Material& m = r->material();
+    if (m.hasProperty("_Color")) avatarOriginalColor = m.getColor("_Color");
+    if (engine::Shader* standard = engine::Shader::find("Standard")) m.setShader(standard);
+  }
+  if (getComponent<PermamentElementOnMap>()) deactivateMeWhenDestroyed = true;
+  startHp = hp;
+  dying = false;
+}
+
+void Enemy::Touched(engine::SceneObject& other) {
+  if (!other.compareTag("Player")) return;
+  SceneManager* sm = SceneManager::sceneManager.get();
+  if (!sm || !sm->playerTransform) return;
+  if (auto* ship = sm->playerTransform->object().getComponent<PlayerShip>()) ship->HitMe();
+}
+
+void Enemy::TakeDamage(float damage) {
+  if (dying || !vulnerable) return;
+  if (avatarRenderer) startSequence(FlashColor(damageColor, 10.f));
+  PlayGetHit();
+  hp -= damage;
+  if (hp <= 0 && destroyable) DestroyMe();
+}
+
+void Enemy::setEmission(Color c) {
+  if (engine::Renderer* r = avatarRenderer.get()) r->material().setColor("_EmissionColor", c);
+}
+
+engine::Sequence Enemy::FlashColor(Color targetColor, float smooth) {
+  if (isFlashing || !avatarRenderer) co_return;
+  isFlashing = true;
+  Color working{0, 0, 0, 1};
+  setEmission(working);
+  for (;;) {
+    float f = engine::clamp01(engine::Time::deltaTime() * smooth);
+    working = working + (targetColor - working) * f;
+    setEmission(working);
+    if (glm::distance(working, targetColor) <= 0.5f) {
+      setEmission(targetColor);
+      break;
+    }
+    co_await engine::nextFrame();
+  }
+  for (;;) {
+    float f = engine::clamp01(engine::Time::deltaTime() * smooth);
+    working = working + (avatarOriginalColor - working) * f;
+    setEmission(working);
+    co_await engine::nextFrame();
+    if (glm::distance(working, avatarOriginalColor) <= 0.1f) {
+      setEmission(Color{0, 0, 0, 1});
+      break;
+    }
+  }
+  isFlashing = false;
+}
+
+void Enemy::PulseColor(Color color, float maxIntensity) {
+  if (maxPulses <= 0) {
+    setEmission(Color{0, 0, 0, 1});
+    return;
+  }
+  float top = maxIntensity + 0.1f;
+  float e = engine::triangleWave(static_cast<float>(2.0 * engine::Time::time()), 0.f, top);
+  if (e >= maxIntensity) maxPulses -= 1;
+  setEmission(color * engine::linearToGamma(e));
+}
+
+void Enemy::PlayGetHit() {
+  // the hit sounds wait for the engine's audio sources; until then a hit is silent
+}
+
+void Enemy::DestroyMe() {
+  dying = true;
+  int points = score;
+  SceneManager* sm = SceneManager::sceneManager.get();
+  if (points >= 1 && sm) sm->GainScore(points, node());
+  TimerManager* tm = TimerManager::timerManager.get();
+  if (tm && tm->useTimer && timeBonus > 0) tm->GainTime(timeBonus, node().position());
+  if (deactivateMeWhenDestroyed) {
+    object().setActive(false);
+    if (engine::SceneObject* c = avatarColliderObj.get()) c->setActive(false);
+  } else {
+    world().destroy(object());
+  }
+  if (engine::SceneObject* fx = explosionObj.get()) {
+    if (engine::Renderer* r = avatarRenderer.get())
+      world().clone(*fx, r->node().position(), r->node().rotation());
+    else
+      world().clone(*fx, node().position(), node().rotation());
+  }
+}
+
+void Enemy::RestoreMe() {
+  if (!avatarRenderer) return;
+  hp = startHp;
+  dying = false;
+  setEmission(Color{0, 0, 0, 1});
+  isFlashing = false;
+  object().setActive(true);
+  if (engine::SceneObject* c = avatarColliderObj.get()) c->setActive(true);
+}
+
+void EnemyAvatar::describe(engine::Describe<EnemyAvatar>& d) {
+  d.field("enemy", &EnemyAvatar::enemy).call("TakeDamage", &EnemyAvatar::TakeDamage);
+}
+
+Enemy* EnemyAvatar::owner() {
+  if (!enemy) enemy = getComponentInParent<Enemy>();
+  return enemy.get();
+}
+
+void EnemyAvatar::onStart() { enemy = getComponentInParent<Enemy>(); }
+
+void EnemyAvatar::TakeDamage(float damage) {
+  Enemy* e = owner();
+  if (!e) return;
+  if (e->enemyType == EnemyType::ship) {
+    e->TakeDamage(damage);
+  } else if (e->enemyType == EnemyType::mine) {
+    // the mine is the nearest enemy of type mine on this object or above it
+    for (engine::Node* n = &node(); n; n = n->parent())
+      if (Enemy* m = n->object().getComponent<Enemy>(); m && m->enemyType == EnemyType::mine) {
+        m->TakeDamage(damage);
+        return;
+      }
+  }
+}
+
+}  // namespace shmup

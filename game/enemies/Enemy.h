@@ -1,0 +1,78 @@
+/// Enemy: the base of everything hostile that the player's weapons can destroy (wave ships,
+/// placed enemies, mines, the boss and its parts). Hit points, damage with a flash of the
+/// body's emission colour, score on destruction, and restoration at a stage restart.
+#pragma once
+
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+
+#include <cstdint>
+
+namespace shmup {
+
+enum class EnemyType : int32_t { ship = 0, mine = 1, boss = 2, bossElement = 3 };
+inline engine::EnumDesc describeEnum(EnemyType*) {
+  return {{"ship", 0}, {"mine", 1}, {"boss", 2}, {"bossElement", 3}};
+}
+
+enum class MyAudioClip : int32_t { Mute = 0, Generic = 1, Custom = 2 };
+inline engine::EnumDesc describeEnum(MyAudioClip*) { return {{"Mute", 0}, {"Generic", 1}, {"Custom", 2}}; }
+
+class Enemy : public engine::Behaviour {
+  ENGINE_COMPONENT(Enemy, engine::Behaviour)
+ public:
+  bool vulnerable = false;
+  bool destroyable = false;
+  bool dying = false;
+  float hp = 0;
+  float startHp = 0;
+  engine::Color damageColor{0, 0, 0, 1};
+  int score = 0;
+  float timeBonus = 0;
+  engine::Ref<engine::SceneObject> avatarColliderObj;
+  engine::Ref<engine::Renderer> avatarRenderer;
+  engine::Color avatarOriginalColor{0, 0, 0, 1};
+  engine::Ref<engine::SceneObject> explosionObj;
+  EnemyType enemyType = EnemyType::ship;
+  bool deactivateMeWhenDestroyed = false;
+  MyAudioClip myAudioClip = MyAudioClip::Mute;
+  bool isFlashing = false;
+  float maxPulses = 1;
+
+  // the virtual operations subclasses extend, in this order
+  void onStart() override;
+  /// One hit: ignored while dying or invulnerable; flashes, plays the hit sound, and destroys
+  /// a destroyable enemy whose hit points reach zero.
+  virtual void TakeDamage(float damage);
+  virtual void DestroyMe();
+  virtual void RestoreMe();
+
+  /// What a contact with `other` does to the enemy's side: a "Player" toucher is hit.
+  void Touched(engine::SceneObject& other);
+  void PlayGetHit();
+  /// The flash of one hit, as a sequence the caller starts.
+  engine::Sequence FlashColor(engine::Color targetColor, float smooth);
+  /// One frame of a pulsing emission; the caller runs it every frame.
+  void PulseColor(engine::Color color, float maxIntensity);
+  /// The boss a boss element belongs to; homing shots pick an element only while it is
+  /// vulnerable. Boss elements override this; every other enemy has none.
+  virtual const Enemy* elementBoss() const { return nullptr; }
+
+ protected:
+  void setEmission(engine::Color c);
+};
+
+/// EnemyAvatar: on the object that carries an enemy's visible body and hit volume, so that
+/// weapons and homing shots find the enemy it belongs to.
+class EnemyAvatar : public engine::Behaviour {
+  ENGINE_COMPONENT(EnemyAvatar, engine::Behaviour)
+ public:
+  engine::Ref<Enemy> enemy;
+
+  void onStart() override;
+  void TakeDamage(float damage);
+  /// The enemy on this object or its nearest ancestor that has one.
+  Enemy* owner();
+};
+
+}  // namespace shmup
