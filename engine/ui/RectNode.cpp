@@ -20,6 +20,7 @@ vec2 RectNode::anchoredPosition() const {
 void RectNode::setAnchoredPosition(vec2 p) {
   if (!placed_) {
     pending_ = p;
+    pendingNode_ = vec2(node().localPosition());
     hasPending_ = true;
     return;
   }
@@ -38,7 +39,7 @@ void RectNode::layout(const Rect& parent, const Node* parentNode) {
   vec2 ref = p.pivotPoint;  // with no offset, the pivot lands on the anchor reference point
   vec3 lp = node().localPosition();
   if (hasPending_) {
-    node().setLocalPosition(vec3(ref + pending_, lp.z));
+    if (vec2(lp) == pendingNode_) node().setLocalPosition(vec3(ref + pending_, lp.z));
     hasPending_ = false;
   } else if (placed_ && parentNode == lastParent_ && ref != lastRef_) {
     // the parent's rectangle changed: keep the offset from the anchor

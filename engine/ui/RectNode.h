@@ -42,11 +42,14 @@ class RectNode : public Component {
 
  private:
   Rect rect_;
-  vec2 pending_{0};   // anchored position waiting for the first layout
-  vec2 lastRef_{0};   // the anchor reference point at the last layout
+  // The anchored position waiting for the first layout, and where the node stood when it was
+  // given: a node that code moved since (a clone placed at a point) keeps where code put it.
+  vec2 pending_{0};
+  vec2 pendingNode_{0};
+  bool hasPending_ = true;
+  vec2 lastRef_{0};  // the anchor reference point at the last layout
   const Node* lastParent_ = nullptr;
   bool placed_ = false;
-  bool hasPending_ = false;
 };
 
 }  // namespace engine::ui

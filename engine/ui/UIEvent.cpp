@@ -82,7 +82,7 @@ bool splitTarget(std::string_view s, Target& t) {
   return t.method.find('.') == std::string_view::npos;
 }
 
-void readOne(const Json& j, std::vector<Binding>& out, LoadContext& ctx, const char* valueKind) {
+void readOne(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx, const char* valueKind) {
   const Json* call = &j;
   const Json* argument = nullptr;
   if (j.is_object()) {
@@ -118,7 +118,7 @@ void readOne(const Json& j, std::vector<Binding>& out, LoadContext& ctx, const c
     bad(std::string(t.component) + "." + std::string(t.method) + " takes an argument (" + op->arg->expected +
         "): give it one with {\"call\": ..., \"argument\": ...}");
 
-  Binding b;
+  EventBinding b;
   b.target = Ref<SceneObject>(o);
   b.component = std::string(t.component);
   b.method = std::string(t.method);
@@ -157,7 +157,7 @@ void invokeOperation(SceneObject& target, std::string_view componentDotMethod, c
 
 namespace detail {
 
-void readBindings(const Json& j, std::vector<Binding>& out, LoadContext& ctx, const char* valueKind) {
+void readBindings(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx, const char* valueKind) {
   out.clear();
   if (j.is_null()) return;
   if (j.is_array()) {
@@ -170,9 +170,9 @@ void readBindings(const Json& j, std::vector<Binding>& out, LoadContext& ctx, co
   readOne(j, out, ctx, valueKind);
 }
 
-Json writeBindings(const std::vector<Binding>& bindings, SaveContext& ctx) {
+Json writeBindings(const std::vector<EventBinding>& bindings, SaveContext& ctx) {
   Json a = Json::array();
-  for (const Binding& b : bindings) {
+  for (const EventBinding& b : bindings) {
     Json path = ctx.objectName(b.target.get());
     std::string call = (path.is_string() ? path.get<std::string>() : std::string("<missing>")) + ":" +
                        b.component + "." + b.method;
@@ -182,7 +182,7 @@ Json writeBindings(const std::vector<Binding>& bindings, SaveContext& ctx) {
   return a;
 }
 
-void runBinding(const Binding& b, const Json* value) {
+void runBinding(const EventBinding& b, const Json* value) {
   SceneObject* o = b.target.get();
   if (!o) {
     log::error("UI binding {}.{}: its object is gone", b.component, b.method);

@@ -21,7 +21,7 @@
 namespace engine::ui {
 
 /// One operation bound in a scene file.
-struct Binding {
+struct EventBinding {
   Ref<SceneObject> target;
   std::string component;  // type name as scene files write it
   std::string method;
@@ -40,10 +40,10 @@ void invokeOperation(SceneObject& target, std::string_view componentDotMethod, c
 namespace detail {
 /// Parses and checks the bindings of one event field; `valueKind` is what the event carries
 /// (nullptr for none), which a binding without an argument may pass on.
-void readBindings(const Json& j, std::vector<Binding>& out, LoadContext& ctx, const char* valueKind);
-Json writeBindings(const std::vector<Binding>& bindings, SaveContext& ctx);
+void readBindings(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx, const char* valueKind);
+Json writeBindings(const std::vector<EventBinding>& bindings, SaveContext& ctx);
 /// Runs one binding, logging (not raising) what goes wrong: a click never takes the game down.
-void runBinding(const Binding& b, const Json* value);
+void runBinding(const EventBinding& b, const Json* value);
 
 template <class V>
 const char* valueKindOf() {
@@ -70,7 +70,7 @@ class Event {
     return *this;
   }
 
-  std::vector<Binding> bindings;
+  std::vector<EventBinding> bindings;
 
   void addListener(Listener l) { listeners_.push_back(std::move(l)); }
   void removeAllListeners() { listeners_.clear(); }
