@@ -1,0 +1,46 @@
+// The world's audio service: one backend, and the step that runs every source on the game clock.
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Pool.h"
+#include "engine/reflect/TypeOf.h"
+
+namespace engine {
+
+AudioSystem& AudioSystem::of(World& world) {
+  AudioSystem& a = world.system<AudioSystem>();
+  a.world_ = &world;
+  return a;
+}
+
+void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
+  backend_ = b ? std::move(b) : std::make_unique<SilentBackend>();
+}
+
+bool AudioSystem::useSdlMixer() {
+  auto b = SdlMixerBackend::create();
+  if (!b) return false;
+  backend_ = std::move(b);
+  return true;
+}
+
+void AudioSystem::step(float dt, float unscaledDt, bool timeHeld) {
+  if (!world_) return;
+  PoolBase* pool = world_->pool(typeOf<AudioSource>());
+  if (!pool) return;
+  const auto& live = pool->live();
+  for (size_t i = 0; i < live.size(); ++i) {
+    auto* s = static_cast<AudioSource*>(live[i]);
+    if (!s->isRunning()) continue;
+    // a source that ignores the time scale runs on real seconds
+    s->advance(s->ignoreTimeScale ? unscaledDt : dt, timeHeld);
+  }
+}
+
+void AudioSystem::onPhase(Phase phase) {
+  if (phase != Phase::AfterLateFrame || !world_) return;
+  Clock& c = world_->clock();
+  step(c.deltaTime(), c.unscaledDeltaTime(), c.timeScale() == 0);
+}
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+// Audio sources on the silent backend: the state runs on the game clock, as it does in
+// headless runs; one-shots overlap; delays, pauses, loops and the time scale.
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/Synth.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1 / 60.f;
+
+bool addTestClips() {
+  registerAudioTypes();
+  if (!audio::findClip("Half")) audio::addClip(std::make_unique<AudioClip>("Half", 0.5f, nullptr));
+  if (!audio::findClip("Beep")) audio::addClip(std::make_unique<AudioClip>("Beep", 0.1f, nullptr));
+  return true;
+}
+
+struct AudioTest : ::testing::Test {
+  bool clipsAdded = addTestClips();
+  World world;
+  SceneObject& obj = world.create("Speaker");
+  AudioSource& source = make();
+  AudioClip& half = *AudioClip::findAsset("Half");
+  AudioClip& beep = *AudioClip::findAsset("Beep");
+
+  AudioSource& make() {
+    AudioSource& s = obj.addComponent<AudioSource>();
+    s.playOnAwake = false;
+    return s;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) world.step(kDt);
+  }
+  int voices() { return AudioSystem::of(world).backend().voiceCount(); }
+};
+
+TEST_F(AudioTest, ClipPlaysForItsLengthOnTheGameClock) {
+  source.setClip(&half);
+  source.play();
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_EQ(voices(), 1);
+  frames(29);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 29 * kDt, 1e-5);
+  frames(1);  // 0.5 s have passed
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_EQ(source.time(), 0.f);
+  EXPECT_EQ(voices(), 0);
+
+  // at half speed it takes twice the frames
+  world.clock().setTimeScale(0.5f);
+  source.play();
+  frames(59);
+  EXPECT_TRUE(source.isPlaying());
+  frames(1);
+  EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioTest, PauseHoldsThePositionAndUnPauseGoesOn) {
+  source.setClip(&half);
+  source.play();
+  frames(12);
+  source.pause();
+  EXPECT_TRUE(source.isPaused());
+  EXPECT_FALSE(source.isPlaying());
+  float held = source.time();
+  frames(120);
+  EXPECT_FLOAT_EQ(source.time(), held);
+  source.unPause();
+  EXPECT_TRUE(source.isPlaying());
+  frames(17);
+  EXPECT_TRUE(source.isPlaying());
+  frames(1);  // 12 + 18 frames of play in all
+  EXPECT_FALSE(source.isPlaying());
+  source.unPause();  // nothing to resume
+  EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioTest, LoopKeepsPlayingAndWrapsItsTime) {
+  source.setClip(&half);
+  source.loop = true;
+  source.play();
+  frames(75);  // 1.25 s: two and a half times round
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 0.25f, 1e-4f);
+  EXPECT_EQ(voices(), 1);  // one looping voice, not a new one each time round
+  source.stop();
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_EQ(voices(), 0);
+}
+
+TEST_F(AudioTest, TimeScaleZeroHoldsSourcesUnlessTheyIgnoreIt) {
+  SceneObject& menu = world.create("Menu");
+  AudioSource& click = menu.addComponent<AudioSource>();
+  click.playOnAwake = false;
+  click.ignoreTimeScale = true;
+  click.setClip(&half);
+  source.setClip(&half);
+  source.play();
+  click.play();
+  world.clock().setTimeScale(0);
+  frames(30);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_FLOAT_EQ(source.time(), 0.f);
+  EXPECT_FALSE(click.isPlaying());  // ran its 0.5 s on real time
+  world.clock().setTimeScale(1);
+  frames(30);
+  EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioTest, DelayedPlayWaitsThenPlaysItsLength) {
+  source.setClip(&half);
+  source.playDelayed(1.f);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_EQ(voices(), 0);
+  frames(59);
+  EXPECT_EQ(voices(), 0);
+  EXPECT_EQ(source.time(), 0.f);
+  frames(1);
+  EXPECT_EQ(voices(), 1);
+  frames(29);
+  EXPECT_TRUE(source.isPlaying());
+  frames(1);
+  EXPECT_FALSE(source.isPlaying());
+
+  source.playDelayed(1.f);
+  frames(10);
+  source.stop();  // a stop cancels the pending start
+  frames(60);
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_EQ(voices(), 0);
+}
+
+TEST_F(AudioTest, OneShotsOverlapAndLeaveTheClipAlone) {
+  source.setClip(&half);
+  source.loop = true;
+  source.play();
+  source.playOneShot(&beep, 0.5f);
+  frames(2);
+  source.playOneShot(&beep);
+  EXPECT_EQ(source.oneShotsPlaying(), 2);
+  EXPECT_EQ(voices(), 3);
+  EXPECT_EQ(source.getClip(), &half);
+  frames(4);  // the first beep has run its 0.1 s
+  EXPECT_EQ(source.oneShotsPlaying(), 1);
+  frames(2);
+  EXPECT_EQ(source.oneShotsPlaying(), 0);
+  EXPECT_TRUE(source.isPlaying());
+  source.playOneShot(nullptr);  // no clip: nothing
+  EXPECT_EQ(source.oneShotsPlaying(), 0);
+}
+
+TEST_F(AudioTest, PlayOnAwakeVolumeClampAndDisabling) {
+  SceneObject& o = world.create("Music");
+  o.setActive(false);
+  AudioSource& music = o.addComponent<AudioSource>();
+  music.setClip(&half);
+  music.loop = true;
+  EXPECT_FALSE(music.isPlaying());
+  o.setActive(true);  // playOnAwake is on by default
+  EXPECT_TRUE(music.isPlaying());
+  music.setVolume(3);
+  EXPECT_EQ(music.volume(), 1.f);
+  music.setVolume(-1);
+  EXPECT_EQ(music.volume(), 0.f);
+  o.setActive(false);
+  EXPECT_FALSE(music.isPlaying());
+  EXPECT_EQ(voices(), 0);
+}
+
+TEST_F(AudioTest, PlayWithoutAClipDoesNothing) {
+  source.play();
+  source.playDelayed(1);
+  frames(70);
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_EQ(voices(), 0);
+}
+
+TEST_F(AudioTest, SynthesisedClipsAreRegisteredWithTheirLengths) {
+  for (std::string_view name : audio::kSynthesisedClips) {
+    SCOPED_TRACE(std::string(name));
+    AudioClip* c = AudioClip::findAsset(name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_GT(c->length(), 0.f);
+  }
+  // samples wait for the first play that needs them; every sound is audible and in [-1, 1]
+  for (std::string_view name : audio::kSynthesisedClips) {
+    SCOPED_TRACE(std::string(name));
+    AudioClip* c = AudioClip::findAsset(name);
+    const auto& s = c->samples();
+    EXPECT_EQ(s.size(), static_cast<size_t>(std::lround(c->length() * AudioClip::kSampleRate)));
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_LE(peak, 1.f);
+  }
+  EXPECT_EQ(AudioClip::findAsset("NoSuchSound"), nullptr);
+}
+
+TEST(SdlMixerBackend, PlaysAndStopsVoicesOnTheDummyDevice) {
+  // the test environment sets SDL_AUDIODRIVER=dummy; without a device the backend says so
+  auto b = SdlMixerBackend::create();
+  if (!b) GTEST_SKIP() << "no audio device here";
+  AudioClip* shot = AudioClip::findAsset("PlayerShot");
+  VoiceId a = b->play(*shot, 0.5f, false);
+  VoiceId c = b->play(*shot, 1.f, true);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(c, 0u);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(b->voiceCount(), 2);
+  b->pause(c);
+  b->stop(c);
+  b->stop(c);  // a stale id is ignored
+  EXPECT_EQ(b->voiceCount(), 1);
+  b->stop(a);
+  EXPECT_EQ(b->voiceCount(), 0);
+}
+
+}  // namespace
