@@ -3,7 +3,12 @@
 
 #include "engine/app/Alloc.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/math/Random.h"
+#include "engine/scene/Binding.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +22,40 @@ namespace {
 
 Json recordJson(const LogRecord& r) {
   return Json{{"frame", r.frame}, {"time", r.time}, {"level", levelName(r.level)}, {"msg", r.msg}};
+}
+
+// The argument of a script's `call`: JSON where it parses as JSON (true, 3, [1, 2], "a b"),
+// else the word itself as a string.
+std::optional<Json> callArgument(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded()) return Json(text);
+  return j;
+}
+
+void runCommand(World& world, const InputEvent& e, bool& quit) {
+  std::string where = "input script line " + std::to_string(e.line);
+  switch (e.kind) {
+    case InputEventKind::Quit:
+      quit = true;
+      break;
+    case InputEventKind::Call: {
+      std::string error;
+      auto b = resolveBinding(world, e.path, e.method, callArgument(e.argument), &error);
+      if (!b) log::error("{}: call {}", where, error);
+      else b->invoke();
+      break;
+    }
+    case InputEventKind::Click: {
+      SceneObject* o = findByPath(world, e.path);
+      if (!o) log::error("{}: click: no object at path \"{}\"", where, e.path);
+      else if (!world.system<ui::UISystem>().click(*o))
+        log::error("{}: click: \"{}\" is not active", where, e.path);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -67,6 +106,20 @@ bool Runner::start() {
   }
   world_ = std::make_unique<World>();
   world_->clock().setFixedDeltaTime(options_.physicsDt);
+  Random::global().reseed(options_.seed);
+  Input& input = world_->system<Input>();
+  input.setScreenSize(options_.width, options_.height);
+  world_->system<ui::UISystem>().setScreenSize(vec2(options_.width, options_.height));
+  if (!options_.input.empty()) {
+    try {
+      input.setBackend(std::make_unique<ScriptedInput>(InputScript::load(options_.input)));
+    } catch (const InputScriptError& e) {
+      error_ = e.what();
+      return false;
+    }
+  }
+  World* world = world_.get();
+  input.setCommandHandler([this, world](const InputEvent& e) { runCommand(*world, e, quit_); });
   auto& scenes = world_->system<Scenes>();
   try {
     std::string scene = options_.scene;
@@ -87,7 +140,7 @@ bool Runner::start() {
 }
 
 bool Runner::frame() {
-  if (quit_) return false;
+  if (quit_ || world_->system<Input>().quitRequested()) return false;
   if (options_.frames && frames_ >= *options_.frames) return false;
   if (options_.seconds && world_->clock().unscaledTime() >= *options_.seconds - 1e-9) return false;
   auto t0 = std::chrono::steady_clock::now();

@@ -77,6 +77,27 @@ TEST(Runner, RunsAScenarioAndChecksLogAndFields) {
   EXPECT_TRUE(r.passed);
 }
 
+TEST(Runner, ScriptCallsOperationsByNameAndQuits) {
+  registerType<Announcer>();
+  ScenarioResult r = runScenario(kHere + "/scenarios/scripted", kHere + "/scenarios");
+  for (auto& f : r.failures) ADD_FAILURE() << f;
+}
+
+TEST(Runner, BadInputScriptStopsTheRunNamingTheLine) {
+  registerType<Announcer>();
+  auto dir = std::filesystem::temp_directory_path() / ("badscript_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "input.txt") << "@0 key space down\n@x key space up\n";
+  Options o;
+  o.headless = true;
+  o.scene = kHere + "/scenarios/sample/scene.json";
+  o.input = (dir / "input.txt").string();
+  Runner runner(o);
+  EXPECT_EQ(runner.run(), 2);
+  EXPECT_NE(runner.error().find("input.txt:2:"), std::string::npos) << runner.error();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Runner, ScenarioFailuresSayWhatWasExpected) {
   registerType<Announcer>();
   auto dir = std::filesystem::temp_directory_path() / ("scenario_" + std::to_string(::getpid()));
