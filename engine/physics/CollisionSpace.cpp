@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace engine::physics {
@@ -20,12 +21,28 @@ constexpr int64_t kMaxCellsPerVolume = 1024;
 constexpr int64_t kMaxQueryCells = 4096;
 constexpr uint8_t kHuge = 8;
 constexpr uint8_t kLost = 16;  // not finite: never placed, never met
+// cell coordinates are stored 21 bits an axis, offset so that the origin sits mid-range
+constexpr int32_t kCellOffset = 1 << 20;
+constexpr int32_t kCellMax = (1 << 21) - 1;
+constexpr uint64_t kField = (1ull << 21) - 1;
+
+// the first cell two volumes share: the larger of their lowest cells on each axis
+uint64_t firstShared(uint64_t a, uint64_t b) {
+  uint64_t x = std::max(a >> 42, b >> 42), y = std::max((a >> 21) & kField, (b >> 21) & kField),
+           z = std::max(a & kField, b & kField);
+  return (x << 42) | (y << 21) | z;
+}
 
 uint64_t pack(int32_t x, int32_t y, int32_t z) {
   return (uint64_t(uint32_t(x)) << 42) | (uint64_t(uint32_t(y)) << 21) | uint64_t(uint32_t(z));
 }
 
-bool finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return (bits & 0x7f800000u) != 0x7f800000u;
+}
+bool finite(vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
 }  // namespace
 
@@ -163,9 +180,10 @@ void CollisionSpace::compact() {
 
 void CollisionSpace::cellCoords(vec3 p, int32_t c[3]) const {
   for (int k = 0; k < 3; ++k) {
-    float f = std::floor((p[k] - origin_[k]) * invCell_);
-    // clamp in float first: converting an out-of-range float to int is undefined
-    f = std::clamp(f, 0.f, float(dims_[k] - 1));
+    // clamp in float first: converting an out-of-range float to int is undefined; and floor
+    // by truncation, since without SSE4.1 std::floor is a library call in the hottest loop
+    float f = p[k] * invCell_ + float(kCellOffset);
+    f = f < 0.f ? 0.f : (f > float(kCellMax) ? float(kCellMax) : f);
     c[k] = static_cast<int32_t>(f);
   }
 }
@@ -177,7 +195,7 @@ uint64_t CollisionSpace::cellKey(vec3 p) const {
 }
 
 uint32_t CollisionSpace::bucketOf(uint64_t key) const {
-  return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> bucketMask_);
+  return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> bucketShift_);
 }
 
 void CollisionSpace::consider(uint32_t i, uint32_t j) {
@@ -210,33 +228,31 @@ void CollisionSpace::buildGrid(bool findPairs) {
   const uint32_t n = static_cast<uint32_t>(shapes_.size());
   gridCount_ = n;
   huge_.clear();
-  scratch_.clear();
   if (findPairs) {
     current_.clear();
     pushRecs_.clear();
   }
   gridDirty_ = false;
+  gridCells_ = false;
+  entries_.clear();
 
   // the typical volume size, ignoring the few big ones (walls) that would coarsen the grid
   double sum = 0;
   uint32_t counted = 0;
+  float reach = 0;
   for (uint32_t i = 0; i < n; ++i) {
     flags_[i] &= static_cast<uint8_t>(~(kHuge | kLost));
-    if (!finite(min_[i]) || !finite(max_[i])) {
+    vec3 lo = min_[i], hi = max_[i];
+    if (!finite(lo) || !finite(hi)) {
       flags_[i] |= kLost;
       continue;
     }
-    vec3 e = max_[i] - min_[i];
+    vec3 e = hi - lo;
     sum += std::max(e.x, std::max(e.y, e.z));
+    for (int k = 0; k < 3; ++k) reach = std::max(reach, std::max(-lo[k], hi[k]));
     ++counted;
   }
-  if (counted == 0) {
-    dims_[0] = dims_[1] = dims_[2] = 0;
-    bucketStart_.assign(2, 0);
-    entries_.clear();
-    bucketMask_ = 63;
-    return;
-  }
+  if (counted == 0) return;
   double mean = sum / counted, sum2 = 0;
   uint32_t counted2 = 0;
   for (uint32_t i = 0; i < n; ++i) {
@@ -246,75 +262,91 @@ void CollisionSpace::buildGrid(bool findPairs) {
     if (m <= 4 * mean) sum2 += m, ++counted2;
   }
   float cell = static_cast<float>(counted2 ? sum2 / counted2 : mean) * cellScale;
-  cell = std::max(cell, 1e-4f);
+  // keep every cell coordinate within the 21 bits a key holds for it
+  cell = std::max({cell, 1e-4f, reach / float(kCellOffset - 2)});
+  invCell_ = 1.f / cell;
 
+  // bucket table sized from the last build's entry count; a poor guess only lengthens chains
+  uint32_t buckets =
+      std::bit_ceil(static_cast<uint32_t>(std::max<size_t>({64, lastEntries_, size_t(n)})));
+  bucketShift_ = 64 - std::countr_zero(buckets);
+  bucketStart_.assign(size_t(buckets) + 1, 0);
+  ranges_.resize(n);
+  // raw pointers: through the members every store would force the vectors to be re-read
+  uint32_t* start = bucketStart_.data();
+  Range* ranges = ranges_.data();
+  uint8_t* flags = flags_.data();
+  const vec3* mins = min_.data();
+  const vec3* maxs = max_.data();
+  const uint32_t shift = bucketShift_;
+  auto bucket = [shift](uint64_t key) {
+    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+  };
   vec3 lo(INFINITY), hi(-INFINITY);
-  float inv = 1.f / cell;
+  size_t count = 0;
   for (uint32_t i = 0; i < n; ++i) {
-    if (flags_[i] & kLost) continue;
-    vec3 e = (max_[i] - min_[i]) * inv + 1.f;
-    if (double(e.x) * e.y * e.z > double(kMaxCellsPerVolume)) {
-      flags_[i] |= kHuge;
+    if (flags[i] & kLost) continue;
+    Range r;
+    cellCoords(mins[i], r.lo);
+    cellCoords(maxs[i], r.hi);
+    ranges[i] = r;
+    int64_t cells = int64_t(r.hi[0] - r.lo[0] + 1) * (r.hi[1] - r.lo[1] + 1) * (r.hi[2] - r.lo[2] + 1);
+    if (cells > kMaxCellsPerVolume) {
+      flags[i] |= kHuge;
       huge_.push_back(i);
       continue;
     }
-    lo = glm::min(lo, min_[i]);
-    hi = glm::max(hi, max_[i]);
+    lo = glm::min(lo, mins[i]);
+    hi = glm::max(hi, maxs[i]);
+    count += size_t(cells);
+    for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+      for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+        for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) ++start[bucket(pack(x, y, z)) + 1];
   }
-  if (huge_.size() == counted) lo = hi = vec3(0);
-  vec3 span = hi - lo;
-  // keep every cell coordinate within the 21 bits a key holds for it
-  cell = std::max(cell, std::max(span.x, std::max(span.y, span.z)) / float(1 << 19));
-  invCell_ = 1.f / cell;
-  origin_ = lo;
+  lastEntries_ = count;
   gridMin_ = lo;
   gridMax_ = hi;
-  for (int k = 0; k < 3; ++k)
-    dims_[k] = static_cast<int32_t>(std::floor(span[k] * invCell_)) + 1;
-
-  for (uint32_t i = 0; i < n; ++i) {
-    if (flags_[i] & (kHuge | kLost)) continue;
-    int32_t c0[3], c1[3];
-    cellCoords(min_[i], c0);
-    cellCoords(max_[i], c1);
-    for (int32_t x = c0[0]; x <= c1[0]; ++x)
-      for (int32_t y = c0[1]; y <= c1[1]; ++y)
-        for (int32_t z = c0[2]; z <= c1[2]; ++z) scratch_.push_back({pack(x, y, z), i, 0});
-  }
-
-  // counting sort of the entries by hash bucket
-  size_t count = scratch_.size();
-  uint32_t buckets = std::bit_ceil(static_cast<uint32_t>(std::max<size_t>(count, 64)));
-  bucketMask_ = 64 - std::countr_zero(buckets);  // the shift that keeps log2(buckets) bits
-  bucketStart_.assign(size_t(buckets) + 1, 0);
-  for (Entry& e : scratch_) {
-    e.pad = bucketOf(e.key);
-    ++bucketStart_[e.pad + 1];
-  }
-  for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+  gridCells_ = count > 0;
+  for (uint32_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
   entries_.resize(count);
-  for (const Entry& e : scratch_) entries_[bucketStart_[e.pad]++] = e;
-  for (uint32_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
-  bucketStart_[0] = 0;
+  Entry* out = entries_.data();
+  const uint8_t* layers = layer_.data();
+  for (uint32_t i = 0; i < n; ++i) {
+    if (flags[i] & (kLost | kHuge)) continue;
+    const Range r = ranges[i];
+    const uint64_t low = pack(r.lo[0], r.lo[1], r.lo[2]);
+    const vec3 mn = mins[i], mx = maxs[i];
+    const uint8_t f = flags[i], l = layers[i];
+    for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+      for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+        for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
+          uint64_t key = pack(x, y, z);
+          out[start[bucket(key)]++] = Entry{key, low, mn, mx, i, f, l, 0};
+        }
+  }
+  // the scatter left each bucket's start at the next one's; shift back
+  for (uint32_t b = buckets; b > 0; --b) start[b] = start[b - 1];
+  start[0] = 0;
 
   if (!findPairs) return;
 
+  const Entry* en = entries_.data();
   for (uint32_t b = 0; b < buckets; ++b) {
-    uint32_t s = bucketStart_[b], e = bucketStart_[b + 1];
+    uint32_t s = start[b], e = start[b + 1];
     for (uint32_t x = s; x + 1 < e; ++x) {
-      uint64_t key = entries_[x].key;
-      uint32_t i = entries_[x].index;
-      vec3 imin = min_[i], imax = max_[i];
+      const Entry& p = en[x];
+      uint32_t meets = matrix_.mask(p.layer);
       for (uint32_t y = x + 1; y < e; ++y) {
-        if (entries_[y].key != key) continue;
-        uint32_t j = entries_[y].index;
-        vec3 jmin = min_[j], jmax = max_[j];
-        if (imin.x > jmax.x || jmin.x > imax.x || imin.y > jmax.y || jmin.y > imax.y ||
-            imin.z > jmax.z || jmin.z > imax.z)
+        const Entry& q = en[y];
+        if (q.key != p.key) continue;
+        // two solids that no dynamic body carries never matter to anyone
+        if (!((p.flags | q.flags) & (kTrigger | kDynamic))) continue;
+        if (!((meets >> q.layer) & 1u)) continue;
+        if (p.min.x > q.max.x || q.min.x > p.max.x || p.min.y > q.max.y || q.min.y > p.max.y ||
+            p.min.z > q.max.z || q.min.z > p.max.z)
           continue;
-        // a pair sharing several cells is taken only in the cell of its overlap's low corner
-        if (cellKey(glm::max(imin, jmin)) != key) continue;
-        consider(i, j);
+        if (firstShared(p.low, q.low) != p.key) continue;
+        consider(p.index, q.index);
       }
     }
   }
@@ -390,7 +422,7 @@ std::optional<CollisionSpace::Hit> CollisionSpace::raycast(vec3 origin, vec3 dir
     if (t >= 0 && (bestIndex == kNone || t < best)) best = t, bestIndex = i, bestNormal = n;
   };
 
-  if (dims_[0] > 0 && !entries_.empty()) {
+  if (gridCells_) {
     // clip the ray to the grid's bounds, then walk its cells in order
     float t0 = 0, t1 = maxDistance;
     bool inside = true;
@@ -416,11 +448,11 @@ std::optional<CollisionSpace::Hit> CollisionSpace::raycast(vec3 origin, vec3 dir
           tMax[k] = tDelta[k] = INFINITY;
           continue;
         }
-        float boundary = origin_[k] + float(c[k] + (step[k] > 0 ? 1 : 0)) * cell;
+        float boundary = float(c[k] - kCellOffset + (step[k] > 0 ? 1 : 0)) * cell;
         tMax[k] = (boundary - origin[k]) / dir[k];
         tDelta[k] = cell / std::abs(dir[k]);
       }
-      while (true) {
+      for (int guard = 0; guard < (1 << 24); ++guard) {
         uint64_t key = pack(c[0], c[1], c[2]);
         uint32_t b = bucketOf(key);
         for (uint32_t e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e)
@@ -431,7 +463,7 @@ std::optional<CollisionSpace::Hit> CollisionSpace::raycast(vec3 origin, vec3 dir
         if (bestIndex != kNone && best <= exit) break;
         if (exit > t1) break;
         c[k] += step[k];
-        if (c[k] < 0 || c[k] >= dims_[k]) break;
+        if (c[k] < 0 || c[k] > kCellMax) break;
         tMax[k] += tDelta[k];
       }
     }
@@ -460,10 +492,11 @@ void CollisionSpace::overlap(const Shape& shape, uint32_t layerMask, std::vector
     if (!box.overlaps({min_[i], max_[i]})) return;
     if (overlaps(shape, shapes_[i])) found_.push_back(i);
   };
-  if (dims_[0] > 0 && !entries_.empty() && box.overlaps({gridMin_, gridMax_})) {
+  if (gridCells_ && box.overlaps({gridMin_, gridMax_})) {
+    // only the part of the query inside the grid's bounds can find anything in its cells
     int32_t c0[3], c1[3];
-    cellCoords(box.min, c0);
-    cellCoords(box.max, c1);
+    cellCoords(glm::max(box.min, gridMin_), c0);
+    cellCoords(glm::min(box.max, gridMax_), c1);
     int64_t cells = int64_t(c1[0] - c0[0] + 1) * (c1[1] - c0[1] + 1) * (c1[2] - c0[2] + 1);
     if (cells > kMaxQueryCells) {
       for (uint32_t i = 0; i < gridCount_; ++i) test(i);

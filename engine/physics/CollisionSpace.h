@@ -111,10 +111,17 @@ class CollisionSpace {
 
  private:
   enum : uint8_t { kTrigger = 1, kDynamic = 2, kDead = 4 };
+  // one cell of one volume, with what the pair loop needs so that it never leaves the array
   struct Entry {
     uint64_t key;  // the cell, so that cells sharing a hash bucket stay apart
+    uint64_t low;  // the volume's lowest cell: a pair is taken only in the first cell both share
+    vec3 min, max;
     uint32_t index;
-    uint32_t pad;
+    uint8_t flags, layer;
+    uint16_t pad;
+  };
+  struct Range {
+    int32_t lo[3], hi[3];
   };
   struct Contact {
     uint64_t key;  // older serial in the high half
@@ -158,13 +165,14 @@ class CollisionSpace {
   // the grid
   bool gridDirty_ = true;
   uint32_t gridCount_ = 0;  // proxies [0, gridCount_) were placed; later ones are tested one by one
-  vec3 origin_{0};
+  bool gridCells_ = false;  // some volume was placed in cells
   float invCell_ = 1;
-  int32_t dims_[3] = {0, 0, 0};
   vec3 gridMin_{0}, gridMax_{0};
-  uint32_t bucketMask_ = 0;
+  uint32_t bucketShift_ = 58;
+  size_t lastEntries_ = 0;
   std::vector<uint32_t> bucketStart_;
-  std::vector<Entry> entries_, scratch_;
+  std::vector<Entry> entries_;
+  std::vector<Range> ranges_;
   std::vector<uint32_t> huge_;  // too big to place in cells; tested one by one
   uint32_t stampNow_ = 0;
 
