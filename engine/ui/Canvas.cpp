@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/ui/UISystem.h"
+
 namespace engine::ui {
 
 void Canvas::describe(Describe<Canvas>& d) {
@@ -29,6 +31,10 @@ void Canvas::layout(vec2 screen) {
   auto safe = [](float v) { return v != 0 ? v : 1.f; };
   vec3 scale(s / safe(parentScale.x), s / safe(parentScale.y), 1 / safe(parentScale.z));
   if (n.localScale() != scale) n.setLocalScale(scale);
+}
+
+void Canvas::onEnable() {
+  if (auto* ui = world().findSystem<UISystem>()) layout(ui->screenSize());
 }
 
 }  // namespace engine::ui

@@ -30,6 +30,11 @@ class Canvas : public Component {
   /// Places its node over the screen: centre of the screen, scaled to pixels.
   void layout(vec2 screen);
 
+ protected:
+  /// Covers the screen at once, so code that places things by screen point in its first
+  /// callbacks finds the canvas where it will be drawn.
+  void onEnable() override;
+
  private:
   Rect rect_;
 };

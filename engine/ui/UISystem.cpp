@@ -64,7 +64,10 @@ UISystem::UISystem() { registerUITypes(); }
 UISystem::~UISystem() = default;
 
 void UISystem::onPhase(Phase p) {
-  if (p == Phase::Input && pump_) pump_(*this);
+  if (p == Phase::Input) {
+    layout();
+    if (pump_) pump_(*this);
+  }
   if (p == Phase::Render && painter_) painter_(build(), screen_);
 }
 
