@@ -11,6 +11,7 @@ namespace engine {
 class LineRenderer : public Renderer {
   ENGINE_COMPONENT(LineRenderer, Renderer)
  public:
+  LineRenderer() : Renderer(RenderKind::Line) {}
   std::vector<vec3> points;
   bool useWorldSpace = true;
   float startWidth = 0.1f;

@@ -40,7 +40,7 @@ class Mesh {
   static const std::vector<std::string>& builtinNames();
 
   // the renderer's copy
-  mutable uint32_t gpuVao = 0, gpuVbo = 0, gpuIbo = 0, gpuVersion = 0, gpuDevice = 0;
+  mutable uint32_t gpuVao = 0, gpuVbo = 0, gpuIbo = 0, gpuVersion = 0, gpuDevice = 0, gpuIndexCount = 0;
 };
 
 /// Builders; each returns a mesh centred on the origin with normals and uvs.

@@ -11,6 +11,7 @@ namespace engine {
 class MeshRenderer : public Renderer {
   ENGINE_COMPONENT(MeshRenderer, Renderer)
  public:
+  MeshRenderer() : Renderer(RenderKind::Mesh) {}
   /// Its own mesh, else its MeshFilter's; nullptr when neither.
   Mesh* mesh() const;
   void setMesh(Mesh* m) {

@@ -72,6 +72,7 @@ struct Particle {
 class ParticleSystem : public Renderer {
   ENGINE_COMPONENT(ParticleSystem, Renderer)
  public:
+  ParticleSystem() : Renderer(RenderKind::Particles) {}
   ParticleMain main;
   ParticleEmission emission;
   ParticleShape shape;

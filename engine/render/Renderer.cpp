@@ -20,7 +20,7 @@ void Renderer::describe(Describe<Renderer>& d) {
 }
 
 Renderer::Renderer(const Renderer& other)
-    : Component(other), sortingOrder(other.sortingOrder), material_(other.material_) {
+    : Component(other), sortingOrder(other.sortingOrder), material_(other.material_), kind_(other.kind_) {
   if (other.instance_) instance_ = std::make_unique<Material>(*other.instance_);
 }
 

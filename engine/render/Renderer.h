@@ -8,12 +8,16 @@
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace engine {
 
 class RenderSystem;
+
+/// What a renderer draws, so the renderer's hot loop needs no casts.
+enum class RenderKind : uint8_t { Mesh, Line, Particles };
 
 class Renderer : public Component {
   ENGINE_COMPONENT(Renderer, Component)
@@ -44,8 +48,10 @@ class Renderer : public Component {
   bool isVisible() const { return visible_; }
   /// Bounds in world space, as of now.
   virtual Bounds worldBounds() const = 0;
+  RenderKind renderKind() const { return kind_; }
 
  protected:
+  explicit Renderer(RenderKind kind) : kind_(kind) {}
   void onEnable() override;
   void onDisable() override;
 
@@ -53,6 +59,7 @@ class Renderer : public Component {
   friend class RenderSystem;
   Asset<Material> material_;
   std::unique_ptr<Material> instance_;
+  RenderKind kind_ = RenderKind::Mesh;
   int entry_ = -1;  // its slot in the render system's dense arrays
   bool visible_ = false;
 };
