@@ -234,9 +234,13 @@ float Input::getAxis(InputAxis a) const {
 }
 
 void Input::warnOnce(std::string_view what, std::string_view name) const {
-  std::string key = std::string(what) + ":" + std::string(name);
-  if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
-  warned_.push_back(key);
+  // compared in place: a bad name read every frame must not allocate every frame
+  for (const std::string& w : warned_) {
+    if (w.size() == what.size() + 1 + name.size() && w.compare(0, what.size(), what) == 0 &&
+        w[what.size()] == ':' && w.compare(what.size() + 1, name.size(), name) == 0)
+      return;
+  }
+  warned_.push_back(std::string(what) + ":" + std::string(name));
   log::warning("input: {} \"{}\"", what, name);
 }
 
