@@ -140,9 +140,9 @@ std::string formatComposite(std::string_view pattern, std::span<const double> ar
     size_t close = pattern.find('}', i);
     if (close == std::string_view::npos) bad("expected \"}\" to close the item");
     std::string_view item = pattern.substr(i + 1, close - i - 1);
-    std::string_view spec;
+    std::string_view itemFormat;
     if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-      spec = item.substr(colon + 1);
+      itemFormat = item.substr(colon + 1);
       item = item.substr(0, colon);
     }
     int width = 0;
@@ -166,7 +166,7 @@ std::string formatComposite(std::string_view pattern, std::span<const double> ar
     }
     if (index >= args.size())
       bad(fmt::format("argument {} given, only {} argument(s) passed", index, args.size()));
-    std::string text = formatNumber(args[index], spec);
+    std::string text = formatNumber(args[index], itemFormat);
     size_t pad = static_cast<size_t>(std::abs(width));
     if (text.size() < pad) {
       if (width > 0) text.insert(0, pad - text.size(), ' ');
