@@ -181,7 +181,9 @@ void Bonus::GetBonus() {
   applyEffect();
   setCollectable(false);
   if (engine::SceneObject* a = avatar.get()) a->setActive(false);
-  if (SceneManager* sm = SceneManager::sceneManager.get()) sm->ShowFloatingText(bonuses[randomBonus].name, node().position());
+  // a stage without its pop-up content logs that once here; the pickup still goes away
+  if (SceneManager* sm = SceneManager::sceneManager.get())
+    engine::guarded(*this, "GetBonus", [&] { sm->ShowFloatingText(bonuses[randomBonus].name, node().position()); });
   DestroyMe();
 }
 
