@@ -8,6 +8,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Binding.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/SaveStore.h"
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
@@ -107,6 +108,10 @@ bool Runner::start() {
   world_ = std::make_unique<World>();
   world_->clock().setFixedDeltaTime(options_.physicsDt);
   Random::global().reseed(options_.seed);
+  // a headless run starts from an empty store unless told otherwise, so the same inputs give
+  // the same run whatever an earlier one saved
+  if (!options_.savePath.empty()) SaveStore::openShared(options_.savePath);
+  else if (options_.headless) SaveStore::openShared(":memory:");
   Input& input = world_->system<Input>();
   input.setScreenSize(options_.width, options_.height);
   world_->system<ui::UISystem>().setScreenSize(vec2(options_.width, options_.height));
