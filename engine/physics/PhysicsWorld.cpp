@@ -1,0 +1,363 @@
+// The collision world's service: bodies, volume placement, push-out and contact delivery.
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/Body2D.h"
+#include "engine/physics/Volume.h"
+#include "engine/scene/Scene.h"
+
+#include <cmath>
+
+namespace engine {
+
+using physics::CollisionSpace;
+using physics::kNoProxy;
+using physics::ProxyId;
+
+namespace {
+
+uint64_t packHandle(Handle h) { return (uint64_t(h.index) << 32) | h.generation; }
+Handle unpackHandle(uint64_t u) { return Handle{uint32_t(u >> 32), uint32_t(u)}; }
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() {
+  registerPhysicsTypes();
+  std::string path = content::root() + "/physics.json";
+  try {
+    matrix_ = physics::LayerMatrix::load(path);
+  } catch (const std::exception& e) {
+    // the game still runs with every layer meeting every other; validation reports it too
+    log::error("{}", e.what());
+  }
+  space_.setLayerMatrix(matrix_);
+  space2D_.setLayerMatrix(matrix_);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::loadLayerMatrix(const std::string& path) {
+  setLayerMatrix(physics::LayerMatrix::load(path));
+}
+
+void PhysicsWorld::setLayerMatrix(const physics::LayerMatrix& m) {
+  matrix_ = m;
+  space_.setLayerMatrix(m);
+  space2D_.setLayerMatrix(m);
+}
+
+void PhysicsWorld::attach(World& w) {
+  if (!world_) world_ = &w;
+}
+
+void PhysicsWorld::onPhase(Phase phase) {
+  if (phase == Phase::PhysicsStep && world_) step(world_->clock().fixedDeltaTime());
+}
+
+uint32_t PhysicsWorld::resolveBody(Volume& v) {
+  Component* carrier = nullptr;
+  if (v.planar()) {
+    Body2D* b = v.object().getComponentInParent<Body2D>();
+    v.body2D_ = b;
+    carrier = b;
+  } else {
+    Body* b = v.object().getComponentInParent<Body>();
+    v.body_ = b;
+    carrier = b;
+  }
+  // volumes of one body, or of one object without a body, never meet each other
+  return (carrier ? carrier->object() : v.object()).handle().index + 1;
+}
+
+void PhysicsWorld::add(Volume& v) {
+  if (v.proxy_ != kNoProxy) return;
+  CollisionSpace::ProxyDesc d;
+  d.owner = resolveBody(v);
+  d.shape = v.worldShape();
+  d.layer = v.layer();
+  d.trigger = v.trigger;
+  if (v.planar()) {
+    Body2D* b = v.body2D();
+    d.dynamic = b && !b->isKinematic;
+  } else {
+    Body* b = v.body();
+    d.dynamic = b && !b->isKinematic;
+  }
+  d.user = packHandle(v.handle());
+  bool planar = v.planar();
+  v.proxy_ = (planar ? space2D_ : space_).add(d);
+  auto& list = planar ? volumes2D_ : volumes_;
+  v.slot_ = static_cast<uint32_t>(list.size());
+  list.push_back({&v, v.proxy_});
+}
+
+void PhysicsWorld::remove(Volume& v) {
+  if (v.proxy_ == kNoProxy) return;
+  bool planar = v.planar();
+  (planar ? space2D_ : space_).remove(v.proxy_);
+  auto& list = planar ? volumes2D_ : volumes_;
+  uint32_t slot = v.slot_;
+  if (slot < list.size() && list[slot].volume == &v) {
+    list[slot] = list.back();
+    list[slot].volume->slot_ = slot;
+    list.pop_back();
+  }
+  v.proxy_ = kNoProxy;
+}
+
+void PhysicsWorld::add(Body& b) {
+  if (b.listed_) return;
+  b.slot_ = static_cast<uint32_t>(bodies_.size());
+  b.listed_ = true;
+  bodies_.push_back(&b);
+  bodiesChanged_ = true;
+}
+
+void PhysicsWorld::remove(Body& b) {
+  if (!b.listed_) return;
+  bodies_[b.slot_] = bodies_.back();
+  bodies_[b.slot_]->slot_ = b.slot_;
+  bodies_.pop_back();
+  b.listed_ = false;
+  bodiesChanged_ = true;
+}
+
+void PhysicsWorld::add(Body2D& b) {
+  if (b.listed_) return;
+  b.slot_ = static_cast<uint32_t>(bodies2D_.size());
+  b.listed_ = true;
+  bodies2D_.push_back(&b);
+  bodiesChanged_ = true;
+}
+
+void PhysicsWorld::remove(Body2D& b) {
+  if (!b.listed_) return;
+  bodies2D_[b.slot_] = bodies2D_.back();
+  bodies2D_[b.slot_]->slot_ = b.slot_;
+  bodies2D_.pop_back();
+  b.listed_ = false;
+  bodiesChanged_ = true;
+}
+
+void PhysicsWorld::integrate(float dt) {
+  vec3 g = matrix_.gravity;
+  for (Body* b : bodies_) {
+    if (!b->isKinematic) {
+      float inv = b->mass > 0 ? 1.f / b->mass : 0.f;
+      b->velocity += ((b->useGravity ? g : vec3(0)) + b->force_ * inv) * dt;
+      if (b->drag > 0) b->velocity *= 1.f / (1.f + b->drag * dt);
+      if (b->angularDrag > 0) b->angularVelocity *= 1.f / (1.f + b->angularDrag * dt);
+    }
+    b->force_ = vec3(0);
+    Node& n = b->node();
+    if (b->velocity != vec3(0)) n.setPosition(n.position() + b->velocity * dt);
+    if (!b->freezeRotation) {
+      float w = glm::length(b->angularVelocity);
+      if (w > 0 && std::isfinite(w))
+        n.setRotation(glm::normalize(glm::angleAxis(w * dt, b->angularVelocity / w) * n.rotation()));
+    }
+  }
+  vec2 g2(g.x, g.y);
+  for (Body2D* b : bodies2D_) {
+    if (!b->isKinematic) {
+      float inv = b->mass > 0 ? 1.f / b->mass : 0.f;
+      b->velocity += ((b->useGravity ? g2 : vec2(0)) + b->force_ * inv) * dt;
+      if (b->drag > 0) b->velocity *= 1.f / (1.f + b->drag * dt);
+      if (b->angularDrag > 0) b->angularVelocity *= 1.f / (1.f + b->angularDrag * dt);
+    }
+    b->force_ = vec2(0);
+    Node& n = b->node();
+    if (b->velocity != vec2(0)) n.setPosition(n.position() + vec3(b->velocity * dt, 0));
+    if (!b->freezeRotation && b->angularVelocity != 0 && std::isfinite(b->angularVelocity))
+      n.setRotation(glm::angleAxis(glm::radians(b->angularVelocity * dt), vec3(0, 0, 1)) * n.rotation());
+  }
+}
+
+void PhysicsWorld::gather() {
+  for (const Record& r : volumes_) {
+    Volume& v = *r.volume;
+    space_.setShape(r.proxy, v.worldShape());
+    space_.setLayer(r.proxy, v.layer());
+    space_.setTrigger(r.proxy, v.trigger);
+    Body* b = v.body_.get();
+    space_.setDynamic(r.proxy, b && b->isRunning() && !b->isKinematic);
+  }
+  for (const Record& r : volumes2D_) {
+    Volume& v = *r.volume;
+    space2D_.setShape(r.proxy, v.worldShape());
+    space2D_.setLayer(r.proxy, v.layer());
+    space2D_.setTrigger(r.proxy, v.trigger);
+    Body2D* b = v.body2D_.get();
+    space2D_.setDynamic(r.proxy, b && b->isRunning() && !b->isKinematic);
+  }
+}
+
+Volume* PhysicsWorld::volumeOf(const CollisionSpace& space, ProxyId id) const {
+  if (!space.alive(id)) return nullptr;
+  return Ref<Volume>::fromHandle(unpackHandle(space.user(id))).get();
+}
+
+void PhysicsWorld::pushOut() {
+  corrections_.clear();
+  auto correct = [&](Volume* v, bool planar, vec3 normal, float depth) {
+    Component* body = planar ? static_cast<Component*>(v->body2D()) : v->body();
+    if (!body) return;
+    Correction* c = nullptr;
+    for (Correction& k : corrections_)
+      if (k.body == body->handle() && k.planar == planar) c = &k;
+    if (!c) {
+      corrections_.push_back({body->handle(), planar, vec3(0)});
+      c = &corrections_.back();
+    }
+    // two volumes of one body in one wall, or a wall met twice, need the push only once
+    float needed = depth - glm::dot(c->move, normal);
+    if (needed > 0) c->move += normal * needed;
+  };
+  for (int s = 0; s < 2; ++s) {
+    const CollisionSpace& space = s ? space2D_ : space_;
+    for (const CollisionSpace::Push& p : space.pushes()) {
+      Volume* a = volumeOf(space, p.a);
+      Volume* b = volumeOf(space, p.b);
+      if (!a || !b) continue;
+      float share = p.bothDynamic ? 0.5f : 1.f;
+      correct(a, s == 1, p.normal, p.depth * share);
+      if (p.bothDynamic) correct(b, s == 1, -p.normal, p.depth * share);
+    }
+  }
+  for (const Correction& c : corrections_) {
+    float len = glm::length(c.move);
+    if (!(len > 0) || !std::isfinite(len)) continue;
+    vec3 n = c.move / len;
+    if (c.planar) {
+      Body2D* b = Ref<Body2D>::fromHandle(c.body).get();
+      if (!b) continue;
+      b->node().setPosition(b->node().position() + vec3(c.move.x, c.move.y, 0));
+      float vn = glm::dot(b->velocity, vec2(n));
+      if (vn < 0) b->velocity -= vec2(n) * vn;
+    } else {
+      Body* b = Ref<Body>::fromHandle(c.body).get();
+      if (!b) continue;
+      b->node().setPosition(b->node().position() + c.move);
+      float vn = glm::dot(b->velocity, n);
+      if (vn < 0) b->velocity -= n * vn;  // the wall takes the speed that drove into it
+    }
+  }
+}
+
+void PhysicsWorld::collectEvents(const CollisionSpace& space, bool planar) {
+  for (const CollisionSpace::Pair& p : space.entered())
+    events_.push_back({Ref<Volume>(volumeOf(space, p.a)), Ref<Volume>(volumeOf(space, p.b)), p.a,
+                       p.b, planar, false});
+  for (const CollisionSpace::Pair& p : space.exited())
+    events_.push_back({Ref<Volume>(volumeOf(space, p.a)), Ref<Volume>(volumeOf(space, p.b)), p.a,
+                       p.b, planar, true});
+}
+
+void PhysicsWorld::deliver() {
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const Event e = events_[i];
+    const CollisionSpace& space = e.planar ? space2D_ : space_;
+    // an earlier callback may have switched either volume off or destroyed it
+    auto live = [&] { return space.alive(e.pa) && space.alive(e.pb) && e.a.get() && e.b.get(); };
+    for (int side = 0; side < 2; ++side) {
+      if (!live()) break;
+      Volume& self = side == 0 ? *e.a : *e.b;
+      Volume& other = side == 0 ? *e.b : *e.a;
+      Component* body = e.planar ? static_cast<Component*>(self.body2D()) : self.body();
+      SceneObject* targets[2] = {&self.object(), body ? &body->object() : nullptr};
+      if (targets[1] == targets[0]) targets[1] = nullptr;
+      for (SceneObject* t : targets) {
+        if (!t || !live()) continue;
+        t->forEachBehaviour([&](Behaviour& b) {
+          if (!live()) return;
+          if (e.exit)
+            b.onTriggerExit(other);
+          else
+            b.onTrigger(other);
+        });
+      }
+    }
+  }
+}
+
+void PhysicsWorld::step(float dt) {
+  if (bodiesChanged_) {
+    for (const Record& r : volumes_) space_.setOwner(r.proxy, resolveBody(*r.volume));
+    for (const Record& r : volumes2D_) space2D_.setOwner(r.proxy, resolveBody(*r.volume));
+    bodiesChanged_ = false;
+  }
+  integrate(dt);
+  gather();
+  space_.step();
+  space2D_.step();
+  pushOut();
+  // pushed bodies moved after the grid was built: the next query places volumes again
+  syncedFrame_ = corrections_.empty() && world_ ? world_->clock().frameCount() : -1;
+  events_.clear();
+  collectEvents(space_, false);
+  collectEvents(space2D_, true);
+  deliver();
+}
+
+void PhysicsWorld::prepareQueries() {
+  int64_t frame = world_ ? world_->clock().frameCount() : -2;
+  if (frame != syncedFrame_ || frame == -2) {
+    gather();
+    syncedFrame_ = frame;
+  }
+}
+
+void PhysicsWorld::syncTransforms() {
+  gather();
+  syncedFrame_ = world_ ? world_->clock().frameCount() : -2;
+}
+
+std::optional<RayHit> PhysicsWorld::toHit(const CollisionSpace& space,
+                                          const CollisionSpace::Hit& h) const {
+  Volume* v = volumeOf(space, h.proxy);
+  if (!v) return std::nullopt;
+  RayHit hit;
+  hit.distance = h.distance;
+  hit.point = h.point;
+  hit.normal = h.normal;
+  hit.node = Ref<Node>(&v->hitNode());
+  hit.volume = Ref<Volume>(v);
+  return hit;
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(vec3 origin, vec3 direction, float maxDistance,
+                                            int layerMask, bool hitTriggers) {
+  prepareQueries();
+  auto h = space_.raycast(origin, direction, maxDistance, static_cast<uint32_t>(layerMask),
+                          hitTriggers);
+  return h ? toHit(space_, *h) : std::nullopt;
+}
+
+std::optional<RayHit> PhysicsWorld::raycast2D(vec2 origin, vec2 direction, float maxDistance,
+                                              int layerMask, bool hitTriggers) {
+  prepareQueries();
+  auto h = space2D_.raycast(vec3(origin, 0), vec3(direction, 0), maxDistance,
+                            static_cast<uint32_t>(layerMask), hitTriggers);
+  return h ? toHit(space2D_, *h) : std::nullopt;
+}
+
+void PhysicsWorld::overlapSphere(vec3 center, float radius, int layerMask,
+                                 std::vector<Volume*>& out) {
+  prepareQueries();
+  out.clear();
+  space_.overlapSphere(center, radius, static_cast<uint32_t>(layerMask), found_);
+  for (ProxyId id : found_)
+    if (Volume* v = volumeOf(space_, id)) out.push_back(v);
+}
+
+void PhysicsWorld::overlapCircle2D(vec2 center, float radius, int layerMask,
+                                   std::vector<Volume*>& out) {
+  prepareQueries();
+  out.clear();
+  space2D_.overlapSphere(vec3(center, 0), radius, static_cast<uint32_t>(layerMask), found_);
+  for (ProxyId id : found_)
+    if (Volume* v = volumeOf(space2D_, id)) out.push_back(v);
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+/// PhysicsWorld: the world's collision service. Each physics step it moves the bodies (writing
+/// their nodes), places every running volume where its node now is, pushes dynamic solids out
+/// of other objects' solids, and delivers the trigger contacts that began (onTrigger) and
+/// ended (onTriggerExit), in the order the volumes were switched on. A contact whose volume is
+/// switched off or destroyed by an earlier callback of the same delivery is not delivered.
+///
+///   auto& physics = world.system<engine::PhysicsWorld>();
+///   if (auto hit = physics.raycast(origin, forward, 50, -1025))  // every layer but 10
+///     hit->volume->object().tag();
+///
+/// Queries see the volumes where the last physics step put them, or where their nodes are at
+/// the first query of a later frame; syncTransforms() brings them up to date at any time.
+/// The layer matrix and gravity come from content/physics.json (see LayerMatrix.h).
+#pragma once
+
+#include "engine/core/World.h"
+#include "engine/physics/CollisionSpace.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Volume;
+class Body;
+class Body2D;
+
+struct RayHit {
+  float distance = 0;
+  vec3 point{0};
+  vec3 normal{0};
+  /// The node of the body carrying the hit volume, else the volume's own node.
+  Ref<Node> node;
+  Ref<Volume> volume;
+};
+
+class PhysicsWorld : public System {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  void onPhase(Phase phase) override;
+  /// One physics step of dt seconds (the main loop runs it at the fixed rate).
+  void step(float dt);
+
+  /// Reads a layer matrix file; throws with the file and place on bad content.
+  void loadLayerMatrix(const std::string& path);
+  void setLayerMatrix(const physics::LayerMatrix& m);
+  const physics::LayerMatrix& layerMatrix() const { return matrix_; }
+  vec3 gravity() const { return matrix_.gravity; }
+  void setGravity(vec3 g) { matrix_.gravity = g; }
+
+  /// The closest volume along `direction` within `maxDistance` on a layer of `layerMask`
+  /// (-1: all; -1025: all but layer 10). A cast never hits a volume it starts inside.
+  std::optional<RayHit> raycast(vec3 origin, vec3 direction, float maxDistance = INFINITY,
+                                int layerMask = -1, bool hitTriggers = true);
+  /// Volumes overlapping the sphere, in the order they were switched on. The pointers hold
+  /// until something is destroyed.
+  void overlapSphere(vec3 center, float radius, int layerMask, std::vector<Volume*>& out);
+  /// The same for 2D volumes, in the x-y plane.
+  std::optional<RayHit> raycast2D(vec2 origin, vec2 direction, float maxDistance = INFINITY,
+                                  int layerMask = -1, bool hitTriggers = true);
+  void overlapCircle2D(vec2 center, float radius, int layerMask, std::vector<Volume*>& out);
+  /// Places every volume where its node is now.
+  void syncTransforms();
+
+  size_t volumeCount() const { return volumes_.size() + volumes2D_.size(); }
+  const physics::CollisionSpace& space() const { return space_; }
+  const physics::CollisionSpace& space2D() const { return space2D_; }
+
+ private:
+  friend class Volume;
+  friend class Body;
+  friend class Body2D;
+  struct Record {
+    Volume* volume;
+    physics::ProxyId proxy;
+  };
+  struct Event {
+    Ref<Volume> a, b;
+    physics::ProxyId pa, pb;
+    bool planar, exit;
+  };
+
+  void attach(World& w);
+  void add(Volume& v);
+  void remove(Volume& v);
+  void add(Body& b);
+  void remove(Body& b);
+  void add(Body2D& b);
+  void remove(Body2D& b);
+  uint32_t resolveBody(Volume& v);
+  void gather();
+  void integrate(float dt);
+  void pushOut();
+  void collectEvents(const physics::CollisionSpace& space, bool planar);
+  void deliver();
+  void prepareQueries();
+  Volume* volumeOf(const physics::CollisionSpace& space, physics::ProxyId id) const;
+  std::optional<RayHit> toHit(const physics::CollisionSpace& space,
+                              const physics::CollisionSpace::Hit& h) const;
+
+  World* world_ = nullptr;
+  physics::LayerMatrix matrix_;
+  physics::CollisionSpace space_, space2D_;
+  std::vector<Record> volumes_, volumes2D_;
+  std::vector<Body*> bodies_;
+  std::vector<Body2D*> bodies2D_;
+  std::vector<Event> events_;
+  std::vector<physics::ProxyId> found_;
+  struct Correction {
+    Handle body;
+    bool planar;
+    vec3 move;
+  };
+  std::vector<Correction> corrections_;
+  bool bodiesChanged_ = false;
+  int64_t syncedFrame_ = -1;
+};
+
+/// Registers the collision world's component types with the reflection registry.
+void registerPhysicsTypes();
+
+}  // namespace engine

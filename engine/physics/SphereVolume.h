@@ -1,0 +1,18 @@
+/// SphereVolume: a sphere of "radius" around "center"; the node's largest scale scales it.
+#pragma once
+
+#include "engine/physics/Volume.h"
+
+namespace engine {
+
+class SphereVolume : public Volume {
+  ENGINE_COMPONENT(SphereVolume, Volume)
+
+ public:
+  float radius = 0.5f;
+
+  physics::Shape worldShape() const override;
+  std::string contentError() const;
+};
+
+}  // namespace engine
