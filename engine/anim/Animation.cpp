@@ -127,7 +127,9 @@ void AnimationSystem::step(float dt) {
 }
 
 void AnimationSystem::onPhase(Phase phase) {
-  if (phase == Phase::AfterLateFrame && world_) step(world_->clock().deltaTime());
+  if (phase != Phase::AfterLateFrame) return;
+  if (!world_) world_ = &World::current();  // made through world.system<>() directly
+  step(world_->clock().deltaTime());
 }
 
 void registerAnimTypes() {

@@ -7,6 +7,7 @@
 #include "engine/reflect/Codec.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 
 namespace engine {
@@ -43,7 +44,33 @@ bool isRotation(ClipChannel k) {
   return k == ClipChannel::RotationX || k == ClipChannel::RotationY || k == ClipChannel::RotationZ;
 }
 
+struct FastField {
+  const TypeInfo* type;
+  std::string field;
+  ClipFieldAccess access;
+};
+std::deque<FastField>& fastFields() {  // a deque: handed-out accessors stay put
+  static std::deque<FastField> v;
+  return v;
+}
+
 }  // namespace
+
+void addClipField(const TypeInfo& type, std::string_view field, ClipFieldAccess access) {
+  for (FastField& f : fastFields())
+    if (f.type == &type && f.field == field) {
+      f.access = access;
+      return;
+    }
+  fastFields().push_back({&type, std::string(field), access});
+}
+
+const ClipFieldAccess* findClipField(const TypeInfo& type, std::string_view field) {
+  for (const TypeInfo* t = &type; t; t = t->base)
+    for (const FastField& f : fastFields())
+      if (f.type == t && f.field == field) return &f.access;
+  return nullptr;
+}
 
 Component* ClipMixer::owner() const { return componentOf(owner_); }
 
@@ -168,6 +195,7 @@ int ClipMixer::channelFor(SceneObject& target, const ClipCurve& curve) {
   if (comp) {
     c.component = comp->handle();
     c.field = field;
+    if (!field->address) c.fast = findClipField(comp->type(), curve.field);
     c.fieldObject = fieldObject;
     c.index = curve.index;
   }
@@ -226,8 +254,10 @@ float ClipMixer::read(const Channel& c) const {
     case ClipChannel::ScaleZ: return n.localScale().z;
     case ClipChannel::Active: return o->activeSelf() ? 1.f : 0.f;
     case ClipChannel::Field: {
-      if (!componentOf(c.component)) return 0;
+      Component* comp = componentOf(c.component);
+      if (!comp) return 0;
       if (c.field->address) return static_cast<float*>(c.field->address(c.fieldObject))[c.index];
+      if (c.fast) return c.fast->get(*comp, c.index);
       ClipContext ctx(o->world());
       Json j = c.field->read(c.fieldObject, ctx);
       return j.is_array() ? j[static_cast<size_t>(c.index)].get<float>() : j.get<float>();
@@ -264,9 +294,14 @@ void ClipMixer::write(Channel& c, float v) {
       break;
     }
     case ClipChannel::Field: {
-      if (!componentOf(c.component)) return;
+      Component* comp = componentOf(c.component);
+      if (!comp) return;
       if (c.field->address) {
         static_cast<float*>(c.field->address(c.fieldObject))[c.index] = v;
+        return;
+      }
+      if (c.fast) {
+        c.fast->set(*comp, c.index, v);
         return;
       }
       // a property (getter and setter): through its JSON form

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/ClipFields.h"
 #include "engine/core/World.h"
 
 #include <string>
@@ -57,6 +58,7 @@ class ClipMixer {
     ClipChannel kind;
     Handle component;
     const FieldInfo* field = nullptr;
+    const ClipFieldAccess* fast = nullptr;  // a registered accessor for a property
     void* fieldObject = nullptr;  // the component adjusted to the field's declaring class
     int index = 0;
     int euler = -1;  // rotation channels: their group

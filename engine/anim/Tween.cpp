@@ -341,7 +341,8 @@ void Tweens::step(float dt, float unscaledDt, int64_t frame) {
 }
 
 void Tweens::onPhase(Phase phase) {
-  if (phase != Phase::AfterLateFrame || !world_) return;
+  if (phase != Phase::AfterLateFrame) return;
+  if (!world_) world_ = &World::current();  // made through world.system<Tweens>() directly
   Clock& c = world_->clock();
   step(c.deltaTime(), c.unscaledDeltaTime(), c.frameCount());
 }

@@ -38,7 +38,8 @@ void AudioSystem::step(float dt, float unscaledDt, bool timeHeld) {
 }
 
 void AudioSystem::onPhase(Phase phase) {
-  if (phase != Phase::AfterLateFrame || !world_) return;
+  if (phase != Phase::AfterLateFrame) return;
+  if (!world_) world_ = &World::current();  // made through world.system<>() directly
   Clock& c = world_->clock();
   step(c.deltaTime(), c.unscaledDeltaTime(), c.timeScale() == 0);
 }

@@ -3,6 +3,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/ClipFields.h"
 
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeOf.h"
@@ -319,6 +320,58 @@ TEST_F(AnimatorTest, TriggersSwitchStatesAndExitTransitionsReturn) {
   EXPECT_FALSE(animator.isTriggerSet("nothing"));
   EXPECT_TRUE(animator.Play("Idle"));
   EXPECT_FALSE(animator.Play("Nowhere"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimTest, PropertyCurvesWorkWithAndWithoutARegisteredAccessor) {
+  AnimationClip& c = makeClip("Glow", R"({ "curves": [ { "property": "Panel.glow", "keys": [[0, 0], [1, 4]] } ] })");
+  anim.setClip(&c);
+  anim.play();
+  frames(30);
+  EXPECT_NEAR(panel.glow(), 2.f, 0.01f);  // through the property's JSON form
+  registerClipField<&Panel::glow, &Panel::setGlow>("glow");
+  ASSERT_NE(findClipField(typeOf<Panel>(), "glow"), nullptr);
+  AnimationClip& again = makeClip("Glow2", R"({ "curves": [ { "property": "Panel.glow", "keys": [[0, 0], [1, 4]] } ] })");
+  anim.addClip(&again);
+  anim.play("Glow2");
+  frames(15);
+  EXPECT_NEAR(panel.glow(), 1.f, 0.01f);  // through the accessor
+}
+
+// the contract with scene files: players and sources are set up by name like any component
+TEST(AnimationScene, PlayersAndSourcesLoadFromSceneJson) {
+  registerAnimTypes();
+  makeClip("SceneSpin", R"({ "wrap": "Loop", "curves": [ { "property": "rotation.y", "keys": [[0, 0], [1, 90]] } ] })");
+  World world;
+  Json doc = Json::parse(R"({ "objects": [ { "name": "Boss", "components": [
+      { "type": "Animation", "clip": "SceneSpin", "clips": ["SceneSpin"], "wrapMode": "Loop" },
+      { "type": "Animator", "defaultState": "Spin",
+        "states": [ { "name": "Spin", "clip": "SceneSpin" } ],
+        "transitions": [ { "from": "Any", "to": "Spin", "trigger": "again", "duration": 0.2 } ] } ] } ] })");
+  auto roots = buildObjects(world, doc, "boss.json");
+  ASSERT_EQ(roots.size(), 1u);
+  auto* a = roots[0]->getComponent<Animation>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->wrapMode, WrapMode::Loop);
+  EXPECT_TRUE(a->isPlaying("SceneSpin"));
+  auto* m = roots[0]->getComponent<Animator>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->currentState(), "Spin");
+
+  Json bad = Json::parse(R"({ "objects": [ { "name": "Boss", "components": [
+      { "type": "Animation", "clip": "NoSuchClip" } ] } ] })");
+  log::Capture capture;
+  try {
+    buildObjects(world, bad, "bad.json");
+    ADD_FAILURE() << "accepted";
+  } catch (const ContentError& e) {
+    std::string msg = e.what();
+    EXPECT_NE(msg.find("bad.json"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("clip"), std::string::npos) << msg;
+  }
 }
 
 }  // namespace
