@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace engine;
 
 namespace {
@@ -202,7 +204,8 @@ TEST_F(AudioTest, SynthesisedClipsAreRegisteredWithTheirLengths) {
 }
 
 TEST(SdlMixerBackend, PlaysAndStopsVoicesOnTheDummyDevice) {
-  // the test environment sets SDL_AUDIODRIVER=dummy; without a device the backend says so
+  // SDL's dummy driver stands in for a sound card; without any device the backend says so
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   auto b = SdlMixerBackend::create();
   if (!b) GTEST_SKIP() << "no audio device here";
   AudioClip* shot = AudioClip::findAsset("PlayerShot");
