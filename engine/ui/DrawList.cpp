@@ -10,11 +10,11 @@ namespace {
 
 struct Registry {
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites;
-  std::vector<std::unique_ptr<Bitmap>> bitmaps;
+  std::vector<std::unique_ptr<Texture>> textures;
 };
 
-Bitmap roundedBitmap(int size, float radius) {
-  Bitmap b(size, size);
+Texture roundedTexture(int size, float radius) {
+  Texture b = blankTexture(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       // distance outside the inner rectangle, anti-aliased over one pixel
@@ -32,21 +32,22 @@ Bitmap roundedBitmap(int size, float radius) {
 Registry& registry() {
   static Registry* r = [] {
     auto* reg = new Registry;
-    Bitmap white(4, 4);
+    Texture white = blankTexture(4, 4);
     std::fill(white.rgba.begin(), white.rgba.end(), 255);
-    auto own = [&](const char* name, Bitmap b) {
-      reg->bitmaps.push_back(std::make_unique<Bitmap>(std::move(b)));
+    auto own = [&](const char* name, Texture b) {
+      b.name = name;
+      reg->textures.push_back(std::make_unique<Texture>(std::move(b)));
       auto s = std::make_unique<Sprite>();
       s->name = name;
-      s->texture = reg->bitmaps.back().get();
+      s->texture = reg->textures.back().get();
       s->size = vec2(s->texture->width, s->texture->height);
       // sample the centre of the white bitmap so filtering never reaches an edge
       if (std::string_view(name) == "White") s->uv = {{0.25f, 0.25f}, {0.75f, 0.75f}};
       reg->sprites[name] = std::move(s);
     };
     own("White", std::move(white));
-    own("Rounded", roundedBitmap(32, 8));
-    own("Circle", roundedBitmap(64, 32));
+    own("Rounded", roundedTexture(32, 8));
+    own("Circle", roundedTexture(64, 32));
     return reg;
   }();
   return *r;
@@ -54,11 +55,22 @@ Registry& registry() {
 
 }  // namespace
 
-Sprite* Sprite::findAsset(std::string_view name) { return sprites::find(name); }
+Texture blankTexture(int width, int height) {
+  Texture t;
+  t.resize(width, height);
+  t.repeat = false;
+  return t;
+}
+
+Sprite* Sprite::findAsset(std::string_view name) {
+  if (Sprite* s = sprites::find(name)) return s;
+  if (Texture* t = Texture::findAsset(name)) return &sprites::addShared(name, t);
+  return nullptr;
+}
 
 namespace sprites {
 
-Sprite& addShared(std::string_view name, const Bitmap* bitmap, Rect uv) {
+Sprite& addShared(std::string_view name, const Texture* bitmap, Rect uv) {
   auto& slot = registry().sprites[std::string(name)];
   if (!slot) slot = std::make_unique<Sprite>();
   slot->name = std::string(name);
@@ -68,10 +80,10 @@ Sprite& addShared(std::string_view name, const Bitmap* bitmap, Rect uv) {
   return *slot;
 }
 
-Sprite& add(std::string_view name, Bitmap bitmap, Rect uv) {
+Sprite& add(std::string_view name, Texture bitmap, Rect uv) {
   auto& reg = registry();
-  reg.bitmaps.push_back(std::make_unique<Bitmap>(std::move(bitmap)));
-  return addShared(name, reg.bitmaps.back().get(), uv);
+  reg.textures.push_back(std::make_unique<Texture>(std::move(bitmap)));
+  return addShared(name, reg.textures.back().get(), uv);
 }
 
 Sprite* find(std::string_view name) {
@@ -87,7 +99,7 @@ const Sprite& white() {
 
 }  // namespace sprites
 
-void DrawList::use(const Bitmap* texture, uint32_t indexCount) {
+void DrawList::use(const Texture* texture, uint32_t indexCount) {
   if (commands_.empty() || commands_.back().texture != texture) {
     DrawCommand c;
     c.texture = texture;
@@ -97,7 +109,7 @@ void DrawList::use(const Bitmap* texture, uint32_t indexCount) {
   commands_.back().indexCount += indexCount;
 }
 
-void DrawList::quad(const vec2 (&corners)[4], const Rect& uv, Color color, const Bitmap* texture) {
+void DrawList::quad(const vec2 (&corners)[4], const Rect& uv, Color color, const Texture* texture) {
   use(texture, 6);
   auto base = static_cast<uint32_t>(vertices_.size());
   vertices_.push_back({corners[0], {uv.min.x, uv.min.y}, color});
@@ -108,7 +120,7 @@ void DrawList::quad(const vec2 (&corners)[4], const Rect& uv, Color color, const
 }
 
 void DrawList::polygon(const vec2* points, const vec2* uvs, int count, Color color,
-                       const Bitmap* texture) {
+                       const Texture* texture) {
   if (count < 3) return;
   use(texture, static_cast<uint32_t>(count - 2) * 3);
   auto base = static_cast<uint32_t>(vertices_.size());

@@ -1,8 +1,10 @@
-/// UI drawing data: CPU bitmaps (sprites, the font atlas), named sprites, and the list of
+/// UI drawing data: CPU textures (sprites, the font atlas), named sprites, and the list of
 /// textured, coloured quads in screen pixels that the UI builds each frame for the renderer.
 /// The renderer uploads a bitmap again whenever its version changes.
 #pragma once
 
+#include "engine/render/Overlay.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Geometry.h"
 
 #include <cstdint>
@@ -13,52 +15,37 @@
 
 namespace engine::ui {
 
-/// RGBA8 pixels, rows from the bottom up (like GL textures), with a version for re-uploads.
-struct Bitmap {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-  uint32_t version = 1;
-  /// Filled in by the renderer: its texture for this bitmap (0 = not uploaded yet).
-  uint32_t gpuTexture = 0;
-  uint32_t gpuVersion = 0;
+/// A blank (transparent) texture of that size, clamped at its edges as UI images want.
+Texture blankTexture(int width, int height);
 
-  Bitmap() = default;
-  Bitmap(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {}
-  uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-  const uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-/// A named region of a bitmap, as images refer to it in scene files.
+/// A named region of a texture, as images refer to it in scene files.
 struct Sprite {
   std::string name;
-  const Bitmap* texture = nullptr;
+  const Texture* texture = nullptr;
   Rect uv{{0, 0}, {1, 1}};
   vec2 size{0};  // pixels
 
-  /// The sprite registered under `name`; built-in ones: "White", "Rounded", "Circle".
+  /// The sprite registered under `name` (built-in ones: "White", "Rounded", "Circle"), else the
+  /// whole of the renderer's texture of that name; nullptr when there is neither.
   static Sprite* findAsset(std::string_view name);
 };
 
 namespace sprites {
-/// Registers (or replaces) a sprite over a bitmap the registry keeps; returns the sprite.
-Sprite& add(std::string_view name, Bitmap bitmap, Rect uv = {{0, 0}, {1, 1}});
-/// Registers a sprite over a bitmap somebody else owns (the renderer's procedural textures).
-Sprite& addShared(std::string_view name, const Bitmap* bitmap, Rect uv = {{0, 0}, {1, 1}});
+/// Registers (or replaces) a sprite over a texture the registry keeps; returns the sprite.
+Sprite& add(std::string_view name, Texture bitmap, Rect uv = {{0, 0}, {1, 1}});
+/// Registers a sprite over a texture somebody else owns (the renderer's procedural textures).
+Sprite& addShared(std::string_view name, const Texture* bitmap, Rect uv = {{0, 0}, {1, 1}});
 Sprite* find(std::string_view name);
 /// The plain white sprite that untextured images draw with.
 const Sprite& white();
 }  // namespace sprites
 
-struct UIVertex {
-  vec2 position;  // screen pixels, origin bottom-left
-  vec2 uv;
-  Color color;
-};
+/// Screen pixels from the bottom-left corner, uv, colour: the renderer's 2D vertex as it is.
+using UIVertex = Vertex2D;
 
 /// A run of indices drawn with one texture.
 struct DrawCommand {
-  const Bitmap* texture = nullptr;
+  const Texture* texture = nullptr;
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
 };
@@ -72,9 +59,9 @@ class DrawList {
     commands_.clear();
   }
   /// A quad by its corners (bottom-left, bottom-right, top-right, top-left) and its uv rectangle.
-  void quad(const vec2 (&corners)[4], const Rect& uv, Color color, const Bitmap* texture);
+  void quad(const vec2 (&corners)[4], const Rect& uv, Color color, const Texture* texture);
   /// A quad with its own uv per corner (radial fills cut sprites into triangles).
-  void polygon(const vec2* points, const vec2* uvs, int count, Color color, const Bitmap* texture);
+  void polygon(const vec2* points, const vec2* uvs, int count, Color color, const Texture* texture);
 
   const std::vector<UIVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
@@ -82,7 +69,7 @@ class DrawList {
   bool empty() const { return commands_.empty(); }
 
  private:
-  void use(const Bitmap* texture, uint32_t indexCount);
+  void use(const Texture* texture, uint32_t indexCount);
   std::vector<UIVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<DrawCommand> commands_;

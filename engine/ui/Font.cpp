@@ -97,7 +97,8 @@ std::unique_ptr<Font> Font::load(const std::string& path, std::string& error) {
   auto slash = path.find_last_of('/');
   auto stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
   f->name_ = stem.substr(0, stem.find_last_of('.'));
-  f->atlas_ = Bitmap(kAtlasSize, kAtlasSize);
+  f->atlas_ = blankTexture(kAtlasSize, kAtlasSize);
+  f->atlas_.name = "font:" + f->name_;
   for (size_t p = 0; p < f->atlas_.rgba.size(); p += 4)
     f->atlas_.rgba[p] = f->atlas_.rgba[p + 1] = f->atlas_.rgba[p + 2] = 255;
   return f;

@@ -69,7 +69,7 @@ class Font {
              std::vector<GlyphQuad>& out);
 
   /// The atlas the quads' uvs refer to (white, coverage in alpha).
-  const Bitmap& atlas() const { return atlas_; }
+  const Texture& atlas() const { return atlas_; }
 
  private:
   Font() = default;
@@ -86,7 +86,7 @@ class Font {
   struct Info;
   std::unique_ptr<Info> info_;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0, unitsPerEm_ = 2048;
-  Bitmap atlas_;
+  Texture atlas_;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::vector<unsigned char> scratch_;

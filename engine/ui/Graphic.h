@@ -18,7 +18,7 @@ struct DrawContext {
   float pixelsPerUnit = 1;
 
   /// A rectangle of the graphic's own space, as a quad on the screen.
-  void quad(const Rect& local, const Rect& uv, Color color, const Bitmap* texture) const;
+  void quad(const Rect& local, const Rect& uv, Color color, const Texture* texture) const;
   vec2 toScreenPoint(vec2 local) const { return vec2(toScreen * vec4(local, 0, 1)); }
 };
 

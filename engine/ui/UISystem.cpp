@@ -1,6 +1,9 @@
 #include "engine/ui/UISystem.h"
 
+#include "engine/ads/HouseAds.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Overlay.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -60,15 +63,116 @@ constexpr Color kListText{0.1f, 0.1f, 0.1f, 1};
 
 }  // namespace
 
-UISystem::UISystem() { registerUITypes(); }
+UISystem::UISystem() {
+  registerUITypes();
+  // the input service comes first in the world's order, so the UI reads this frame's input
+  if (World::exists()) {
+    Input& in = World::current().system<Input>();
+    inputScreen_ = {in.screenWidth(), in.screenHeight()};
+  }
+}
 UISystem::~UISystem() = default;
 
 void UISystem::onPhase(Phase p) {
-  if (p == Phase::Input) {
-    layout();
-    if (pump_) pump_(*this);
+  if (p != Phase::Input || !World::exists()) return;
+  World& w = World::current();
+  if (!overlay_) overlay_ = overlays::add(w, [this](Painter2D& painter) { paint(painter); });
+  layout();
+  if (Input* in = w.findSystem<Input>()) pump(*in);
+}
+
+void UISystem::pump(const Input& in) {
+  // a screen size the input reports (a window resize, a script) replaces the one set
+  glm::ivec2 size(in.screenWidth(), in.screenHeight());
+  if (size != inputScreen_) {
+    inputScreen_ = size;
+    screen_ = vec2(size);
   }
-  if (p == Phase::Render && painter_) painter_(build(), screen_);
+  const int mouse = PointerEvent::kMouse;
+  vec2 at = in.pointerPosition();
+  if (at != mouseSeen_) {
+    mouseSeen_ = at;
+    pointerMove(mouse, at);
+  }
+  for (int b = 0; b < 3; ++b) {
+    // a press and a release within one frame still make a click
+    bool pressed = in.getPointerButtonDown(b) || in.getPointerButton(b);
+    if (pressed && !mouseHeld_[b]) {
+      mouseHeld_[b] = true;
+      pointerDown(mouse, at, b);
+    }
+    if (mouseHeld_[b] && !in.getPointerButton(b)) {
+      mouseHeld_[b] = false;
+      pointerUp(mouse, at, b);
+    }
+  }
+  // touches: a new id presses, a move drags, an end (or an id that vanished) releases
+  for (const Touch& t : in.touches()) {
+    bool known = false;
+    for (const Pointer& p : pointers_) known = known || (p.used && p.id == t.id && p.down);
+    bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    if (!known && !ended) pointerDown(t.id, t.position);
+    else if (known && ended) pointerUp(t.id, t.position);
+    else if (known) pointerMove(t.id, t.position);
+  }
+  for (Pointer& p : pointers_) {
+    if (!p.used || p.id == mouse || !p.down) continue;
+    bool present = false;
+    for (const Touch& t : in.touches()) present = present || t.id == p.id;
+    if (!present) pointerUp(p.id, p.position);
+  }
+  if (focused()) pumpKeys(in);
+}
+
+void UISystem::pumpKeys(const Input& in) {
+  if (in.getKeyDown(Key::Backspace)) pressBackspace();
+  bool shift = in.getKey(Key::LeftShift) || in.getKey(Key::RightShift);
+  char typed[2] = {0, 0};
+  for (int k = 0; k < kKeyCount; ++k) {
+    Key key = static_cast<Key>(k);
+    if (!in.getKeyDown(key)) continue;
+    char c = 0;
+    if (key >= Key::A && key <= Key::Z) c = static_cast<char>((shift ? 'A' : 'a') + (k - static_cast<int>(Key::A)));
+    else if (key >= Key::Num0 && key <= Key::Num9) {
+      int d = k - static_cast<int>(Key::Num0);
+      c = shift && d == 2 ? '@' : static_cast<char>('0' + d);
+    } else {
+      switch (key) {
+        case Key::Space: c = ' '; break;
+        case Key::Minus: c = shift ? '_' : '-'; break;
+        case Key::Period: c = '.'; break;
+        case Key::Comma: c = ','; break;
+        case Key::Slash: c = '/'; break;
+        case Key::Equals: c = shift ? '+' : '='; break;
+        default: break;
+      }
+    }
+    if (!c) continue;
+    typed[0] = c;
+    typeText(typed);
+  }
+  if (in.getKeyDown(Key::Return)) pressReturn();
+}
+
+void UISystem::paint(Painter2D& painter) {
+  // the image being painted decides the size
+  vec2 size(painter.width(), painter.height());
+  if (size.x > 0 && size.y > 0) screen_ = size;
+  const DrawList& l = build();
+  if (l.empty()) return;
+  painter.clearScissor();
+  for (const DrawCommand& c : l.commands()) {
+    uint32_t id = 0;
+    if (const Texture* t = c.texture) {
+      if (t->gpuTexture == 0 || t->gpuVersion != t->version) {
+        t->gpuTexture = painter.uploadTexture(t->gpuTexture, t->width, t->height, t->rgba.data());
+        t->gpuVersion = t->version;
+      }
+      id = t->gpuTexture;
+    }
+    painter.draw(l.vertices().data(), l.vertices().size(), l.indices().data() + c.firstIndex, c.indexCount, id,
+                 Style2D::Image);
+  }
 }
 
 void UISystem::onSceneUnload() {
@@ -311,11 +415,14 @@ Rect listRow(const Rect& box, int i, int count) {
   float y = below ? box.min.y - h * (i + 1) : box.max.y + h * (count - 1 - i);
   return {{box.min.x, y}, {box.max.x, y + h}};
 }
-Rect bannerRect(vec2 screen) {
-  // smart banners grow with the screen: 32, 50 or 90 pixels high
-  float h = screen.y <= 400 ? 32 : screen.y <= 720 ? 50 : 90;
-  return {{0, 0}, {screen.x, h}};
+HouseAds* houseAds() { return dynamic_cast<HouseAds*>(&AdService::shared()); }
+Rect bannerRect(const AdState& s, vec2 screen) {
+  glm::ivec2 e = bannerExtent(s.bannerSize, static_cast<int>(screen.x), static_cast<int>(screen.y));
+  float x = (screen.x - static_cast<float>(e.x)) * 0.5f;
+  float y = s.bannerPosition == BannerPosition::Bottom ? 0 : screen.y - static_cast<float>(e.y);
+  return Rect::fromPosSize({x, y}, vec2(e));
 }
+constexpr const char* kCreatives[] = {"Shmup: the next stage waits!", "Collect every medal", "The boss is back"};
 Rect dropdownBox(Dropdown& d) {
   if (auto* r = d.getComponent<RectNode>()) return r->screenRect();
   vec2 p(d.node().position());
@@ -324,16 +431,18 @@ Rect dropdownBox(Dropdown& d) {
 }  // namespace
 
 bool UISystem::overlayAt(vec2 position) {
-  if (ads_ && ads_->interstitialVisible) return true;
-  if (ads_ && ads_->bannerVisible && bannerRect(screen_).contains(position)) return true;
+  if (HouseAds* ads = houseAds()) {
+    if (ads->state().interstitialOpen) return true;
+    if (ads->state().bannerShown && bannerRect(ads->state(), screen_).contains(position)) return true;
+  }
   return openList() != nullptr;
 }
 
 bool UISystem::overlayPress(vec2 position) {
-  if (ads_ && ads_->interstitialVisible) {
+  HouseAds* ads = houseAds();
+  if (ads && ads->state().interstitialOpen) {
     // the interstitial covers the screen; a click anywhere closes it
-    ads_->interstitialVisible = false;
-    if (ads_->closeInterstitial) ads_->closeInterstitial();
+    ads->click();
     return true;
   }
   if (Dropdown* d = openList()) {
@@ -351,8 +460,8 @@ bool UISystem::overlayPress(vec2 position) {
       }
     return true;  // a press beside the list only closes it
   }
-  if (ads_ && ads_->bannerVisible && bannerRect(screen_).contains(position)) return true;
-  return false;
+  // the banner is the ad network's: a press on it never reaches the game below
+  return ads && ads->state().bannerShown && bannerRect(ads->state(), screen_).contains(position);
 }
 
 void UISystem::panel(const Rect& r, Color c) {
@@ -388,16 +497,18 @@ void UISystem::drawOverlays() {
       label(d->options[i], inner, size, kListText, TextAlign::MiddleLeft);
     }
   }
-  if (ads_ && ads_->bannerVisible) {
-    Rect b = bannerRect(screen_);
+  HouseAds* ads = houseAds();
+  if (ads && ads->state().bannerShown) {
+    Rect b = bannerRect(ads->state(), screen_);
     panel(b, {0.12f, 0.12f, 0.16f, 1});
-    label(ads_->bannerText, b, b.height() * 0.45f, {1, 1, 1, 1}, TextAlign::MiddleCenter);
+    label("House ad: play Shmup", b, b.height() * 0.45f, {1, 1, 1, 1}, TextAlign::MiddleCenter);
   }
-  if (ads_ && ads_->interstitialVisible) {
+  if (ads && ads->state().interstitialOpen) {
     Rect full{{0, 0}, screen_};
     panel(full, {0.05f, 0.05f, 0.08f, 0.94f});
     float size = std::min(screen_.x, screen_.y) * 0.08f;
-    label(ads_->interstitialText, full, size, {1, 1, 1, 1}, TextAlign::MiddleCenter);
+    int n = static_cast<int>(std::size(kCreatives));
+    label(kCreatives[((ads->state().creative % n) + n) % n], full, size, {1, 1, 1, 1}, TextAlign::MiddleCenter);
     Rect hint{{0, screen_.y * 0.1f}, {screen_.x, screen_.y * 0.2f}};
     label("Tap to close", hint, size * 0.5f, {0.8f, 0.8f, 0.8f, 1}, TextAlign::MiddleCenter);
   }

@@ -22,22 +22,17 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Input;
+class Painter2D;
+}  // namespace engine
+
 namespace engine::ui {
 
 class Canvas;
 class Graphic;
 class Dropdown;
 class InputField;
-
-/// What the house-ads service shows; the ads room owns the state and fills this in.
-struct AdsView {
-  bool bannerVisible = false;
-  std::string bannerText = "House ad";
-  bool interstitialVisible = false;
-  std::string interstitialText = "House ad";
-  /// Called when the player clicks the interstitial (which closes it).
-  std::function<void()> closeInterstitial;
-};
 
 class UISystem final : public System {
  public:
@@ -62,7 +57,7 @@ class UISystem final : public System {
   /// The object of the top-most raycast-target graphic at a screen point; nullptr if none.
   SceneObject* raycast(vec2 position);
   /// Whether a graphic of the UI covers the point (so a game can ignore taps on its menus).
-  bool isOverUI(vec2 position) { return raycast(position) != nullptr || overlayAt(position); }
+  bool isOverUI(vec2 position) { return overlayAt(position) || raycast(position) != nullptr; }
   /// Where a pointer is as far as the UI knows.
   vec2 pointerPosition(int pointerId) const;
 
@@ -84,19 +79,20 @@ class UISystem final : public System {
   /// top-left; nullptr goes back to the system cursor.
   void setCursor(const Sprite* sprite, vec2 hotspot = vec2(0));
   const Sprite* cursor() const { return cursor_; }
-  /// The ads room points this at its state, drawn above every canvas.
-  void setAds(AdsView* ads) { ads_ = ads; }
 
   /// Lays out every canvas now (the frame does it before routing and before drawing).
   void layout();
-  /// Lays out and fills the draw list; the Render phase calls it and hands it to the renderer.
+  /// Lays out and fills the draw list: every canvas, then the open list, the house ads and
+  /// the cursor. The renderer's 2D overlay paints it after the cameras.
   const DrawList& build();
   const DrawList& drawList() const { return list_; }
-  /// Paints a draw list for a screen of that size; set by the renderer.
-  void setPainter(std::function<void(const DrawList&, vec2)> painter) { painter_ = std::move(painter); }
+  /// Builds and paints; registered with the renderer as its UI overlay.
+  void paint(Painter2D& painter);
 
-  /// Pulls the input room's pointer and touch state each Input phase; set by whoever links both.
-  void setInputPump(std::function<void(UISystem&)> pump) { pump_ = std::move(pump); }
+  /// Feeds the pointer, touches and the keyboard from the input state (each Input phase).
+  /// Presses and releases are found by comparing with what the UI saw last, so the order in
+  /// which the world runs the two services never counts a press twice.
+  void pump(const Input& input);
 
  private:
   struct Item {
@@ -123,6 +119,7 @@ class UISystem final : public System {
   bool overlayAt(vec2 position);
   bool overlayPress(vec2 position);
   void drawOverlays();
+  void pumpKeys(const Input& input);
   void drawItem(const Item& item);
   void panel(const Rect& r, Color c);
   void label(std::string_view text, const Rect& r, float size, Color c, TextAlign align);
@@ -136,11 +133,12 @@ class UISystem final : public System {
   Ref<Component> openList_;
   const Sprite* cursor_ = nullptr;
   vec2 cursorHotspot_{0};
-  AdsView* ads_ = nullptr;
   DrawList list_;
   std::vector<GlyphQuad> glyphs_;
-  std::function<void(const DrawList&, vec2)> painter_;
-  std::function<void(UISystem&)> pump_;
+  std::array<bool, 3> mouseHeld_{};
+  vec2 mouseSeen_{-1};
+  glm::ivec2 inputScreen_{0};
+  int overlay_ = 0;
 };
 
 /// Registers every UI component type with reflection (scene files, the dump, the inspector).

@@ -91,7 +91,7 @@ TEST(Font, GlyphsLandInTheAtlas) {
   o.size = 24;
   font().layout("H", {{0, 0}, {100, 100}}, o, quads);
   ASSERT_EQ(quads.size(), 1u);
-  const Bitmap& atlas = font().atlas();
+  const Texture& atlas = font().atlas();
   // the middle of an 'H' glyph's uv box is its cross bar: covered
   vec2 mid = quads[0].uv.center() * vec2(atlas.width, atlas.height);
   EXPECT_GT(atlas.pixel(static_cast<int>(mid.x), static_cast<int>(mid.y))[3], 128);

@@ -1,6 +1,9 @@
 // Pointer and touch routing: press, release, leave and click reach the top-most widget.
 #include "UIFixture.h"
 
+#include "engine/ads/HouseAds.h"
+#include "engine/input/Input.h"
+
 using namespace uitest;
 using Events = std::vector<std::string>;
 
@@ -121,18 +124,66 @@ TEST_F(UITest, DestroyedPressTargetIsForgotten) {
   EXPECT_EQ(events(), (Events{"Gone.down"}));
 }
 
-TEST_F(UITest, InterstitialTakesTheClickAndCloses) {
-  probed("Button", {0, 0}, {100, 100});
-  AdsView ads;
+TEST_F(UITest, HouseAdsInterstitialTakesTheClickAndCloses) {
+  probed("Button", {0, -250}, {100, 100});
+  AdService::setShared(std::make_unique<HouseAds>());
+  auto& ads = static_cast<HouseAds&>(AdService::shared());
   int closed = 0;
-  ads.interstitialVisible = true;
-  ads.closeInterstitial = [&] { ++closed; };
-  ui.setAds(&ads);
-  tap(at(0, 0));
+  ads.showInterstitial([&] { ++closed; });
+  EXPECT_TRUE(ui.isOverUI(at(300, 200)));
+  tap(at(0, -250));
   EXPECT_EQ(closed, 1);
-  EXPECT_FALSE(ads.interstitialVisible);
+  EXPECT_FALSE(ads.state().interstitialOpen);
   EXPECT_EQ(events(), Events{});  // the button below never heard of it
-  tap(at(0, 0));
+  // the banner strip at the bottom takes presses too; above it the game is reachable
+  ads.showBanner(BannerPosition::Bottom, BannerSize::Smart);
+  tap(at(0, -280));
+  EXPECT_EQ(events(), Events{});
+  tap(at(0, -230));
   EXPECT_EQ(events(), (Events{"Button.down", "Button.up", "Button.click"}));
-  ui.setAds(nullptr);
+  ads.hideBanner();
+  // and both are drawn over everything
+  ads.showInterstitial([] {});
+  const DrawList& list = ui.build();
+  ASSERT_FALSE(list.vertices().empty());
+  EXPECT_EQ(list.vertices().back().color.a, 1);
+  ads.click();
+}
+
+TEST_F(UITest, InputStateFeedsTheMouseTouchesAndKeys) {
+  SceneObject& o = probed("Button", {0, 0}, {100, 100});
+  Input& in = world.system<Input>();
+  auto apply = [&](InputEvent e) {
+    in.beginFrame();
+    in.apply(e);
+    ui.pump(in);
+  };
+  apply(InputEvent::pointer(at(0, 0).x, at(0, 0).y));
+  apply(InputEvent::pointerButton(0, true));
+  apply(InputEvent::pointerButton(0, false));
+  EXPECT_EQ(events(), (Events{"Button.down", "Button.up", "Button.click"}));
+  // a press and release that arrive in the same frame still click
+  in.beginFrame();
+  in.apply(InputEvent::pointerButton(0, true));
+  in.apply(InputEvent::pointerButton(0, false));
+  ui.pump(in);
+  EXPECT_EQ(events(), (Events{"Button.down", "Button.up", "Button.click"}));
+  apply(InputEvent::touch(4, TouchPhase::Began, at(10, 0).x, at(10, 0).y));
+  EXPECT_EQ(o.getComponent<PointerProbe>()->last.pointerId, 4);
+  apply(InputEvent::touch(4, TouchPhase::Ended, at(10, 0).x, at(10, 0).y));
+  EXPECT_EQ(events(), (Events{"Button.down", "Button.up", "Button.click", "Button.exit"}));
+}
+
+TEST_F(UITest, AFrameOfTheWorldRoutesThatFramesInput) {
+  probed("Button", {0, 0}, {100, 100});
+  Input& in = world.system<Input>();
+  in.apply(InputEvent::pointer(at(0, 0).x, at(0, 0).y));
+  in.apply(InputEvent::pointerButton(0, true));
+  world.step(1 / 60.f);
+  EXPECT_EQ(events(), (Events{"Button.down"}));
+  in.apply(InputEvent::pointerButton(0, false));
+  world.step(1 / 60.f);
+  EXPECT_EQ(events(), (Events{"Button.up", "Button.click"}));
+  world.step(1 / 60.f);
+  EXPECT_EQ(events(), Events{});
 }
