@@ -208,7 +208,13 @@ engine::Sequence SceneManager::ScoreAnimation(int32_t score) {
   const int32_t target = totalScore + score;
   int32_t shown = totalScore;
   while (elapsed < duration) {
-    elapsed += engine::Time::deltaTime();
+    const float dt = engine::Time::deltaTime();
+    if (dt <= 0) {
+      // lerping from the value shown would still creep towards the target while paused
+      co_await engine::nextFrame();
+      continue;
+    }
+    elapsed += dt;
     float t = std::clamp(elapsed / duration, 0.f, 1.f);
     double value = static_cast<double>(shown) + (static_cast<double>(target) - shown) * t;
     shown = static_cast<int32_t>(std::ceil(value));

@@ -1,5 +1,8 @@
 // The stage's component types.
 #include "engine/reflect/TypeOf.h"
+#include "game/stage/FloatingScore.h"
+#include "game/stage/PlayerController.h"
+#include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/Spark.h"
 #include "game/stage/TimerManager.h"
@@ -9,9 +12,12 @@ namespace shmup {
 
 void registerStageTypes() {
   engine::registerType<SceneManager>();
+  engine::registerType<PlayerController>();
+  engine::registerType<PlayerShip>();
   engine::registerType<TimerManager>();
   engine::registerType<TouchFire>();
   engine::registerType<Spark>();
+  engine::registerType<FloatingScore>();
 }
 
 }  // namespace shmup

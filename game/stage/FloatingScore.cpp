@@ -1,0 +1,34 @@
+// Text pop-ups: each plays its clip once, then returns itself to the scoreGarbage pool.
+#include "game/stage/FloatingScore.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "game/stage/SceneManager.h"
+
+namespace shmup {
+
+void FloatingScore::describe(engine::Describe<FloatingScore>& d) {
+  d.field("myText", &FloatingScore::myText)
+      .call("SetText", &FloatingScore::SetText)
+      .call("DestroyMe", &FloatingScore::DestroyMe);
+}
+
+void FloatingScore::onCreate() {}
+
+void FloatingScore::onEnable() {
+  // a pop-up taken back from the pool starts over, even if it was returned mid-way
+  cancelInvoke("DestroyMe");
+  invoke("DestroyMe", 0.f);
+}
+
+void FloatingScore::SetText(const std::string& text) {
+  if (myText) myText->setText(text);
+}
+
+void FloatingScore::DestroyMe() {
+  object().setActive(false);
+  SceneManager* manager = SceneManager::sceneManager.get();
+  if (manager && manager->scoreGarbage) node().setParent(manager->scoreGarbage.get(), false);
+}
+
+}  // namespace shmup

@@ -1,0 +1,170 @@
+// Input to ship motion and fire flags, the tilt of the ship's model, and the pause rules.
+#include "game/stage/PlayerController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "game/arsenal/Arsenal.h"
+#include "game/stage/SceneManager.h"
+#include "game/stage/TouchFire.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include <algorithm>
+
+namespace shmup {
+
+void PlayerController::describe(engine::Describe<PlayerController>& d) {
+  d.field("scrollingParent", &PlayerController::scrollingParent)
+      .field("inputType", &PlayerController::inputType)
+      .field("pauseWhenNoTouch", &PlayerController::pauseWhenNoTouch)
+      .field("speed", &PlayerController::speed)
+      .field("avatar", &PlayerController::avatar)
+      .field("tilt", &PlayerController::tilt)
+      .field("pressFire", &PlayerController::pressFire)
+      .field("pressSecondaryFire", &PlayerController::pressSecondaryFire)
+      .field("arsenal", &PlayerController::arsenal)
+      .field("touchPad", &PlayerController::touchPad)
+      .field("touchFire", &PlayerController::touchFire)
+      .field("rb", &PlayerController::rb)
+      .field("velocity", &PlayerController::velocity)
+      .field("angularVelocity", &PlayerController::angularVelocity)
+      .field("calibrationQuaternion", &PlayerController::calibrationQuaternion)
+      .field("startQuaternion", &PlayerController::startQuaternion)
+      .property(
+          "inputOn", [](PlayerController&) { return PlayerController::inputOn; },
+          [](PlayerController&, bool on) { PlayerController::inputOn = on; })
+      .call("InputOnOff", &PlayerController::InputOnOff)
+      .call("CalibrateAccelerometer", &PlayerController::CalibrateAccelerometer)
+      .call("CheckPause", &PlayerController::CheckPause);
+}
+
+void PlayerController::onStart() {
+  arsenal = getComponent<Arsenal>();
+  pressFire = false;
+  pressSecondaryFire = false;
+  inputOn = true;
+  if (avatar) startQuaternion = avatar->localRotation();
+  if (inputType == InputType::Accelerometer) CalibrateAccelerometer();
+  if (touchPad) touchPad->setActive(inputType == InputType::VirtulaButtons);
+}
+
+void PlayerController::CalibrateAccelerometer() {
+  engine::vec3 a = engine::Input::current().acceleration();
+  // with no reading at all there is no pose to calibrate against
+  if (glm::length(a) < 1e-6f) {
+    calibrationQuaternion = engine::quat(1, 0, 0, 0);
+    return;
+  }
+  engine::quat q = glm::rotation(engine::vec3(0, 0, -1), glm::normalize(a));
+  calibrationQuaternion = glm::inverse(q);
+}
+
+engine::vec3 PlayerController::FixAcceleration(engine::vec3 acceleration) const {
+  return calibrationQuaternion * acceleration;
+}
+
+void PlayerController::CheckPause() {
+  SceneManager& manager = *SceneManager::sceneManager;
+  if (manager.currentSceneStatus == SceneStatus::sceneEnd) return;
+  engine::Input& in = engine::Input::current();
+  if (in.getKeyDown(engine::Key::Escape)) manager.Pause(manager.currentSceneStatus == SceneStatus::Playing);
+  if (pauseWhenNoTouch) {
+    if (in.touchCount() == 0 && manager.currentSceneStatus == SceneStatus::Playing)
+      manager.Pause(true);
+    else if (in.touchCount() > 0 && manager.currentSceneStatus == SceneStatus::Paused)
+      manager.Pause(false);
+  }
+}
+
+void PlayerController::onFrame() {
+  if (SceneManager::status() == SceneStatus::WaitingStart) return;
+  CheckPause();
+  if (SceneManager::status() == SceneStatus::Paused || !inputOn) return;
+  engine::Input& in = engine::Input::current();
+  const bool virtualButtons = inputType == InputType::VirtulaButtons;
+  if (virtualButtons) {
+    pressFire = in.getButton(Fire1);
+    pressSecondaryFire = in.getButton(Fire2);
+  }
+  if (pressSecondaryFire)
+    pressFire = false;
+  else if (virtualButtons)
+    pressSecondaryFire = touchFire && touchFire->CanFire();
+  if (pressFire) pressSecondaryFire = false;
+  if (arsenal) {
+    if (arsenal->fireButtonDown != FireButtonDown::fireForever) arsenal->pressFire = pressFire;
+    arsenal->pressSecondaryFire = pressSecondaryFire;
+  }
+}
+
+void PlayerController::onPhysicsStep() {
+  const SceneStatus status = SceneManager::status();
+  if (!inputOn || status == SceneStatus::WaitingStart || status == SceneStatus::Paused) {
+    velocity = engine::vec3(0);
+    angularVelocity = engine::vec3(0);
+    return;
+  }
+  engine::Input& in = engine::Input::current();
+  float h = 0, v = 0;
+  switch (inputType) {
+    case InputType::Buttons:
+      h = in.getAxis("Horizontal");
+      v = in.getAxis("Vertical");
+      break;
+    case InputType::MouseAndFollowTheTouch: {
+      const float mx = in.pointerPosition().x / static_cast<float>(std::max(1, in.screenWidth()));
+      const float my = in.pointerPosition().y / static_cast<float>(std::max(1, in.screenHeight()));
+      engine::Camera* camera = engine::Camera::mainCamera();
+      if (!camera) throw engine::MissingReference("no main camera to follow the pointer with");
+      const engine::vec3 p = camera->worldToViewportPoint(node().position());
+      auto step = [](float ship, float pointer) {
+        if (ship < pointer - 0.025f) return 1.f;
+        if (pointer + 0.025f < ship) return -1.f;
+        return 0.f;
+      };
+      const float ramp = std::min(1.f, static_cast<float>(engine::Time::time()));
+      h = step(p.x, mx) * ramp;
+      v = step(p.y, my) * ramp;
+      engine::log::info("{},{}", h, v);
+      break;
+    }
+    case InputType::Accelerometer: {
+      engine::vec3 a = FixAcceleration(in.acceleration());
+      h = a.x;
+      v = a.y;
+      break;
+    }
+    case InputType::VirtulaButtons: {
+      engine::vec2 d = in.touchPad().direction();
+      h = d.x;
+      v = d.y;
+      break;
+    }
+  }
+  velocity = (node().forward() * v + node().right() * h) * speed;
+  // until the ship has a body of its own, the controller integrates its velocity itself
+  if (!rb) node().setPosition(node().position() + velocity * engine::Time::deltaTime());
+
+  if (avatar) {
+    const float lx = node().inverseTransformDirection(velocity).x;
+    const float yaw = scrollingParent ? scrollingParent->rotation().y : 0.f;
+    avatar->setLocalEulerAngles({0, yaw, -lx * tilt});
+  }
+}
+
+void PlayerController::InputOnOff(bool _inputOn) {
+  inputOn = _inputOn;
+  if (_inputOn) return;
+  pressFire = false;
+  pressSecondaryFire = false;
+  if (arsenal) {
+    if (arsenal->fireButtonDown != FireButtonDown::fireForever) arsenal->pressFire = false;
+    arsenal->pressSecondaryFire = false;
+  }
+  if (avatar) avatar->setLocalRotation(startQuaternion);
+}
+
+}  // namespace shmup

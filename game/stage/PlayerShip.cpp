@@ -1,0 +1,133 @@
+// The ship's lives, hits, respawn flight and invulnerable spell.
+#include "game/stage/PlayerShip.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/math/Format.h"
+#include "engine/math/Interpolation.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
+#include "game/arsenal/Arsenal.h"
+#include "game/stage/PlayerController.h"
+#include "game/stage/SceneManager.h"
+#include "game/stage/TimerManager.h"
+
+#include <glm/geometric.hpp>
+
+namespace shmup {
+
+void PlayerShip::describe(engine::Describe<PlayerShip>& d) {
+  d.field("startLives", &PlayerShip::startLives)
+      .field("currentLives", &PlayerShip::currentLives)
+      .field("livesUI", &PlayerShip::livesUI)
+      .field("invulnerabilityDuration", &PlayerShip::invulnerabilityDuration)
+      .field("invulnerable", &PlayerShip::invulnerable)
+      .field("avatarCollider", &PlayerShip::avatarCollider)
+      .field("boundCollider", &PlayerShip::boundCollider)
+      .field("avatarRenderer", &PlayerShip::avatarRenderer)
+      .field("avatarOriginalColor", &PlayerShip::avatarOriginalColor)
+      .field("invulnerableColor", &PlayerShip::invulnerableColor)
+      .field("respawnSpeed", &PlayerShip::respawnSpeed)
+      .field("respawnPoint", &PlayerShip::respawnPoint)
+      .field("myTransform", &PlayerShip::myTransform)
+      .field("respawnAnimationOn", &PlayerShip::respawnAnimationOn)
+      .field("startPoint", &PlayerShip::startPoint)
+      .field("explosionFx", &PlayerShip::explosionFx)
+      .field("playerController", &PlayerShip::playerController)
+      .field("arsenal", &PlayerShip::arsenal)
+      .call("HitMe", &PlayerShip::HitMe)
+      .call("RestartMe", &PlayerShip::RestartMe)
+      .call("GainLives", &PlayerShip::GainLives)
+      .call("UpdateUI", &PlayerShip::UpdateUI)
+      .call("InvulnerabilityOff", &PlayerShip::InvulnerabilityOff)
+      .call("GameOver", &PlayerShip::GameOver);
+}
+
+void PlayerShip::setModelColour(engine::Color c) {
+  if (avatarRenderer) avatarRenderer->material().setColor(c);
+}
+
+void PlayerShip::onStart() {
+  myTransform = &node();
+  playerController = getComponent<PlayerController>();
+  arsenal = getComponent<Arsenal>();
+  if (avatarCollider) avatarRenderer = avatarCollider->object().getComponent<engine::Renderer>();
+  if (avatarRenderer) avatarOriginalColor = avatarRenderer->material().getVector("_Color");
+  invulnerableColor = avatarOriginalColor;
+  invulnerableColor.a *= 0.5f;
+  RestartMe();
+}
+
+void PlayerShip::RestartMe() {
+  if (playerController) playerController->InputOnOff(false);
+  currentLives = startLives;
+  if (arsenal) arsenal->currentMainEmitterLevel = 0;
+  UpdateUI();
+  node().setPosition(respawnPoint->position());
+  invulnerable = true;
+  setModelColour(invulnerableColor);
+  if (avatarCollider) avatarCollider->setEnabled(false);
+  if (boundCollider) boundCollider->setEnabled(false);
+  respawnAnimationOn = true;
+}
+
+void PlayerShip::HitMe() {
+  if (SceneManager::status() != SceneStatus::Playing || invulnerable) return;
+  engine::log::info("player lose a live");
+  currentLives -= 1;
+  UpdateUI();
+  invulnerable = true;
+  if (arsenal) arsenal->ResetChargeBar();
+  if (playerController) playerController->InputOnOff(false);
+  if (arsenal) arsenal->currentMainEmitterLevel = 0;
+  if (TimerManager* timer = TimerManager::timerManager.get()) timer->pauseTime = true;
+  if (explosionFx) {
+    engine::SceneObject& fx = world().clone(*explosionFx, node().position(), engine::quat(1, 0, 0, 0));
+    fx.node().setParent(respawnPoint.get(), true);
+  }
+  node().setPosition(respawnPoint->position());
+  if (currentLives < 1) {
+    invoke("GameOver", 0.5f);
+    return;
+  }
+  setModelColour(invulnerableColor);
+  if (avatarCollider) avatarCollider->setEnabled(false);
+  if (boundCollider) boundCollider->setEnabled(false);
+  respawnAnimationOn = true;
+}
+
+void PlayerShip::onFrame() {
+  if (SceneManager::status() != SceneStatus::Playing || !respawnAnimationOn) return;
+  const engine::vec3 target = startPoint->position();
+  node().setPosition(engine::moveTowards(node().position(), target, respawnSpeed * engine::Time::deltaTime()));
+  TimerManager* timer = TimerManager::timerManager.get();
+  if (timer) timer->pauseTime = true;
+  if (glm::distance(target, node().position()) < 0.01f) {
+    respawnAnimationOn = false;
+    if (boundCollider) boundCollider->setEnabled(true);
+    if (playerController) playerController->InputOnOff(true);
+    invoke("InvulnerabilityOff", invulnerabilityDuration);
+    if (timer) timer->pauseTime = false;
+  }
+}
+
+void PlayerShip::InvulnerabilityOff() {
+  invulnerable = false;
+  if (avatarCollider) avatarCollider->setEnabled(true);
+  setModelColour(avatarOriginalColor);
+}
+
+void PlayerShip::GameOver() {
+  if (SceneManager* manager = SceneManager::sceneManager.get()) manager->GameOver();
+}
+
+void PlayerShip::GainLives(int32_t lives) {
+  currentLives += lives;
+  UpdateUI();
+}
+
+void PlayerShip::UpdateUI() {
+  if (livesUI) livesUI->setText(engine::formatNumber(currentLives, "n0"));
+}
+
+}  // namespace shmup

@@ -1,0 +1,137 @@
+// The stage manager: score count-ups, pause, end screens, and the pop-up pool.
+#include "StageFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+#include "game/stage/FloatingScore.h"
+#include "game/stage/SceneManager.h"
+
+using namespace shmup;
+
+namespace {
+
+const char* kStage = R"({ "objects": [
+  { "name": "Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
+  { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+    { "name": "Game", "children": [
+      { "name": "Score", "components": [ { "type": "RectNode" }, { "type": "Text" } ] } ] },
+    { "name": "Start" }, { "name": "Pause" }, { "name": "Win" }, { "name": "Over" },
+    { "name": "Popups" } ] },
+  { "name": "Pool", "children": [
+    { "name": "Popup", "active": false, "components": [ { "type": "RectNode" }, { "type": "Text" },
+      { "type": "FloatingScore", "myText": "Pool/Popup" } ] } ] },
+  { "name": "Manager", "components": [ { "type": "SceneManager",
+      "startScreen": "Canvas/Start", "gameScreen": "Canvas/Game", "pauseScreen": "Canvas/Pause",
+      "winScreen": "Canvas/Win", "gameOverScreen": "Canvas/Over", "gameSceneTransform": "Canvas/Popups",
+      "scoreText": "Canvas/Game/Score", "scoreGarbage": "Pool", "initialSceneStatus": "%STATUS%" } ] },
+  { "name": "Enemy" } ] })";
+
+struct SceneManagerTest : stagetest::StageFixture {
+  void loadStage(const std::string& status = "Playing") {
+    std::string s = kStage;
+    s.replace(s.find("%STATUS%"), 8, status);
+    load(s);
+    frames(1);
+    manager = &component<SceneManager>("Manager");
+  }
+  std::string scoreShown() { return component<engine::ui::Text>("Canvas/Game/Score").text; }
+  SceneManager* manager = nullptr;
+};
+
+TEST_F(SceneManagerTest, TwoScoresWithinHalfASecondAddUp) {
+  loadStage();
+  EXPECT_EQ(scoreShown(), "Score: 0");
+  const engine::Node& where = at("Enemy")->node();
+  manager->GainScore(1000, where);
+  frames(10);
+  EXPECT_EQ(manager->scoreAnimations, 1);
+  // the second score commits the first at once and counts up from the new total
+  manager->GainScore(500, where);
+  EXPECT_EQ(manager->totalScore, 1000);
+  EXPECT_EQ(manager->scoreAnimations, 1);
+  EXPECT_EQ(manager->tempScore, 500);
+  frames(40);
+  EXPECT_EQ(manager->totalScore, 1500);
+  EXPECT_EQ(manager->scoreAnimations, 0);
+  EXPECT_EQ(scoreShown(), "Score: 1,500");
+}
+
+TEST_F(SceneManagerTest, PauseHaltsTheCountUpUntilPlayResumes) {
+  loadStage();
+  manager->GainScore(2000, at("Enemy")->node());
+  frames(5);
+  manager->Pause(true);
+  EXPECT_EQ(engine::Time::timeScale(), 0.f);
+  EXPECT_TRUE(at("Canvas/Pause")->activeSelf());
+  std::string held = scoreShown();
+  frames(120);
+  EXPECT_EQ(scoreShown(), held);
+  EXPECT_EQ(manager->totalScore, 0);
+  manager->Pause(false);
+  EXPECT_EQ(manager->currentSceneStatus, SceneStatus::Playing);
+  frames(40);
+  EXPECT_EQ(manager->totalScore, 2000);
+  EXPECT_EQ(scoreShown(), "Score: 2,000");
+}
+
+TEST_F(SceneManagerTest, WaitingStartShowsTheStartScreenUntilStartScene) {
+  loadStage("WaitingStart");
+  EXPECT_TRUE(at("Canvas/Start")->activeSelf());
+  EXPECT_FALSE(at("Canvas/Game")->activeSelf());
+  manager->StartScene();
+  EXPECT_FALSE(at("Canvas/Start")->activeSelf());
+  EXPECT_TRUE(at("Canvas/Game")->activeSelf());
+  EXPECT_EQ(manager->currentSceneStatus, SceneStatus::Playing);
+}
+
+TEST_F(SceneManagerTest, EndScreensKeepTheGameScreenAndResetTheTimeScale) {
+  engine::log::Capture log;
+  loadStage();
+  manager->Pause(true);
+  manager->GameOver();
+  EXPECT_EQ(manager->currentSceneStatus, SceneStatus::sceneEnd);
+  EXPECT_EQ(engine::Time::timeScale(), 1.f);
+  EXPECT_TRUE(at("Canvas/Over")->activeSelf());
+  EXPECT_TRUE(at("Canvas/Game")->activeSelf());
+  manager->Win();
+  EXPECT_TRUE(at("Canvas/Win")->activeSelf());
+  EXPECT_EQ(log.count("GameOver"), 1);
+  EXPECT_EQ(log.count("Win"), 1);
+}
+
+TEST_F(SceneManagerTest, RestartDuringACountUpStartsFromZero) {
+  loadStage();
+  manager->GainScore(900, at("Enemy")->node());
+  frames(3);
+  // no ship in this stage: the restart stops at the ship, after the score is reset
+  try {
+    manager->Restart();
+  } catch (const engine::MissingReference&) {
+  }
+  frames(60);
+  EXPECT_EQ(manager->totalScore, 0);
+  EXPECT_EQ(manager->scoreAnimations, 0);
+}
+
+TEST_F(SceneManagerTest, PopUpsAreReusedFromThePoolWithoutCloning) {
+  loadStage();
+  // the pool holds one; the first request takes it and makes it the template
+  manager->ShowFloatingText("a", {0, 0, 0});
+  manager->ShowFloatingText("b", {1, 0, 0});
+  engine::Node& pool = at("Pool")->node();
+  EXPECT_EQ(pool.childCount(), 0);
+  frames(2);
+  EXPECT_EQ(pool.childCount(), 2);
+  size_t objects = world.objectCount();
+  for (int round = 0; round < 5; ++round) {
+    manager->ShowFloatingText("c", {0, 0, 0});
+    manager->ShowFloatingText("d", {0, 0, 0});
+    frames(2);
+  }
+  EXPECT_EQ(world.objectCount(), objects);
+  EXPECT_EQ(pool.childCount(), 2);
+  auto& popup = *pool.child(0)->object().getComponent<FloatingScore>();
+  EXPECT_FALSE(popup.object().activeSelf());
+}
+
+}  // namespace
