@@ -1,10 +1,15 @@
 // The arsenal's component types, so scene files and templates can name them.
 #include "game/arsenal/Arsenal.h"
+#include "game/arsenal/AutoAiming.h"
 #include "game/arsenal/Bonus.h"
 #include "game/arsenal/Bullet.h"
+#include "game/arsenal/ForceField.h"
+#include "game/arsenal/LaserBeam.h"
+#include "game/arsenal/Melee.h"
 #include "game/arsenal/PermamentElementOnMap.h"
 #include "game/arsenal/PlayerEmitter.h"
 #include "game/arsenal/ReusableWeapon.h"
+#include "game/arsenal/SmartMissile.h"
 #include "game/arsenal/Weapon.h"
 #include "game/enemies/Enemy.h"
 
@@ -19,6 +24,12 @@ void registerArsenalTypes() {
   engine::registerType<Arsenal>();
   engine::registerType<Bonus>();
   engine::registerType<PermamentElementOnMap>();
+  engine::registerType<LaserBeam>();
+  engine::registerType<Melee>();
+  engine::registerType<ForceField>();
+  engine::registerType<AutoAiming>();
+  engine::registerType<SmartMissile3D>();
+  engine::registerType<SmartMissile2D>();
   engine::registerType<Enemy>();
   engine::registerType<EnemyAvatar>();
 }

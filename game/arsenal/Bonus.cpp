@@ -12,6 +12,7 @@
 #include "game/stage/SceneManager.h"
 
 #include <fmt/format.h>
+#include "engine/physics/Volume.h"
 
 namespace shmup {
 
@@ -21,6 +22,8 @@ void Bonus::BonusType::describe(engine::Describe<BonusType>& d) {
       .field("odds", &BonusType::odds)
       .field("Avatar", &BonusType::Avatar);
 }
+
+void Bonus::onTrigger(engine::Volume& other) { OnContact(other.object()); }
 
 void Bonus::describe(engine::Describe<Bonus>& d) {
   d.field("triggerRequested", &Bonus::triggerRequested)
@@ -74,7 +77,7 @@ void Bonus::GenerateOddsDeck() {
 void Bonus::setCollectable(bool on) {
   // the pickup's trigger volumes are the box volumes on its own object
   for (engine::Component* c : object().components())
-    if (c != this && c->type().name.find("Volume") != std::string::npos) c->setEnabled(on);
+    if (auto* v = dynamic_cast<engine::Volume*>(c)) v->setEnabled(on);
 }
 
 void Bonus::SelectBonus() {

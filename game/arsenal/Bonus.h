@@ -54,6 +54,7 @@ class Bonus : public engine::Behaviour {
   BonusTypology bonusTypologySelected = BonusTypology::live;
 
   void onStart() override;
+  void onTrigger(engine::Volume& other) override;
   /// A new draw from the deck, shown, and the pickup collectable again.
   void SelectBonus();
   void LaserHitMe();

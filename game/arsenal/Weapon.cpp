@@ -5,8 +5,11 @@
 #include "game/arsenal/Bullet.h"
 #include "game/enemies/Enemy.h"
 #include "game/stage/PlayerShip.h"
+#include "engine/physics/Volume.h"
 
 namespace shmup {
+
+void Weapon::onTrigger(engine::Volume& other) { OnContact(other.object()); }
 
 void Weapon::describe(engine::Describe<Weapon>& d) {
   d.field("harm", &Weapon::harm)

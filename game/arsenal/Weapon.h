@@ -18,6 +18,7 @@ class Weapon : public engine::Behaviour {
   float damage = 0;
   bool destroyMeAtContact = false;
 
+  void onTrigger(engine::Volume& other) override;
   /// The contact rules, for the object of the volume that touched this weapon.
   virtual void OnContact(engine::SceneObject& other);
   /// Removes the weapon's object at the end of the frame when it goes away on contact.

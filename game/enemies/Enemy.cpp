@@ -9,6 +9,7 @@
 #include "game/stage/TimerManager.h"
 
 #include <glm/geometric.hpp>
+#include "engine/physics/Volume.h"
 
 namespace shmup {
 
@@ -140,6 +141,12 @@ void Enemy::RestoreMe() {
   isFlashing = false;
   object().setActive(true);
   if (engine::SceneObject* c = avatarColliderObj.get()) c->setActive(true);
+}
+
+void Enemy::onTrigger(engine::Volume& other) { Touched(other.object()); }
+
+void EnemyAvatar::onTrigger(engine::Volume& other) {
+  if (Enemy* e = owner()) e->Touched(other.object());
 }
 
 void EnemyAvatar::describe(engine::Describe<EnemyAvatar>& d) {

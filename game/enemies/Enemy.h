@@ -41,6 +41,7 @@ class Enemy : public engine::Behaviour {
 
   // the virtual operations subclasses extend, in this order
   void onStart() override;
+  void onTrigger(engine::Volume& other) override;
   /// One hit: ignored while dying or invulnerable; flashes, plays the hit sound, and destroys
   /// a destroyable enemy whose hit points reach zero.
   virtual void TakeDamage(float damage);
@@ -70,6 +71,7 @@ class EnemyAvatar : public engine::Behaviour {
   engine::Ref<Enemy> enemy;
 
   void onStart() override;
+  void onTrigger(engine::Volume& other) override;
   void TakeDamage(float damage);
   /// The enemy on this object or its nearest ancestor that has one.
   Enemy* owner();

@@ -1,0 +1,133 @@
+// The laser beam: its on-off cycle, the length pass that finds where it stops and the harm
+// pass that damages on a tick shared by all rays.
+#include "game/arsenal/LaserBeam.h"
+
+#include "engine/physics/Volume.h"
+#include "engine/render/LineRenderer.h"
+#include "game/arsenal/Bonus.h"
+#include "game/stage/PlayerShip.h"
+#include "game/stage/SceneManager.h"
+
+namespace shmup {
+
+void LaserBeam::describe(engine::Describe<LaserBeam>& d) {
+  d.field("laserLength", &LaserBeam::laserLength)
+      .field("raycastStartPoints", &LaserBeam::raycastStartPoints)
+      .field("lineRenderer", &LaserBeam::lineRenderer)
+      .field("sparksPosition", &LaserBeam::sparksPosition)
+      .field("emissionBehavior", &LaserBeam::emissionBehavior)
+      .field("pauseDuration", &LaserBeam::pauseDuration)
+      .field("pauseCount", &LaserBeam::pauseCount)
+      .field("warningFxDuration", &LaserBeam::warningFxDuration)
+      .field("warningFxCount", &LaserBeam::warningFxCount)
+      .field("warningFx", &LaserBeam::warningFx)
+      .field("warningFxOn", &LaserBeam::warningFxOn)
+      .field("emissionDuration", &LaserBeam::emissionDuration)
+      .field("emissionCount", &LaserBeam::emissionCount)
+      .field("frequence", &LaserBeam::frequence)
+      .field("lastHit", &LaserBeam::lastHit)
+      .call("VisualEffectON", &LaserBeam::VisualEffectON)
+      .call("LaserShot", &LaserBeam::LaserShot);
+}
+
+std::string LaserBeam::contentError() const {
+  if (raycastStartPoints.empty()) return "raycastStartPoints needs at least one start point";
+  if (emissionBehavior == EmissionBehavior::intermittent && !warningFx) return "an intermittent laser needs a warningFx";
+  return {};
+}
+
+void LaserBeam::onCreate() {
+  rays.assign(raycastStartPoints.size(), Ray{});
+  hits.assign(raycastStartPoints.size(), std::nullopt);
+  lineRenderer = getComponent<engine::LineRenderer>();
+  if (engine::LineRenderer* line = lineRenderer.get()) {
+    line->setEnabled(false);
+    if (line->positionCount() < 2) line->setPositionCount(2);
+  }
+}
+
+void LaserBeam::onDisable() { VisualEffectON(false); }
+
+void LaserBeam::onStart() {
+  if (emissionBehavior == EmissionBehavior::alwaysOn) {
+    readyTofire = true;
+  } else {
+    readyTofire = false;
+    pauseCount = static_cast<float>(engine::Time::stageTime()) + pauseDuration;
+  }
+}
+
+void LaserBeam::VisualEffectON(bool showNow) {
+  if (engine::Node* s = sparksPosition.get()) s->object().setActive(showNow);
+  if (engine::LineRenderer* line = lineRenderer.get()) line->setEnabled(showNow);
+}
+
+void LaserBeam::onFrame() {
+  if (!SceneManager::playing() || raycastStartPoints.empty()) return;
+  if (rays.size() != raycastStartPoints.size()) {
+    rays.assign(raycastStartPoints.size(), Ray{});
+    hits.assign(raycastStartPoints.size(), std::nullopt);
+  }
+  for (size_t i = 0; i < raycastStartPoints.size(); ++i)
+    if (engine::Node* p = raycastStartPoints[i].get()) rays[i] = {p->position(), p->forward()};
+  if (engine::LineRenderer* line = lineRenderer.get()) line->setPosition(0, rays[0].origin);
+  if (emissionBehavior == EmissionBehavior::intermittent) {
+    float t = static_cast<float>(engine::Time::stageTime());
+    if (readyTofire) {
+      if (t > emissionCount) {
+        pauseCount = t + pauseDuration;
+        readyTofire = false;
+      }
+    } else if (warningFxOn) {
+      if (t > warningFxCount) {
+        warningFxOn = false;
+        if (warningFx) warningFx->setActive(false);
+        emissionCount = t + emissionDuration;
+        readyTofire = true;
+      }
+    } else if (t > pauseCount) {
+      warningFxCount = t + warningFxDuration;
+      warningFxOn = true;
+      if (warningFx) warningFx->setActive(true);
+    }
+  }
+  LaserShot();
+}
+
+void LaserBeam::LaserShot() {
+  VisualEffectON(readyTofire);
+  if (!readyTofire || rays.empty()) return;
+  engine::PhysicsWorld& physics = world().system<engine::PhysicsWorld>();
+  float length = laserLength;
+  for (size_t i = 0; i < rays.size(); ++i) {
+    hits[i] = physics.raycast(rays[i].origin, rays[i].direction, laserLength, kLayerMask);
+    if (!hits[i]) continue;
+    engine::SceneObject& hit = hits[i]->volume->object();
+    if (hit.compareTag("Bullet")) continue;
+    if (hit.compareTag("Bonus")) {
+      Bonus* bonus = hit.getComponent<Bonus>();
+      if (!bonus || bonus->triggerRequested != TriggerRequested::ShotMe) continue;
+      bonus->LaserHitMe();
+    }
+    length = std::min(length, hits[i]->distance);
+  }
+  for (size_t i = 0; i < rays.size(); ++i) {
+    hits[i] = physics.raycast(rays[i].origin, rays[i].direction, length + 0.01f, kLayerMask);
+    if (!hits[i] || !hits[i]->volume) continue;
+    engine::SceneObject& hit = hits[i]->volume->object();
+    if (hit.compareTag("Bullet") || hit.compareTag("Bonus")) continue;
+    if (harm == Harm::player) {
+      if (hit.compareTag("PlayerShip"))
+        if (engine::Node* n = hits[i]->node.get())
+          if (PlayerShip* ship = n->object().getComponent<PlayerShip>()) ship->HitMe();
+    } else if (hit.compareTag("Enemy") && engine::Time::stageTime() > lastHit) {
+      IdentificateEnemy(hit);
+      lastHit = static_cast<float>(engine::Time::stageTime()) + frequence;
+    }
+  }
+  engine::vec3 end = rays[0].origin + rays[0].direction * length;
+  if (engine::Node* s = sparksPosition.get()) s->setPosition(end);
+  if (engine::LineRenderer* line = lineRenderer.get()) line->setPosition(1, end);
+}
+
+}  // namespace shmup

@@ -1,0 +1,63 @@
+/// LaserBeam: a ray-cast beam of fixed maximum length that stops at the first volume in its way
+/// (bullets and touch-to-collect bonuses excepted) and harms on a shared 0.1 s tick. It runs at
+/// the arsenal's request, always on, or on its own pause, warning and emission cycle.
+#pragma once
+
+#include "engine/physics/PhysicsWorld.h"
+#include "game/arsenal/ReusableWeapon.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace engine {
+class LineRenderer;
+}
+
+namespace shmup {
+
+enum class EmissionBehavior : int32_t { alwaysOn = 0, intermittent = 1, atRequest = 2 };
+inline engine::EnumDesc describeEnum(EmissionBehavior*) {
+  return {{"alwaysOn", 0}, {"intermittent", 1}, {"atRequest", 2}};
+}
+
+class LaserBeam : public ReusableWeapon {
+  ENGINE_COMPONENT(LaserBeam, ReusableWeapon)
+ public:
+  struct Ray {
+    engine::vec3 origin{0};
+    engine::vec3 direction{0, 0, 1};
+  };
+
+  float laserLength = 0;
+  std::vector<engine::Ref<engine::Node>> raycastStartPoints;
+  engine::Ref<engine::LineRenderer> lineRenderer;
+  std::vector<Ray> rays;
+  std::vector<std::optional<engine::RayHit>> hits;
+  engine::Ref<engine::Node> sparksPosition;
+  EmissionBehavior emissionBehavior = EmissionBehavior::atRequest;
+  float pauseDuration = 0;
+  float pauseCount = 0;
+  float warningFxDuration = 0;
+  float warningFxCount = 0;
+  engine::Ref<engine::SceneObject> warningFx;
+  bool warningFxOn = false;
+  float emissionDuration = 0;
+  float emissionCount = 0;
+  float frequence = 0.1f;
+  float lastHit = 0;
+
+  /// Every layer but 10.
+  static constexpr int kLayerMask = -1025;
+
+  void onCreate() override;
+  void onDisable() override;
+  void onStart() override;
+  void onFrame() override;
+  void VisualEffectON(bool showNow);
+  void LaserShot();
+
+  std::string contentError() const;
+};
+
+}  // namespace shmup
