@@ -1,13 +1,28 @@
-// The stage's ad requests, handed to the engine's ad service.
+// The stage's ad requests, handed to the engine's shared ad service.
 #include "game/stage/AdRequests.h"
 
+#include "engine/ads/AdService.h"
 #include "engine/core/Component.h"
+#include "game/stage/ByName.h"
+
+#include <string>
 
 namespace shmup::ads {
 
-void initialise() {}
-void showBanner() {}
-void hideBanner() {}
-void showInterstitial(engine::Component& /*listener*/, std::string_view /*closedOperation*/) {}
+void initialise() { engine::AdService::shared().initialise(); }
+
+void showBanner() {
+  engine::AdService::shared().showBanner(engine::BannerPosition::Bottom, engine::BannerSize::Smart);
+}
+
+void hideBanner() { engine::AdService::shared().hideBanner(); }
+
+void showInterstitial(engine::Component& listener, std::string_view closedOperation) {
+  // the listener's scene may have been reloaded by the time the interstitial closes
+  engine::Ref<engine::Component> who(&listener);
+  engine::AdService::shared().showInterstitial([who, op = std::string(closedOperation)] {
+    if (engine::Component* c = who.get()) callByName(*c, op);
+  });
+}
 
 }  // namespace shmup::ads

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Body.h"
 #include "engine/render/Camera.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/stage/SceneManager.h"
@@ -29,8 +30,6 @@ void PlayerController::describe(engine::Describe<PlayerController>& d) {
       .field("touchPad", &PlayerController::touchPad)
       .field("touchFire", &PlayerController::touchFire)
       .field("rb", &PlayerController::rb)
-      .field("velocity", &PlayerController::velocity)
-      .field("angularVelocity", &PlayerController::angularVelocity)
       .field("calibrationQuaternion", &PlayerController::calibrationQuaternion)
       .field("startQuaternion", &PlayerController::startQuaternion)
       .property(
@@ -42,6 +41,7 @@ void PlayerController::describe(engine::Describe<PlayerController>& d) {
 }
 
 void PlayerController::onStart() {
+  rb = getComponent<engine::Body>();
   arsenal = getComponent<Arsenal>();
   pressFire = false;
   pressSecondaryFire = false;
@@ -103,8 +103,8 @@ void PlayerController::onFrame() {
 void PlayerController::onPhysicsStep() {
   const SceneStatus status = SceneManager::status();
   if (!inputOn || status == SceneStatus::WaitingStart || status == SceneStatus::Paused) {
-    velocity = engine::vec3(0);
-    angularVelocity = engine::vec3(0);
+    rb->velocity = engine::vec3(0);
+    rb->angularVelocity = engine::vec3(0);
     return;
   }
   engine::Input& in = engine::Input::current();
@@ -144,9 +144,8 @@ void PlayerController::onPhysicsStep() {
       break;
     }
   }
-  velocity = (node().forward() * v + node().right() * h) * speed;
-  // until the ship has a body of its own, the controller integrates its velocity itself
-  if (!rb) node().setPosition(node().position() + velocity * engine::Time::deltaTime());
+  const engine::vec3 velocity = (node().forward() * v + node().right() * h) * speed;
+  rb->velocity = velocity;
 
   if (avatar) {
     const float lx = node().inverseTransformDirection(velocity).x;

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+class Body;
+}
+
 namespace shmup {
 
 class Arsenal;
@@ -43,10 +47,7 @@ class PlayerController : public engine::Behaviour {
   /// The on-screen stick's parent UI object, shown only in VirtulaButtons mode.
   engine::Ref<engine::SceneObject> touchPad;
   engine::Ref<TouchFire> touchFire;
-  /// The ship's body; without one the controller moves the ship's node at the same velocity.
-  engine::Ref<engine::Component> rb;
-  engine::vec3 velocity{0};
-  engine::vec3 angularVelocity{0};
+  engine::Ref<engine::Body> rb;
   engine::quat calibrationQuaternion{1, 0, 0, 0};
   engine::quat startQuaternion{1, 0, 0, 0};
   /// One input switch for the whole game, not per ship.

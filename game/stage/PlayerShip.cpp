@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Format.h"
 #include "engine/math/Interpolation.h"
+#include "engine/physics/Volume.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
 #include "game/arsenal/Arsenal.h"

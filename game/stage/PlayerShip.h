@@ -10,6 +10,7 @@
 #include <cstdint>
 
 namespace engine {
+class Volume;
 class Renderer;
 namespace ui {
 class Text;
@@ -29,9 +30,8 @@ class PlayerShip : public engine::Behaviour {
   engine::Ref<engine::ui::Text> livesUI;
   float invulnerabilityDuration = 0;
   bool invulnerable = false;
-  // the physics volumes, switched on and off as components
-  engine::Ref<engine::Component> avatarCollider;
-  engine::Ref<engine::Component> boundCollider;
+  engine::Ref<engine::Volume> avatarCollider;
+  engine::Ref<engine::Volume> boundCollider;
   engine::Ref<engine::Renderer> avatarRenderer;
   engine::Color avatarOriginalColor{1, 1, 1, 1};
   engine::Color invulnerableColor{1, 1, 1, 0.5f};

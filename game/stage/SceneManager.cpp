@@ -2,6 +2,7 @@
 #include "game/stage/SceneManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
 #include "engine/math/Format.h"
 #include "engine/render/Camera.h"
@@ -52,6 +53,8 @@ void SceneManager::describe(engine::Describe<SceneManager>& d) {
       .field("currentSceneStatus", &SceneManager::currentSceneStatus)
       .field("initialSceneStatus", &SceneManager::initialSceneStatus)
       .field("audioEffectsVolume", &SceneManager::audioEffectsVolume)
+      .field("enemyShotGenericSfx", &SceneManager::enemyShotGenericSfx)
+      .field("enemyGetHitGenericSfx", &SceneManager::enemyGetHitGenericSfx)
       .call("StartScene", &SceneManager::StartScene)
       .call("Pause", &SceneManager::Pause)
       .call("Win", &SceneManager::Win)

@@ -6,11 +6,16 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Codec.h"
 #include "game/stage/SceneStatus.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace engine {
+class AudioClip;
+}
 
 namespace engine::ui {
 class Text;
@@ -58,6 +63,8 @@ class SceneManager : public engine::Behaviour {
   SceneStatus currentSceneStatus = SceneStatus::WaitingStart;
   SceneStatus initialSceneStatus = SceneStatus::WaitingStart;
   float audioEffectsVolume = 1;
+  engine::Asset<engine::AudioClip> enemyShotGenericSfx;
+  engine::Asset<engine::AudioClip> enemyGetHitGenericSfx;
 
   void StartScene();
   void Pause(bool openPause);

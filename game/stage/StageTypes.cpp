@@ -1,10 +1,13 @@
 // The stage's component types.
 #include "engine/reflect/TypeOf.h"
+#include "game/stage/AudioFXVolume.h"
 #include "game/stage/FloatingScore.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
+#include "game/stage/Restart.h"
 #include "game/stage/Spark.h"
+#include "game/stage/StartMenu.h"
 #include "game/stage/TimerManager.h"
 #include "game/stage/TouchFire.h"
 
@@ -18,6 +21,9 @@ void registerStageTypes() {
   engine::registerType<TouchFire>();
   engine::registerType<Spark>();
   engine::registerType<FloatingScore>();
+  engine::registerType<StartMenu>();
+  engine::registerType<Restart>();
+  engine::registerType<AudioFXVolume>();
 }
 
 }  // namespace shmup

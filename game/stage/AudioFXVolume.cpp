@@ -1,0 +1,19 @@
+// Sound-effect volume from the stage manager.
+#include "game/stage/AudioFXVolume.h"
+
+#include "engine/audio/AudioSource.h"
+#include "game/stage/SceneManager.h"
+
+namespace shmup {
+
+void AudioFXVolume::describe(engine::Describe<AudioFXVolume>& d) {
+  d.field("myAudioSource", &AudioFXVolume::myAudioSource);
+}
+
+void AudioFXVolume::onCreate() {
+  myAudioSource = getComponent<engine::AudioSource>();
+  if (myAudioSource && SceneManager::sceneManager)
+    myAudioSource->setVolume(SceneManager::sceneManager->audioEffectsVolume);
+}
+
+}  // namespace shmup

@@ -1,0 +1,21 @@
+/// AudioFXVolume: gives the audio source on its object the stage's sound-effects volume.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class AudioSource;
+}
+
+namespace shmup {
+
+class AudioFXVolume : public engine::Behaviour {
+  ENGINE_COMPONENT(AudioFXVolume, engine::Behaviour)
+ public:
+  engine::Ref<engine::AudioSource> myAudioSource;
+
+  void onCreate() override;
+};
+
+}  // namespace shmup

@@ -1,0 +1,28 @@
+// Reloading the active stage scene by name.
+#include "game/stage/Restart.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/Scene.h"
+#include "game/stage/AdRequests.h"
+
+#include <string>
+
+namespace shmup {
+
+void Restart::describe(engine::Describe<Restart>& d) {
+  d.call("RestartGame", &Restart::RestartGame).call("InterstitialClosed", &Restart::InterstitialClosed);
+}
+
+void Restart::RestartGame() {
+  engine::Scenes& scenes = world().system<engine::Scenes>();
+  // the reload happens at the end of the frame, so the name is copied before the scene goes
+  std::string active = scenes.activeName();
+  scenes.load(active);
+  engine::Time::setTimeScale(1);
+  ads::showInterstitial(*this, "InterstitialClosed");
+}
+
+void Restart::InterstitialClosed() { engine::log::info("Interstitial closed -> Resume Game "); }
+
+}  // namespace shmup

@@ -1,0 +1,16 @@
+/// Restart: reloads the whole stage scene from a button (every object made anew), unlike the
+/// stage manager's restart in place, and shows an interstitial.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+namespace shmup {
+
+class Restart : public engine::Behaviour {
+  ENGINE_COMPONENT(Restart, engine::Behaviour)
+ public:
+  void RestartGame();
+  void InterstitialClosed();
+};
+
+}  // namespace shmup
