@@ -1,0 +1,222 @@
+// Bonus pickups (deck, odds, cycling, who may collect, the laser's delayed pick, effects) and
+// bullets (speed schedule, acceleration, homing with and without candidates, passing bullets).
+#include "StageFixture.h"
+
+#include "engine/ui/Slider.h"
+#include "game/arsenal/Arsenal.h"
+#include "game/arsenal/Bonus.h"
+#include "game/arsenal/Bullet.h"
+#include "game/enemies/Enemy.h"
+
+#include <glm/geometric.hpp>
+
+using namespace arsenal_test;
+using shmup::Bonus;
+using shmup::Bullet;
+
+namespace {
+
+struct Pickups : ::testing::Test, Stage {
+  Pickups() {
+    writeTemplate("Gem", R"({"name": "Gem"})");
+    writeTemplate("PlayerShot", R"({"name": "PlayerShot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]})");
+    writeTemplate("EnemyShot", R"({"name": "EnemyShot", "tag": "Bullet", "components": [{"type": "Bullet", "harm": "player", "speed": [0]}]})");
+  }
+  void loadPickup(const std::string& fields) {
+    load(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+      {"name": "Ship", "tag": "Player", "components": [{"type": "Arsenal", "energyBar": "Gauge",
+        "maxEnergyChargersForSecondayWeapon": 100, "startEnergy": 95}]},
+      )" + sliderJson("Gauge") + R"(,
+      {"name": "Pickup", "tag": "Bonus", "components": [{"type": "Bonus", )" + fields + R"(}]})");
+    bonus = &get<Bonus>("Pickup");
+  }
+  Bonus* bonus = nullptr;
+};
+
+const char* kThreeTypes = R"("bonuses": [
+    {"name": "Energy", "typology": "energy", "odds": 3, "Avatar": "Gem"},
+    {"name": "Laser", "typology": "laserBeam", "odds": 1, "Avatar": "Gem"},
+    {"name": "Never", "typology": "live", "odds": 0, "Avatar": "Gem"}])";
+
+TEST_F(Pickups, TheDeckHoldsEachTypeAsOftenAsItsOddsAndDrawsFollowThem) {
+  loadPickup(kThreeTypes);
+  run(1);
+  EXPECT_EQ(bonus->bonusDeck, (std::vector<int32_t>{0, 0, 0, 1}));
+  int drawn[3] = {0, 0, 0};
+  for (int i = 0; i < 4000; ++i) {
+    bonus->SelectBonus();
+    ++drawn[bonus->randomBonus];
+  }
+  EXPECT_EQ(drawn[2], 0);
+  EXPECT_NEAR(static_cast<double>(drawn[0]) / drawn[1], 3.0, 0.3);
+}
+
+TEST_F(Pickups, ACyclingPickupShowsEveryTypeInTurnForItsPeriod) {
+  loadPickup(std::string(kThreeTypes) + R"(, "changeBonusEachXSeconds": 2)");
+  run(1);
+  int k = bonus->randomBonus;
+  ASSERT_GE(k, 0);
+  EXPECT_EQ(bonus->bonusAvatars.size(), 3u);
+  for (int step = 1; step <= 4; ++step) {
+    run(120);
+    EXPECT_EQ(bonus->randomBonus, (k + step) % 3) << step;
+    int shown = 0;
+    for (auto& a : bonus->bonusAvatars) shown += a->activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+  }
+}
+
+TEST_F(Pickups, AShootToCollectPickupIgnoresTheShipAndEnemyShots) {
+  loadPickup(std::string(kThreeTypes) + R"(, "triggerRequested": "ShotMe")");
+  run(1);
+  bonus->OnContact(find("Ship"));
+  engine::SceneObject& enemyShot = *engine::instantiate("EnemyShot");
+  bonus->OnContact(enemyShot);
+  run(1);
+  EXPECT_TRUE(find("Pickup").activeInHierarchy());
+  engine::SceneObject& playerShot = *engine::instantiate("PlayerShot");
+  bonus->OnContact(playerShot);
+  run(1);
+  EXPECT_EQ(world.find("Pickup"), nullptr);
+}
+
+TEST_F(Pickups, ALaserCollectsAQuarterSecondAfterFirstTouchAndOnlyOnce) {
+  loadPickup(R"("triggerRequested": "ShotMe", "bonuses": [{"name": "Energy", "typology": "energy", "odds": 1}],
+                "energy": 1)");
+  run(1);
+  auto& gauge = get<engine::ui::Slider>("Gauge");
+  float before = gauge.value();
+  for (int i = 0; i < 14; ++i) {
+    bonus->LaserHitMe();
+    run(1);
+  }
+  EXPECT_FLOAT_EQ(gauge.value(), before);
+  run(2);
+  EXPECT_FLOAT_EQ(gauge.value(), before + 1);
+  EXPECT_EQ(world.find("Pickup"), nullptr);
+}
+
+TEST_F(Pickups, AShotDuringAPendingLaserPickPaysOnce) {
+  loadPickup(R"("triggerRequested": "ShotMe", "bonuses": [{"name": "Energy", "typology": "energy", "odds": 1}],
+                "energy": 1)");
+  run(1);
+  float before = get<engine::ui::Slider>("Gauge").value();
+  bonus->LaserHitMe();
+  bonus->OnContact(*engine::instantiate("PlayerShot"));
+  bonus->GetBonus();
+  EXPECT_FLOAT_EQ(get<engine::ui::Slider>("Gauge").value(), before + 1);
+}
+
+TEST_F(Pickups, EnergyFillsTheGaugeOnlyToItsMaximum) {
+  loadPickup(R"("bonuses": [{"name": "Energy", "typology": "energy", "odds": 1}])");
+  run(1);
+  bonus->OnContact(find("Ship"));
+  EXPECT_FLOAT_EQ(get<engine::ui::Slider>("Gauge").value(), 100.f);
+}
+
+TEST(PickupContent, AnEmptyDeckIsAContentErrorNamingThePickup) {
+  Stage s;
+  try {
+    s.load(R"({"name": "Pickup", "components": [{"type": "Bonus", "bonuses": [{"name": "X", "odds": 0}]}]})");
+    FAIL() << "the load should fail";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("Pickup"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("bonus deck is empty"), std::string::npos) << e.what();
+  }
+}
+
+// ---- bullets ----
+
+struct Bullets : ::testing::Test, Stage {
+  Bullet& shoot(const std::string& fields) {
+    load(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", )" + fields + "}]}");
+    return get<Bullet>("Shot");
+  }
+};
+
+TEST_F(Bullets, TheSpeedScheduleMovesOnByTheDurationsBeforeEachIndex) {
+  Bullet& b = shoot(R"("speed": [1, 2, 3], "speedDuration": [0.5, 1])");
+  struct Row {
+    int frames;
+    int selected;
+  };
+  int done = 0;
+  for (Row r : {Row{25, 0}, Row{35, 1}, Row{60, 1}, Row{62, 2}, Row{200, 2}}) {
+    run(r.frames - done);
+    done = r.frames;
+    EXPECT_EQ(b.speedSelected, r.selected) << r.frames;
+  }
+}
+
+TEST_F(Bullets, AccelerationIsATenthOfTheSettingAddedEveryFrame) {
+  Bullet& b = shoot(R"("speed": [60], "acceleration": 0.5)");
+  run(1);
+  EXPECT_FLOAT_EQ(b.acceleration, 0.05f);
+  EXPECT_NEAR(b.node().position().z, 1.f * 0.1f, 1e-5f);
+  run(1);
+  EXPECT_NEAR(b.node().position().z, 0.1f + 0.15f, 1e-5f);
+}
+
+TEST_F(Bullets, ABadScheduleIsAContentError) {
+  EXPECT_THROW(shoot(R"("speed": [])"), engine::ContentError);
+  EXPECT_THROW(shoot(R"("speed": [1, 2, 3], "speedDuration": [1])"), engine::ContentError);
+}
+
+TEST_F(Bullets, AHomingShotPicksTheNearestVulnerableEnemyOrFliesStraightForGood) {
+  load(R"({"name": "Far", "tag": "Enemy", "position": [0, 0, 20], "components": [{"type": "Enemy", "vulnerable": true}, {"type": "EnemyAvatar"}]},
+          {"name": "Near", "tag": "Enemy", "position": [3, 0, 5], "components": [{"type": "Enemy", "vulnerable": true}, {"type": "EnemyAvatar"}]},
+          {"name": "Shielded", "tag": "Enemy", "position": [0, 0, 1], "components": [{"type": "Enemy"}, {"type": "EnemyAvatar"}]},
+          {"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [1], "aimed": true, "aimingDelay": 0.1, "maneuverability": 5}]})");
+  engine::log::Capture log;
+  Bullet& b = get<Bullet>("Shot");
+  run(10);
+  EXPECT_TRUE(b.targetAcquired);
+  EXPECT_EQ(b.target.get(), &find("Near").node());
+  EXPECT_EQ(b.enemyTargets.size(), 2u);
+  EXPECT_TRUE(log.contains("FindEnemies"));
+  EXPECT_TRUE(log.contains("enemyTargets.Count: 2"));
+
+  Stage empty;
+  empty.load(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [1], "aimed": true, "aimingDelay": 0.1}]})");
+  Bullet& lone = empty.get<Bullet>("Shot");
+  empty.run(10);
+  EXPECT_FALSE(lone.targetAcquired);
+  EXPECT_NEAR(lone.node().position().z, 10.f / 60.f, 1e-4f) << "straight on";
+}
+
+TEST_F(Bullets, AShotPassesBulletsAndIsRemovedByAnythingElse) {
+  load(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0], "damage": 2}]},
+          {"name": "Other", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]},
+          {"name": "Ship", "tag": "Enemy", "components": [{"type": "Enemy", "vulnerable": true, "hp": 5}]})");
+  Bullet& b = get<Bullet>("Shot");
+  b.OnContact(find("Other"));
+  run(1);
+  ASSERT_NE(world.find("Shot"), nullptr);
+  b.OnContact(find("Ship"));
+  run(1);
+  EXPECT_EQ(world.find("Shot"), nullptr);
+  EXPECT_FLOAT_EQ(get<shmup::Enemy>("Ship").hp, 3.f);
+}
+
+// who receives a player weapon's damage, by the enemy type of the touched object's owner
+TEST_F(Bullets, DamageGoesToTheReceiverTheEnemyTypeNames) {
+  load(R"({"name": "Boss", "tag": "Enemy", "components": [{"type": "Enemy", "enemyType": "boss", "vulnerable": true, "hp": 10}],
+           "children": [{"name": "Body"},
+                        {"name": "Part", "components": [{"type": "Enemy", "enemyType": "bossElement", "vulnerable": true, "hp": 10}],
+                         "children": [{"name": "Plate"}]}]},
+          {"name": "Mine", "components": [{"type": "Enemy", "enemyType": "mine", "vulnerable": true, "hp": 10}],
+           "children": [{"name": "Shell"}]},
+          {"name": "Gun", "components": [{"type": "Weapon", "damage": 1}]})");
+  auto& gun = get<shmup::Weapon>("Gun");
+  auto hp = [&](const char* p) { return get<shmup::Enemy>(p).hp; };
+  gun.IdentificateEnemy(find("Boss/Body"));
+  EXPECT_EQ(hp("Boss"), 10.f) << "a boss's body takes nothing";
+  gun.IdentificateEnemy(find("Boss/Part"));
+  EXPECT_EQ(hp("Boss/Part"), 9.f);
+  gun.IdentificateEnemy(find("Boss/Part/Plate"));
+  EXPECT_EQ(hp("Boss/Part"), 9.f) << "only the element that was touched";
+  gun.IdentificateEnemy(find("Mine/Shell"));
+  EXPECT_EQ(hp("Mine"), 9.f);
+}
+
+}  // namespace
