@@ -2,6 +2,7 @@
 #include "engine/app/App.h"
 
 #include "engine/app/Alloc.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -123,6 +124,8 @@ bool Runner::start() {
       return false;
     }
   }
+  if (!options_.headless && !AudioSystem::of(*world_).useSdlMixer())
+    log::warning("no audio device: the game plays silent");
   World* world = world_.get();
   input.setCommandHandler([this, world](const InputEvent& e) { runCommand(*world, e, quit_); });
   auto& scenes = world_->system<Scenes>();
