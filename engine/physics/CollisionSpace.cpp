@@ -24,14 +24,7 @@ constexpr uint8_t kLost = 16;  // not finite: never placed, never met
 // cell coordinates are stored 21 bits an axis, offset so that the origin sits mid-range
 constexpr int32_t kCellOffset = 1 << 20;
 constexpr int32_t kCellMax = (1 << 21) - 1;
-constexpr uint64_t kField = (1ull << 21) - 1;
 
-// the first cell two volumes share: the larger of their lowest cells on each axis
-uint64_t firstShared(uint64_t a, uint64_t b) {
-  uint64_t x = std::max(a >> 42, b >> 42), y = std::max((a >> 21) & kField, (b >> 21) & kField),
-           z = std::max(a & kField, b & kField);
-  return (x << 42) | (y << 21) | z;
-}
 
 uint64_t pack(int32_t x, int32_t y, int32_t z) {
   return (uint64_t(uint32_t(x)) << 42) | (uint64_t(uint32_t(y)) << 21) | uint64_t(uint32_t(z));
@@ -314,14 +307,13 @@ void CollisionSpace::buildGrid(bool findPairs) {
   for (uint32_t i = 0; i < n; ++i) {
     if (flags[i] & (kLost | kHuge)) continue;
     const Range r = ranges[i];
-    const uint64_t low = pack(r.lo[0], r.lo[1], r.lo[2]);
-    const vec3 mn = mins[i], mx = maxs[i];
     const uint8_t f = flags[i], l = layers[i];
     for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
       for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
         for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
           uint64_t key = pack(x, y, z);
-          out[start[bucket(key)]++] = Entry{key, low, mn, mx, i, f, l, 0};
+          uint8_t lowest = static_cast<uint8_t>((x == r.lo[0]) | ((y == r.lo[1]) << 1) | ((z == r.lo[2]) << 2));
+          out[start[bucket(key)]++] = Entry{key, i, lowest, f, l, 0};
         }
   }
   // the scatter left each bucket's start at the next one's; shift back
@@ -336,16 +328,20 @@ void CollisionSpace::buildGrid(bool findPairs) {
     for (uint32_t x = s; x + 1 < e; ++x) {
       const Entry& p = en[x];
       uint32_t meets = matrix_.mask(p.layer);
+      const vec3 pmin = mins[p.index], pmax = maxs[p.index];
       for (uint32_t y = x + 1; y < e; ++y) {
         const Entry& q = en[y];
         if (q.key != p.key) continue;
         // two solids that no dynamic body carries never matter to anyone
         if (!((p.flags | q.flags) & (kTrigger | kDynamic))) continue;
         if (!((meets >> q.layer) & 1u)) continue;
-        if (p.min.x > q.max.x || q.min.x > p.max.x || p.min.y > q.max.y || q.min.y > p.max.y ||
-            p.min.z > q.max.z || q.min.z > p.max.z)
+        // a pair sharing several cells is taken only in the first: on each axis, the cell
+        // where one of the two begins
+        if ((p.lowest | q.lowest) != 7) continue;
+        const vec3 qmin = mins[q.index], qmax = maxs[q.index];
+        if (pmin.x > qmax.x || qmin.x > pmax.x || pmin.y > qmax.y || qmin.y > pmax.y ||
+            pmin.z > qmax.z || qmin.z > pmax.z)
           continue;
-        if (firstShared(p.low, q.low) != p.key) continue;
         consider(p.index, q.index);
       }
     }

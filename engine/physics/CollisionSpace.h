@@ -106,19 +106,18 @@ class CollisionSpace {
     overlap(Shape::sphere(center, radius), layerMask, out);
   }
 
-  /// Grid cell edge = this × the typical volume size (tuning; 2 suits swarms of small spheres).
-  float cellScale = 2.f;
+  /// Grid cell edge = this × the typical volume size. Larger cells put each volume in fewer
+  /// cells at the price of more candidate pairs; 3 measured best for swarms of small spheres.
+  float cellScale = 3.f;
 
  private:
   enum : uint8_t { kTrigger = 1, kDynamic = 2, kDead = 4 };
-  // one cell of one volume, with what the pair loop needs so that it never leaves the array
+  // one cell of one volume, small so that the scatter into buckets stays cheap
   struct Entry {
-    uint64_t key;  // the cell, so that cells sharing a hash bucket stay apart
-    uint64_t low;  // the volume's lowest cell: a pair is taken only in the first cell both share
-    vec3 min, max;
+    uint64_t key;    // the cell, so that cells sharing a hash bucket stay apart
     uint32_t index;
-    uint8_t flags, layer;
-    uint16_t pad;
+    uint8_t lowest;  // bit k: this is the volume's lowest cell along axis k
+    uint8_t flags, layer, pad;
   };
   struct Range {
     int32_t lo[3], hi[3];
