@@ -1,8 +1,10 @@
 # Helpers that turn a folder into a library, a test executable or a benchmark.
 
 # Warnings for the project's own code only; outside headers come in as system headers.
+# GCC 12 reports a false -Wrestrict inside std::string concatenation at -O3 (GCC bug 105329).
 function(shmup_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endfunction()
 
 # engine_room(NAME [DIRS dir...] [DEPS target...])
