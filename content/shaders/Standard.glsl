@@ -3,7 +3,7 @@
 //! property _Color color 1 1 1 1
 //! property _EmissionColor color 0 0 0 1
 //! property _MainTex texture White
-//! property _Glossiness float 0.3
+//! property _Glossiness float 0.2
 
 VARY vec3 v_normal;
 VARY vec3 v_world;

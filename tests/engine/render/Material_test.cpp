@@ -1,0 +1,160 @@
+// Materials: per-object instances independent of one another and of the shared material,
+// shader-declared properties, material files with clear errors, and global parameters.
+#include "Probes.h"
+
+#include "engine/reflect/Codec.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+struct MaterialTest : ::testing::Test {
+  MaterialTest() { rprobes::registerAll(); }
+  World world;
+  MeshRenderer& renderer(const char* name, Material* shared) {
+    auto& r = world.create(name).addComponent<MeshRenderer>();
+    r.setSharedMaterial(shared);
+    return r;
+  }
+};
+
+TEST_F(MaterialTest, AnInstanceChangesOnlyItsOwnObject) {
+  Material* shared = Material::findAsset("Default");
+  ASSERT_NE(shared, nullptr);
+  shared->setColor(Color(0.2f, 0.4f, 0.6f, 1));
+  MeshRenderer& a = renderer("A", shared);
+  MeshRenderer& b = renderer("B", shared);
+  a.material().setColor(Color(1, 0, 0, 1));
+  EXPECT_EQ(a.material().color(), Color(1, 0, 0, 1));
+  EXPECT_EQ(b.drawMaterial().color(), Color(0.2f, 0.4f, 0.6f, 1));
+  EXPECT_EQ(shared->color(), Color(0.2f, 0.4f, 0.6f, 1));
+  EXPECT_EQ(&a.drawMaterial(), &a.material());  // the instance is what draws
+  b.material().setColor(Color(0, 1, 0, 1));
+  EXPECT_EQ(a.material().color(), Color(1, 0, 0, 1));
+  // a clone gets a copy of the instance, not the same one
+  SceneObject& copy = world.clone(a.object());
+  auto* c = copy.getComponent<MeshRenderer>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(&c->material(), &a.material());
+  c->material().setColor(Color(0, 0, 1, 1));
+  EXPECT_EQ(a.material().color(), Color(1, 0, 0, 1));
+  shared->setColor(Color(1, 1, 1, 1));
+}
+
+TEST_F(MaterialTest, ShaderDeclaredPropertiesExistWithTheirDefaults) {
+  Material* m = Material::findAsset("Default");
+  ASSERT_NE(m, nullptr);
+  Material fresh(m->shader());
+  EXPECT_TRUE(fresh.hasProperty("_Color"));
+  EXPECT_TRUE(fresh.hasProperty("_EmissionColor"));
+  EXPECT_TRUE(fresh.hasProperty("_MainTex"));
+  EXPECT_FALSE(fresh.hasProperty("_ColorEdge"));
+  EXPECT_EQ(fresh.getColor("_EmissionColor"), Color(0, 0, 0, 1));
+  EXPECT_EQ(fresh.getTextureScale("_MainTex"), vec2(1));
+  fresh.setTextureOffset("_MainTex", {0.25f, 0});
+  EXPECT_EQ(fresh.getTextureOffset("_MainTex"), vec2(0.25f, 0));
+  EXPECT_NE(fresh.mainTexture(), nullptr);  // the declared default texture survives tiling changes
+  fresh.setFloat("_Custom", 2);
+  EXPECT_TRUE(fresh.hasProperty("_Custom"));
+  std::vector<vec4> ring(200, vec4(1));
+  fresh.setVectorArray("_Points", ring);
+  ASSERT_NE(fresh.getVectorArray("_Points"), nullptr);
+  EXPECT_EQ(fresh.getVectorArray("_Points")->size(), 200u);
+  Material* particle = Material::findAsset("Default-Particle");
+  ASSERT_NE(particle, nullptr);
+  EXPECT_TRUE(particle->hasProperty("_TintColor"));
+}
+
+TEST_F(MaterialTest, GlobalsAreSetAndReadByName) {
+  shaderGlobals::setMatrix("wv_Proj", mat4(2));
+  shaderGlobals::setVector("wv_Sun", vec4(1, 2, 3, 4));
+  shaderGlobals::setFloat("wv_Time", 0.5f);
+  EXPECT_EQ(shaderGlobals::getMatrix("wv_Proj"), mat4(2));
+  EXPECT_EQ(shaderGlobals::getVector("wv_Sun"), vec4(1, 2, 3, 4));
+  EXPECT_EQ(shaderGlobals::getFloat("wv_Time"), 0.5f);
+  EXPECT_EQ(shaderGlobals::getFloat("wv_Unset"), 0.f);
+}
+
+struct MaterialFileTest : MaterialTest {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "render_material_test";
+  MaterialFileTest() { std::filesystem::create_directories(dir); }
+  ~MaterialFileTest() override { std::filesystem::remove_all(dir); }
+  std::string write(const std::string& name, const std::string& text) {
+    std::string path = (dir / (name + ".json")).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+};
+
+TEST_F(MaterialFileTest, AFileSetsColoursFloatsTexturesAndQueue) {
+  std::string path = write("Hull", R"({ "shader": "Standard", "renderQueue": 2100,
+    "properties": { "_Color": [1, 0, 0], "_Glossiness": 0.8,
+                    "_MainTex": { "texture": "Checker", "tiling": [2, 3], "offset": [0.5, 0] },
+                    "_Points": [[1, 2, 3, 4], [5, 6, 7, 8]] } })");
+  auto m = Material::load(path, "Hull");
+  EXPECT_EQ(m->color(), Color(1, 0, 0, 1));  // an RGB colour is opaque
+  EXPECT_FLOAT_EQ(m->getFloat("_Glossiness"), 0.8f);
+  EXPECT_EQ(m->mainTexture(), Texture::findAsset("Checker"));
+  EXPECT_EQ(m->getTextureScale("_MainTex"), vec2(2, 3));
+  EXPECT_EQ(m->getTextureOffset("_MainTex"), vec2(0.5f, 0));
+  EXPECT_EQ(m->renderQueue(), 2100);
+  ASSERT_NE(m->getVectorArray("_Points"), nullptr);
+  EXPECT_EQ((*m->getVectorArray("_Points"))[1], vec4(5, 6, 7, 8));
+}
+
+TEST_F(MaterialFileTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {R"({ "properties": {} })", "/shader"},
+      {R"({ "shader": "NoSuchShader" })", "the name of a shader"},
+      {R"({ "shader": "Standard", "properties": { "_MainTex": "NoSuchTexture" } })", "/properties/_MainTex"},
+      {R"({ "shader": "Standard", "properties": { "_Color": [1, "x", 0] } })", "/properties/_Color/1"},
+      {R"({ "shader": "Standard", "properties": { "_Color": true } })", "/properties/_Color"},
+      {R"({ "shader": "Standard", "colour": [1, 1, 1] })", "/colour: unknown key"},
+      {R"({ "shader": "Standard", "properties": { "_MainTex": { "texture": "White", "tiling": [1] } } })",
+       "/properties/_MainTex/tiling"},
+      {R"({ "shader": "Standard", )", "Bad"},
+  };
+  int i = 0;
+  for (const Case& k : cases) {
+    std::string path = write("Bad" + std::to_string(i++), k.text);
+    try {
+      Material::load(path, "Bad");
+      ADD_FAILURE() << "accepted: " << k.text;
+    } catch (const ContentError& e) {
+      std::string msg = e.what();
+      EXPECT_NE(msg.find(path), std::string::npos) << msg;
+      EXPECT_NE(msg.find(k.says), std::string::npos) << msg;
+    }
+  }
+}
+
+TEST(ShaderParse, DirectivesSetStateAndBadOnesNameTheLine) {
+  auto s = Shader::parse("T", "t.glsl", "//! queue transparent\n//! blend additive\n//! zwrite off\n"
+                                        "//! property _TintColor color 0.5 0.5 0.5 0.5\n//! passes 2\nvoid main(){}\n");
+  EXPECT_EQ(s->queue, 3000);
+  EXPECT_EQ(s->blend, BlendMode::Additive);
+  EXPECT_FALSE(s->zwrite);
+  EXPECT_EQ(s->passes, 2);
+  ASSERT_NE(s->findDefault(propertyId("_TintColor")), nullptr);
+  for (const char* bad : {"//! blend sometimes\n", "//! passes 0\n", "//! property _X colour 1\n", "//! wobble\n"}) {
+    try {
+      Shader::parse("B", "b.glsl", std::string("// a\n") + bad);
+      ADD_FAILURE() << bad;
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("b.glsl:2"), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Pixel probes through the offscreen device (EGL surfaceless). Every test skips cleanly when
+// no EGL device can be had on the machine running it.
+#include "Probes.h"
+
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 96, kH = 64;
+
+struct Offscreen : ::testing::Test {
+  static std::unique_ptr<GraphicsDevice>& device() {
+    static std::unique_ptr<GraphicsDevice> d;
+    return d;
+  }
+  static std::string& why() {
+    static std::string w;
+    return w;
+  }
+  static void SetUpTestSuite() {
+    if (!device()) device() = GraphicsDevice::createOffscreen(kW, kH, &why());
+  }
+  static void TearDownTestSuite() { device().reset(); }
+
+  World world;
+  Camera* cam = nullptr;
+  void SetUp() override {
+    if (!device()) GTEST_SKIP() << "no offscreen GL device: " << why();
+    rprobes::registerAll();
+    world.system<RenderSystem>().setDevice(device().get());
+    cam = &rprobes::makeCamera(world, "Cam", {0, 0, -5});
+    cam->backgroundColor = {0, 0, 0, 1};
+  }
+  void TearDown() override {
+    if (device()) world.system<RenderSystem>().setDevice(nullptr);
+  }
+  std::vector<uint8_t> frame() {
+    world.step(1 / 60.f);
+    std::vector<uint8_t> px;
+    device()->readPixels(px);
+    return px;
+  }
+  // a pixel by its position from the bottom-left corner (readPixels rows run top-down)
+  static glm::ivec4 at(const std::vector<uint8_t>& px, int x, int y) {
+    const uint8_t* p = &px[(static_cast<size_t>(kH - 1 - y) * kW + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  static glm::ivec4 centre(const std::vector<uint8_t>& px) { return at(px, kW / 2, kH / 2); }
+  MeshRenderer& cube(vec3 pos = {0, 0, 0}) {
+    auto& r = world.create("Cube").addComponent<MeshRenderer>();
+    r.node().setPosition(pos);
+    r.setMesh(Mesh::findAsset("Cube"));
+    r.setSharedMaterial(Material::findAsset("Default"));
+    return r;
+  }
+  Light& whiteLight() {
+    SceneObject& o = world.create("Sun");
+    auto& l = o.addComponent<Light>();  // shining along +z, onto the face the camera sees
+    return l;
+  }
+};
+
+TEST_F(Offscreen, ARedStandardCubeReadsRedAtTheCentreUnderAWhiteLight) {
+  cube().material().setColor(Color(1, 0, 0, 1));
+  whiteLight();
+  auto px = frame();
+  glm::ivec4 c = centre(px);
+  EXPECT_GT(c.r, 200);
+  EXPECT_LT(c.g, 80);  // a little white highlight from the head-on light
+  EXPECT_LT(c.b, 80);
+  glm::ivec4 corner = at(px, 1, 1);
+  EXPECT_LT(corner.r + corner.g + corner.b, 10);  // the background
+}
+
+TEST_F(Offscreen, TheLightMattersToTheStandardShader) {
+  cube().material().setColor(Color(1, 0, 0, 1));
+  Light& l = whiteLight();
+  int lit = centre(frame()).r;
+  l.setEnabled(false);
+  int unlit = centre(frame()).r;
+  EXPECT_LT(unlit, lit - 100);
+}
+
+TEST_F(Offscreen, EmissionShowsWithoutAnyLight) {
+  Material& m = cube().material();
+  m.setColor(Color(0, 0, 0, 1));
+  m.setColor("_EmissionColor", Color(0, 1, 0, 1));
+  glm::ivec4 c = centre(frame());
+  EXPECT_LT(c.r, 30);
+  EXPECT_GT(c.g, 220);
+}
+
+TEST_F(Offscreen, APostEffectInvertsTheCamerasImage) {
+  cam->backgroundColor = {1, 0, 0, 1};
+  auto& fx = cam->object().addComponent<rprobes::ImageEffectProbe>();
+  EXPECT_EQ(centre(frame()), glm::ivec4(255, 0, 0, 255));  // no material: the image passes as it is
+  EXPECT_EQ(fx.calls, 1);
+  Material invert(Shader::find("ImageInvert"));
+  fx.material = &invert;
+  glm::ivec4 c = centre(frame());
+  EXPECT_LT(c.r, 5);
+  EXPECT_GT(c.g, 250);
+  EXPECT_GT(c.b, 250);
+}
+
+TEST_F(Offscreen, CamerasDrawInDepthOrderIntoTheirRectangles) {
+  cam->rect = {0, 0, 0.5f, 1};
+  cam->backgroundColor = {0, 0, 1, 1};
+  Camera& right = rprobes::makeCamera(world, "Right", {0, 0, -5});
+  right.rect = {0.5f, 0, 0.5f, 1};
+  right.backgroundColor = {0, 1, 0, 1};
+  Camera& overlay = rprobes::makeCamera(world, "Overlay", {0, 0, -5});
+  overlay.depth = 10;
+  overlay.clearFlags = CameraClear::Depth;  // keeps what the others drew
+  auto px = frame();
+  EXPECT_EQ(at(px, 5, kH / 2), glm::ivec4(0, 0, 255, 255));
+  EXPECT_EQ(at(px, kW - 5, kH / 2), glm::ivec4(0, 255, 0, 255));
+}
+
+TEST_F(Offscreen, InstancedBulletsKeepTheDrawCallCountFlat) {
+  cam->node().setPosition({0, 0, -40});
+  whiteLight();
+  Material* shared = Material::findAsset("Default");
+  auto spawn = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      auto& r = world.create("Bullet").addComponent<MeshRenderer>();
+      r.setMesh(Mesh::findAsset("Bullet"));
+      r.setSharedMaterial(shared);
+      r.node().setPosition({(i % 40) * 0.5f - 10, (i / 40 % 25) * 0.5f - 6, 0});
+    }
+  };
+  spawn(100);
+  frame();
+  int few = world.system<RenderSystem>().drawCalls();
+  spawn(900);
+  frame();
+  int many = world.system<RenderSystem>().drawCalls();
+  EXPECT_GE(few, 1);
+  EXPECT_EQ(few, many);
+}
+
+TEST_F(Offscreen, LinesAndAdditiveParticlesDraw) {
+  auto& line = world.create("Beam").addComponent<LineRenderer>();
+  line.setSharedMaterial(Material::findAsset("Default-Line"));
+  line.points = {{-5, 0, 0}, {5, 0, 0}};
+  line.setWidth(0.5f);
+  line.setColor({0, 1, 0, 1});
+  glm::ivec4 c = centre(frame());
+  EXPECT_GT(c.g, 200);
+  line.setEnabled(false);
+  auto& ps = world.create("Sparks").addComponent<ParticleSystem>();
+  ps.main.startSpeed = 0;
+  ps.main.startSize = 2;
+  ps.main.startLifetime = 10;
+  ps.emission.bursts = {{0, 5}};
+  ps.emission.rateOverTime = 0;
+  c = centre(frame());
+  EXPECT_GT(c.r, 40);  // glow added onto black
+}
+
+TEST_F(Offscreen, OverlaysPaintOverTheCamerasWithinTheirScissor) {
+  int id = overlays::add(world, [](Painter2D& p) {
+    const Vertex2D v[4] = {{{0, 0}, {0, 0}, {1, 1, 1, 1}},
+                           {{static_cast<float>(p.width()), 0}, {1, 0}, {1, 1, 1, 1}},
+                           {{static_cast<float>(p.width()), static_cast<float>(p.height())}, {1, 1}, {1, 1, 1, 1}},
+                           {{0, static_cast<float>(p.height())}, {0, 1}, {1, 1, 1, 1}}};
+    const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    p.setScissor(0, 0, p.width() / 2, p.height());
+    p.draw(v, 4, idx, 6, 0);
+    const uint32_t bad[3] = {0, 1, 9};  // an index past the vertices is refused, not drawn
+    p.clearScissor();
+    p.draw(v, 4, bad, 3, 0);
+  });
+  auto px = frame();
+  EXPECT_EQ(at(px, 5, kH / 2), glm::ivec4(255, 255, 255, 255));
+  EXPECT_EQ(at(px, kW - 5, kH / 2), glm::ivec4(0, 0, 0, 255));
+  overlays::remove(world, id);
+}
+
+TEST_F(Offscreen, AScreenshotIsAPngFile) {
+  frame();
+  std::string path = (std::filesystem::temp_directory_path() / "render_shot.png").string();
+  std::string err;
+  ASSERT_TRUE(device()->writePng(path, &err)) << err;
+  std::ifstream f(path, std::ios::binary);
+  char magic[4] = {};
+  f.read(magic, 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  std::filesystem::remove(path);
+  EXPECT_FALSE(device()->writePng("/no/such/dir/shot.png", &err));
+  EXPECT_NE(err.find("/no/such/dir/shot.png"), std::string::npos);
+}
+
+}  // namespace
