@@ -8,7 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Inspector.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/KeyText.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
@@ -78,7 +80,13 @@ void UISystem::onPhase(Phase p) {
   World& w = World::current();
   if (!overlay_) overlay_ = overlays::add(w, [this](Painter2D& painter) { paint(painter); });
   layout();
-  if (Input* in = w.findSystem<Input>()) pump(*in);
+  input_ = w.findSystem<Input>();
+  if (input_) pump(*input_);
+}
+
+Inspector& UISystem::inspector() {
+  if (!inspector_) inspector_ = std::make_unique<Inspector>();
+  return *inspector_;
 }
 
 void UISystem::pump(const Input& in) {
@@ -88,6 +96,10 @@ void UISystem::pump(const Input& in) {
     inputScreen_ = size;
     screen_ = vec2(size);
   }
+  if (in.getKeyDown(Key::F1)) inspector().toggle();
+  // what the inspector's window takes, the game does not see
+  bool inspecting = inspector_ && inspector_->visible();
+  if (inspecting && inspector_->wantsPointer()) return;
   const int mouse = PointerEvent::kMouse;
   vec2 at = in.pointerPosition();
   if (at != mouseSeen_) {
@@ -121,7 +133,7 @@ void UISystem::pump(const Input& in) {
     for (const Touch& t : in.touches()) present = present || t.id == p.id;
     if (!present) pointerUp(p.id, p.position);
   }
-  if (focused()) pumpKeys(in);
+  if (focused() && !(inspecting && inspector_->wantsKeyboard())) pumpKeys(in);
 }
 
 void UISystem::pumpKeys(const Input& in) {
@@ -129,27 +141,9 @@ void UISystem::pumpKeys(const Input& in) {
   bool shift = in.getKey(Key::LeftShift) || in.getKey(Key::RightShift);
   char typed[2] = {0, 0};
   for (int k = 0; k < kKeyCount; ++k) {
-    Key key = static_cast<Key>(k);
-    if (!in.getKeyDown(key)) continue;
-    char c = 0;
-    if (key >= Key::A && key <= Key::Z) c = static_cast<char>((shift ? 'A' : 'a') + (k - static_cast<int>(Key::A)));
-    else if (key >= Key::Num0 && key <= Key::Num9) {
-      int d = k - static_cast<int>(Key::Num0);
-      c = shift && d == 2 ? '@' : static_cast<char>('0' + d);
-    } else {
-      switch (key) {
-        case Key::Space: c = ' '; break;
-        case Key::Minus: c = shift ? '_' : '-'; break;
-        case Key::Period: c = '.'; break;
-        case Key::Comma: c = ','; break;
-        case Key::Slash: c = '/'; break;
-        case Key::Equals: c = shift ? '+' : '='; break;
-        default: break;
-      }
-    }
-    if (!c) continue;
-    typed[0] = c;
-    typeText(typed);
+    if (!in.getKeyDown(static_cast<Key>(k))) continue;
+    typed[0] = keyChar(static_cast<Key>(k), shift);
+    if (typed[0]) typeText(typed);
   }
   if (in.getKeyDown(Key::Return)) pressReturn();
 }
@@ -159,7 +153,6 @@ void UISystem::paint(Painter2D& painter) {
   vec2 size(painter.width(), painter.height());
   if (size.x > 0 && size.y > 0) screen_ = size;
   const DrawList& l = build();
-  if (l.empty()) return;
   painter.clearScissor();
   for (const DrawCommand& c : l.commands()) {
     uint32_t id = 0;
@@ -173,6 +166,16 @@ void UISystem::paint(Painter2D& painter) {
     painter.draw(l.vertices().data(), l.vertices().size(), l.indices().data() + c.firstIndex, c.indexCount, id,
                  Style2D::Image);
   }
+  paintInspector(painter);
+}
+
+void UISystem::paintInspector(Painter2D& painter) {
+  if (!inspector_ || !inspector_->visible() || !World::exists()) return;
+  World& w = World::current();
+  double now = w.clock().unscaledTime();
+  float dt = lastPaint_ < 0 ? 1.f / 60.f : static_cast<float>(now - lastPaint_);
+  lastPaint_ = now;
+  inspector_->paint(w, input_, painter, dt);
 }
 
 void UISystem::onSceneUnload() {

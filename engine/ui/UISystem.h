@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@ namespace engine::ui {
 
 class Canvas;
 class Graphic;
+class Inspector;
 class Dropdown;
 class InputField;
 
@@ -89,6 +91,9 @@ class UISystem final : public System {
   /// Builds and paints; registered with the renderer as its UI overlay.
   void paint(Painter2D& painter);
 
+  /// The object inspector that F1 shows and hides.
+  Inspector& inspector();
+
   /// Feeds the pointer, touches and the keyboard from the input state (each Input phase).
   /// Presses and releases are found by comparing with what the UI saw last, so the order in
   /// which the world runs the two services never counts a press twice.
@@ -120,6 +125,7 @@ class UISystem final : public System {
   bool overlayPress(vec2 position);
   void drawOverlays();
   void pumpKeys(const Input& input);
+  void paintInspector(Painter2D& painter);
   void drawItem(const Item& item);
   void panel(const Rect& r, Color c);
   void label(std::string_view text, const Rect& r, float size, Color c, TextAlign align);
@@ -139,6 +145,9 @@ class UISystem final : public System {
   vec2 mouseSeen_{-1};
   glm::ivec2 inputScreen_{0};
   int overlay_ = 0;
+  std::unique_ptr<Inspector> inspector_;
+  const Input* input_ = nullptr;  // as of the last Input phase
+  double lastPaint_ = -1;
 };
 
 /// Registers every UI component type with reflection (scene files, the dump, the inspector).

@@ -1,0 +1,61 @@
+/// Inspector: the in-game object inspector, shown and hidden with F1. A Dear ImGui window with
+/// the object tree and, for the selected object, its active flag, its placement and every
+/// reflected field of every component, editable while the game runs. ImGui's triangles are
+/// painted through the renderer's 2D overlay like the rest of the UI, so it needs no GL glue.
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/render/Overlay.h"
+
+#include <cstdint>
+#include <vector>
+
+struct ImGuiContext;
+
+namespace engine {
+class World;
+class Input;
+class SceneObject;
+}  // namespace engine
+
+namespace engine::ui {
+
+class Inspector {
+ public:
+  Inspector();
+  ~Inspector();
+  Inspector(const Inspector&) = delete;
+  Inspector& operator=(const Inspector&) = delete;
+
+  bool visible() const { return visible_; }
+  void setVisible(bool v) { visible_ = v; }
+  void toggle() { visible_ = !visible_; }
+  /// Whether ImGui took the pointer or the keyboard last frame (the game should not see them).
+  bool wantsPointer() const { return wantsPointer_; }
+  bool wantsKeyboard() const { return wantsKeyboard_; }
+
+  /// Runs one ImGui frame over `world` with input from `input` and paints it.
+  void paint(World& world, const Input* input, Painter2D& painter, float dt);
+  /// The same without painting, for a headless check of the window's contents.
+  void frame(World& world, const Input* input, vec2 screen, float dt);
+
+  SceneObject* selected() const { return selected_.get(); }
+  void select(SceneObject* o) { selected_ = Ref<SceneObject>(o); }
+
+ private:
+  void ensureContext();
+  void feed(const Input* input, vec2 screen, float dt);
+  void tree(SceneObject& o);
+  void details(World& world, SceneObject& o);
+
+  ImGuiContext* context_ = nullptr;
+  Ref<SceneObject> selected_;
+  bool visible_ = false;
+  bool wantsPointer_ = false, wantsKeyboard_ = false;
+  uint32_t fontTexture_ = 0;
+  std::vector<uint32_t> indices_;
+  std::vector<Vertex2D> vertices_;
+};
+
+}  // namespace engine::ui
