@@ -530,6 +530,18 @@ void UISystem::setCursor(const Sprite* sprite, vec2 hotspot) {
   cursorHotspot_ = hotspot;
 }
 
+void UISystem::setCursor(const Texture* texture, vec2 hotspot) {
+  if (!texture) {
+    setCursor(static_cast<const Sprite*>(nullptr), hotspot);
+    return;
+  }
+  cursorSprite_.name = texture->name;
+  cursorSprite_.texture = texture;
+  cursorSprite_.uv = {{0, 0}, {1, 1}};
+  cursorSprite_.size = vec2(texture->width, texture->height);
+  setCursor(&cursorSprite_, hotspot);
+}
+
 // ---- drawing ----
 
 void UISystem::drawItem(const Item& item) {

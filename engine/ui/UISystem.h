@@ -80,6 +80,8 @@ class UISystem final : public System {
   /// A software cursor drawn at the mouse position, its hot spot in sprite pixels from the
   /// top-left; nullptr goes back to the system cursor.
   void setCursor(const Sprite* sprite, vec2 hotspot = vec2(0));
+  /// The same with a whole texture (the renderer's, by name or made at run time).
+  void setCursor(const Texture* texture, vec2 hotspot = vec2(0));
   const Sprite* cursor() const { return cursor_; }
 
   /// Lays out every canvas now (the frame does it before routing and before drawing).
@@ -138,6 +140,7 @@ class UISystem final : public System {
   Ref<Component> focused_;
   Ref<Component> openList_;
   const Sprite* cursor_ = nullptr;
+  Sprite cursorSprite_;  // wraps a texture given as the cursor
   vec2 cursorHotspot_{0};
   DrawList list_;
   std::vector<GlyphQuad> glyphs_;
