@@ -199,6 +199,7 @@ const Font::Glyph& Font::glyph(int index, int pixelSize) {
       // full: start over; glyphs still in use are rasterised again as they are asked for
       log::warning("font {}: glyph atlas full, rebuilding it", name_);
       glyphs_.clear();
+      ++generation_;
       shelfX_ = shelfY_ = shelfHeight_ = 0;
       for (size_t p = 3; p < atlas_.rgba.size(); p += 4) atlas_.rgba[p] = 0;
     }

@@ -70,6 +70,8 @@ class Font {
 
   /// The atlas the quads' uvs refer to (white, coverage in alpha).
   const Texture& atlas() const { return atlas_; }
+  /// Changes when the atlas is rebuilt, which moves every glyph: laid-out text must be redone.
+  uint32_t generation() const { return generation_; }
 
  private:
   Font() = default;
@@ -88,6 +90,7 @@ class Font {
   float ascent_ = 0, descent_ = 0, lineGap_ = 0, unitsPerEm_ = 2048;
   Texture atlas_;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  uint32_t generation_ = 1;
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::vector<unsigned char> scratch_;
   struct LineSpan {

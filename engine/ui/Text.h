@@ -30,7 +30,17 @@ class Text : public Graphic {
   void draw(const DrawContext& ctx) override;
 
  private:
+  // the last layout and what it was made from: most texts stay the same frame after frame
   std::vector<GlyphQuad> quads_;
+  struct Laid {
+    std::string text;
+    const Font* font = nullptr;
+    uint32_t generation = 0;
+    Rect rect;
+    float size = 0, lineSpacing = 0, rasterScale = 0;
+    TextAlign align = TextAlign::UpperLeft;
+    bool wrap = false;
+  } laid_;
 };
 
 // member names for scene files
