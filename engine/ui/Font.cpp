@@ -268,7 +268,9 @@ int Font::layout(std::string_view s, const Rect& box, const TextLayoutOptions& o
   float top = row == 0 ? box.max.y : row == 1 ? box.center().y + blockH * 0.5f : box.min.y + blockH;
 
   // 3. glyphs, rasterised at the size they will cover on screen
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(o.size * o.rasterScale)));
+  // glyphs taller than a quarter of the atlas are drawn from a smaller rasterisation
+  float wanted = o.size * o.rasterScale;
+  const int pixelSize = std::isfinite(wanted) ? static_cast<int>(std::lround(std::clamp(wanted, 1.f, 256.f))) : 1;
   const float unitsPerPixel = o.size / static_cast<float>(pixelSize);
   for (int li = 0; li < n; ++li) {
     const LineSpan& line = lines_[li];

@@ -4,20 +4,25 @@
 
 namespace engine::ui {
 
+namespace {
+/// A usable scale: positive and finite, else 1:1.
+float sane(float s) { return s > 0 && std::isfinite(s) ? s : 1.f; }
+}  // namespace
+
 float canvasScale(vec2 screen, vec2 reference, ScaleMode mode, MatchMode matchMode, float match,
                   float constantFactor) {
-  if (mode == ScaleMode::ConstantPixelSize) return constantFactor > 0 ? constantFactor : 1.f;
-  // a zero reference would divide by zero; such a canvas simply draws at 1:1
-  if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.f;
+  if (mode == ScaleMode::ConstantPixelSize) return sane(constantFactor);
+  // a zero (or NaN) size would divide by zero; such a canvas simply draws at 1:1
+  if (!(reference.x > 0 && reference.y > 0 && screen.x > 0 && screen.y > 0)) return 1.f;
   float sx = screen.x / reference.x;
   float sy = screen.y / reference.y;
   switch (matchMode) {
-    case MatchMode::Expand: return std::min(sx, sy);
-    case MatchMode::Shrink: return std::max(sx, sy);
+    case MatchMode::Expand: return sane(std::min(sx, sy));
+    case MatchMode::Shrink: return sane(std::max(sx, sy));
     case MatchMode::MatchWidthOrHeight: break;
   }
-  float m = std::clamp(match, 0.f, 1.f);
-  return std::exp2(std::log2(sx) * (1 - m) + std::log2(sy) * m);
+  float m = std::isnan(match) ? 0.f : std::clamp(match, 0.f, 1.f);
+  return sane(std::exp2(std::log2(sx) * (1 - m) + std::log2(sy) * m));
 }
 
 namespace {

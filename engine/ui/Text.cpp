@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <cmath>
+
 namespace engine::ui {
 
 void Text::describe(Describe<Text>& d) {
@@ -12,7 +14,7 @@ void Text::describe(Describe<Text>& d) {
 }
 
 void Text::draw(const DrawContext& ctx) {
-  if (text.empty() || fontSize <= 0) return;
+  if (text.empty() || !(fontSize > 0) || !std::isfinite(fontSize)) return;
   Font& f = getFont();
   Laid& l = laid_;
   if (l.text != text || l.font != &f || l.generation != f.generation() || l.rect != ctx.rect ||

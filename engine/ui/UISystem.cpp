@@ -18,6 +18,7 @@
 #include "engine/ui/Toggle.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::ui {
 
@@ -547,7 +548,7 @@ void UISystem::setCursor(const Texture* texture, vec2 hotspot) {
 void UISystem::drawItem(const Item& item) {
   const mat4& m = item.object->node().localToWorld();
   DrawContext ctx{list_, m, item.rect, glm::length(vec3(m[1]))};
-  if (ctx.pixelsPerUnit <= 0) return;  // squashed flat: nothing to see
+  if (!(ctx.pixelsPerUnit > 0) || !std::isfinite(ctx.pixelsPerUnit)) return;  // squashed flat: nothing to see
   guarded(*item.graphic, "draw", [&] { item.graphic->draw(ctx); });
 }
 

@@ -112,3 +112,21 @@ TEST_F(UITest, TextAndImageColoursAreSettableForTweens) {
   EXPECT_EQ(l.vertices()[0].color.a, 0.25f);
   EXPECT_EQ(l.vertices()[4].color, Color(0.5f, 0.5f, 0.5f, 1));
 }
+
+TEST_F(UITest, BadNumbersInContentNeverBreakLayoutOrDrawing) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  Canvas& c = *canvas->getComponent<Canvas>();
+  SceneObject& o = box("Label", {0, 0}, {200, 50});
+  Text& t = o.addComponent<Text>();
+  t.text = "100";
+  for (float bad : {nan, inf, -inf, 0.f, -5.f, 1e30f}) {
+    c.referenceResolution = {bad, 600};
+    c.matchWidthOrHeight = bad;
+    t.fontSize = bad;
+    const DrawList& l = ui.build();
+    for (const UIVertex& v : l.vertices()) {
+      EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y)) << "with " << bad;
+    }
+    EXPECT_TRUE(std::isfinite(c.scaleFor({800, 600})));
+  }
+}
