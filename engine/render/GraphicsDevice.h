@@ -48,6 +48,8 @@ class GraphicsDevice {
   virtual void readPixels(std::vector<uint8_t>& rgba) = 0;
   /// Writes the screen image as PNG; false with the reason in *error.
   bool writePng(const std::string& path, std::string* error);
+  /// Waits until everything drawn so far is done (benchmarks: the GPU's time counts too).
+  virtual void finish() = 0;
   /// Draw calls of the last frame.
   virtual int drawCalls() const = 0;
   virtual std::string description() const = 0;

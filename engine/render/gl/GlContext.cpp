@@ -57,7 +57,7 @@ GraphicsDevice*& currentDevice() {
   return d;
 }
 
-std::unique_ptr<GraphicsDevice> finish(std::unique_ptr<Context> ctx, int w, int h, bool gles, void* (*proc)(const char*),
+std::unique_ptr<GraphicsDevice> makeDevice(std::unique_ptr<Context> ctx, int w, int h, bool gles, void* (*proc)(const char*),
                                        std::string* error) {
   const char* missing = nullptr;
   if (!load(proc, &missing)) {
@@ -123,7 +123,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::createOffscreen(int width, int h
   }
   const char* vendor = eglQueryString(ctx->display, EGL_VENDOR);
   ctx->info = fmt::format("EGL {}.{} surfaceless ({}){}", major, minor, vendor ? vendor : "?", gles ? ", GLES" : "");
-  return finish(std::move(ctx), width, height, gles, eglProc, error);
+  return makeDevice(std::move(ctx), width, height, gles, eglProc, error);
 }
 
 std::unique_ptr<GraphicsDevice> GraphicsDevice::createWindow(std::string_view title, int width, int height,
@@ -158,7 +158,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::createWindow(std::string_view ti
   int dw = width, dh = height;
   SDL_GL_GetDrawableSize(ctx->window, &dw, &dh);
   ctx->info = fmt::format("SDL window {} x {}", dw, dh);
-  return finish(std::move(ctx), dw, dh, false, sdlProc, error);
+  return makeDevice(std::move(ctx), dw, dh, false, sdlProc, error);
 }
 
 }  // namespace engine

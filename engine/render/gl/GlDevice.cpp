@@ -772,6 +772,8 @@ void GlDevice::present() {
   api.BindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
 }
 
+void GlDevice::finish() { api.Finish(); }
+
 void GlDevice::readPixels(std::vector<uint8_t>& rgba) {
   rgba.resize(static_cast<size_t>(width_) * height_ * 4);
   api.BindFramebuffer(GL_READ_FRAMEBUFFER, screen_.framebuffer);

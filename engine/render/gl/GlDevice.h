@@ -56,6 +56,7 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   void renderFrame(World& world) override;
   void present() override;
   void readPixels(std::vector<uint8_t>& rgba) override;
+  void finish() override;
   int drawCalls() const override { return lastDrawCalls_; }
   std::string description() const override { return ctx_->description(); }
   void blit(RenderTarget& src, RenderTarget& dst, Material* material, int pass) override;
