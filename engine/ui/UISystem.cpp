@@ -16,6 +16,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/TouchStick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,7 @@ void registerUITypes() {
   registerType<Scrollbar>();
   registerType<Dropdown>();
   registerType<InputField>();
+  registerType<TouchStick>();
 }
 
 namespace {

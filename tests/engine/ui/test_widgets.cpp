@@ -5,7 +5,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/TouchStick.h"
 
 #include <cmath>
 #include <limits>
@@ -264,4 +266,25 @@ TEST_F(UITest, ButtonClicksOnlyWhileInteractable) {
   b.setInteractable(true);
   EXPECT_FALSE(ui.click(o)) << "a disabled button's object has nothing to take the click";
   EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UITest, TouchStickDrivesTheInputTouchPad) {
+  SceneObject& o = box("Stick", {-300, -200}, {100, 100});
+  SceneObject& knob = box("Knob", {0, 0}, {40, 40}, &o);
+  knob.getComponent<Image>()->raycastTarget = false;
+  TouchStick& s = o.addComponent<TouchStick>();
+  s.knob = Ref<RectNode>(knob.getComponent<RectNode>());
+  TouchPad& pad = world.system<Input>().touchPad();
+  ui.pointerDown(2, at(-300 + 25, -200));  // half way to the right edge
+  EXPECT_EQ(pad.drag(), vec2(0.5f, 0));
+  ui.pointerDown(3, at(-300, -200 + 40));  // a second finger changes nothing
+  ui.pointerMove(2, at(-300, -200 + 500));  // far above: cut to length 1
+  EXPECT_EQ(pad.drag(), vec2(0, 1));
+  ui.layout();
+  EXPECT_EQ(knob.getComponent<RectNode>()->anchoredPosition(), vec2(0, 50));
+  ui.pointerUp(3, at(-300, -200 + 40));
+  EXPECT_EQ(pad.drag(), vec2(0, 1));
+  ui.pointerUp(2, at(-300, 300));
+  EXPECT_EQ(pad.drag(), vec2(0));
+  EXPECT_EQ(knob.getComponent<RectNode>()->anchoredPosition(), vec2(0));
 }
