@@ -33,6 +33,9 @@ class LineRenderer : public Renderer {
   vec3 worldPoint(size_t i) const;
 
   Bounds worldBounds() const override;
+
+ protected:
+  void onCreate() override;
 };
 
 }  // namespace engine

@@ -95,6 +95,11 @@ void LineRenderer::describe(Describe<LineRenderer>& d) {
       .field("tileTexture", &LineRenderer::tileTexture);
 }
 
+void LineRenderer::onCreate() {
+  // a line with no material of its own draws with the line shader, not the lit default
+  if (!sharedMaterial()) setSharedMaterial(Material::findAsset("Default-Line"));
+}
+
 void LineRenderer::setPosition(int index, vec3 p) {
   if (index < 0 || static_cast<size_t>(index) >= points.size()) {
     log::error("LineRenderer on {}: point index {} is out of range (it has {} points)", object().path(), index,

@@ -139,6 +139,17 @@ TEST_F(MaterialFileTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
   }
 }
 
+TEST_F(MaterialTest, EveryShippedMaterialLoads) {
+  int n = 0;
+  for (auto& f : std::filesystem::directory_iterator(content::root() + "/materials")) {
+    if (f.path().extension() != ".json") continue;
+    std::string name = f.path().stem().string();
+    EXPECT_NO_THROW(Material::load(f.path().string(), name)) << name;
+    ++n;
+  }
+  EXPECT_GT(n, 0);
+}
+
 TEST(ShaderParse, DirectivesSetStateAndBadOnesNameTheLine) {
   auto s = Shader::parse("T", "t.glsl", "//! queue transparent\n//! blend additive\n//! zwrite off\n"
                                         "//! property _TintColor color 0.5 0.5 0.5 0.5\n//! passes 2\nvoid main(){}\n");

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Render.h"
+#include "engine/scene/Scene.h"
 
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ class ImageEffectProbe : public engine::Behaviour {
 };
 
 inline void registerAll() {
+  // shaders and materials come from the checkout's content, wherever the test runs from
+  engine::content::setRoot(SHMUP_SOURCE_DIR "/content");
   engine::registerRenderTypes();
   engine::registerType<VisibilityProbe>();
   engine::registerType<ImageEffectProbe>();
