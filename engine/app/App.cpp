@@ -6,7 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/SdlInput.h"
 #include "engine/math/Random.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Binding.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/SaveStore.h"
@@ -17,6 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
+
+#include <SDL.h>
 
 namespace engine::app {
 
@@ -70,6 +76,9 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 struct Runner::Impl {
+  std::unique_ptr<GraphicsDevice> device;  // a window, or offscreen for a screenshot
+  std::chrono::steady_clock::time_point lastFrame;
+  bool windowed = false;
   std::vector<int> sinks;
   std::unique_ptr<std::ofstream> logFile;
   std::ostream* logOut = nullptr;
@@ -81,8 +90,21 @@ struct Runner::Impl {
 Runner::Runner(Options options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 
 Runner::~Runner() {
-  world_.reset();  // the world goes before the sinks that report on it
+  // the world goes before the device it draws with and the sinks that report on it
+  if (world_) world_->system<RenderSystem>().setDevice(nullptr);
+  world_.reset();
   impl_.reset();
+}
+
+void Runner::attachOffscreen() {
+  if (impl_->device) return;
+  std::string err;
+  impl_->device = GraphicsDevice::createOffscreen(options_.width, options_.height, &err);
+  if (!impl_->device) {
+    log::error("no offscreen renderer for the screenshot: {}", err);
+    return;
+  }
+  world_->system<RenderSystem>().setDevice(impl_->device.get());
 }
 
 bool Runner::start() {
@@ -124,8 +146,19 @@ bool Runner::start() {
       return false;
     }
   }
-  if (!options_.headless && !AudioSystem::of(*world_).useSdlMixer())
-    log::warning("no audio device: the game plays silent");
+  if (!options_.headless) {
+    std::string err;
+    impl_->device = GraphicsDevice::createWindow("shmup", options_.width, options_.height, &err);
+    if (!impl_->device) {
+      error_ = "cannot open a window (" + err + "); --headless runs without one";
+      return false;
+    }
+    impl_->windowed = true;
+    world_->system<RenderSystem>().setDevice(impl_->device.get());
+    if (options_.input.empty()) input.setBackend(std::make_unique<SdlInput>(SDL_GL_GetCurrentWindow()));
+    if (!AudioSystem::of(*world_).useSdlMixer()) log::warning("no audio device: the game plays silent");
+    impl_->lastFrame = std::chrono::steady_clock::now();
+  }
   World* world = world_.get();
   input.setCommandHandler([this, world](const InputEvent& e) { runCommand(*world, e, quit_); });
   auto& scenes = world_->system<Scenes>();
@@ -151,11 +184,28 @@ bool Runner::frame() {
   if (quit_ || world_->system<Input>().quitRequested()) return false;
   if (options_.frames && frames_ >= *options_.frames) return false;
   if (options_.seconds && world_->clock().unscaledTime() >= *options_.seconds - 1e-9) return false;
+  // a headless screenshot draws only the last frame: llvmpipe is slow and nothing else is seen
+  if (!impl_->windowed && !options_.screenshot.empty() && options_.frames && frames_ + 1 == *options_.frames)
+    attachOffscreen();
+  float dt = options_.dt;
+  if (impl_->windowed) {
+    // real time, at most 0.1 s a frame so a stall does not throw the game forward
+    auto now = std::chrono::steady_clock::now();
+    dt = std::clamp(std::chrono::duration<float>(now - impl_->lastFrame).count(), 0.f, 0.1f);
+    impl_->lastFrame = now;
+  }
   auto t0 = std::chrono::steady_clock::now();
   int64_t a0 = allocationCount();
-  world_->step(options_.dt);
+  world_->step(dt);
   int64_t a1 = allocationCount();
   auto t1 = std::chrono::steady_clock::now();
+  if (impl_->windowed) {
+    impl_->device->present();
+    // without a vertical sync a window would spin; keep to about 60 frames a second
+    auto spent = std::chrono::steady_clock::now() - impl_->lastFrame;
+    auto budget = std::chrono::microseconds(16000);
+    if (spent < budget) std::this_thread::sleep_for(budget - spent);
+  }
   if (options_.stats) {
     frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     frameAllocs_.push_back(a1 - a0);
@@ -165,6 +215,18 @@ bool Runner::frame() {
 }
 
 int Runner::finish() {
+  if (!options_.screenshot.empty()) {
+    if (!impl_->device) {
+      attachOffscreen();  // the run did not end on a known frame: draw its final state now
+      if (impl_->device) impl_->device->renderFrame(*world_);
+    }
+    std::string err;
+    if (!impl_->device || !impl_->device->writePng(options_.screenshot, &err)) {
+      std::fprintf(stderr, "error: no screenshot written to %s: %s\n", options_.screenshot.c_str(),
+                   impl_->device ? err.c_str() : "no renderer");
+      return 1;
+    }
+  }
   if (!options_.dump.empty()) {
     std::ofstream out(options_.dump);
     if (!out) {

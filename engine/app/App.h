@@ -54,6 +54,7 @@ class Runner {
 
  private:
   struct Impl;
+  void attachOffscreen();
   Options options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Impl> impl_;
