@@ -2,6 +2,7 @@
 // selection, projectiles or a weapon that stays in the scene, the gauge flash).
 #include "game/arsenal/Arsenal.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/ui/Image.h"
@@ -22,6 +23,7 @@ void Arsenal::charging_shot::describe(engine::Describe<charging_shot>& d) {
 
 void Arsenal::SecondayFire::describe(engine::Describe<SecondayFire>& d) {
   d.field("icon", &SecondayFire::icon)
+      .field("sfx", &SecondayFire::sfx)
       .field("sfxLoop", &SecondayFire::sfxLoop)
       .field("energyCost", &SecondayFire::energyCost)
       .field("fireRate", &SecondayFire::fireRate)
@@ -35,6 +37,7 @@ void Arsenal::describe(engine::Describe<Arsenal>& d) {
   d.field("fireButtonDown", &Arsenal::fireButtonDown)
       .field("pressFire", &Arsenal::pressFire)
       .field("shot", &Arsenal::shot)
+      .field("mainFireSfx", &Arsenal::mainFireSfx)
       .field("fireRate", &Arsenal::fireRate)
       .field("nextFire", &Arsenal::nextFire)
       .field("mainFireDispersion", &Arsenal::mainFireDispersion)
@@ -51,6 +54,7 @@ void Arsenal::describe(engine::Describe<Arsenal>& d) {
       .field("fullBarSpriteColor", &Arsenal::fullBarSpriteColor)
       .field("currentChargeLevel", &Arsenal::currentChargeLevel)
       .field("chargingShot", &Arsenal::chargingShot)
+      .field("myAudioSource", &Arsenal::myAudioSource)
       .field("pulseTime", &Arsenal::pulseTime)
       .field("energyBar", &Arsenal::energyBar)
       .field("maxEnergyChargersForSecondayWeapon", &Arsenal::maxEnergyChargersForSecondayWeapon)
@@ -161,6 +165,7 @@ void Arsenal::ResetChargeBar() {
 }
 
 void Arsenal::onStart() {
+  myAudioSource = getComponent<engine::AudioSource>();
   StartGUI();
   for (SecondayFire& w : secondaryWeapons)
     if (ReusableWeapon* rw = w.reusableWeapon.get(); rw && rw->fireRate > 0) w.fireRate = rw->fireRate;
@@ -202,6 +207,7 @@ void Arsenal::ShotWithMainFire() {
   float now = static_cast<float>(engine::Time::time());
   if (!(now > nextFire)) return;
   nextFire = now + fireRate;
+  PlaySfx(mainFireSfx.get(), false);
   if (mainEmitters.empty()) return;
   int level = glm::clamp(currentMainEmitterLevel, 0, static_cast<int>(mainEmitters.size()) - 1);
   PlayerEmitter* emitter = mainEmitters[level].get();
@@ -265,8 +271,26 @@ Color Arsenal::PulseColor(Color startColor, Color endColor) {
   return result;
 }
 
+void Arsenal::PlaySfx(engine::AudioClip* clip, bool loop) {
+  engine::AudioSource* source = myAudioSource.get();
+  // a looping shot sound asked for again while it plays goes on rather than restarting
+  if (!clip || !source || clip == source->getClip()) return;
+  source->loop = loop;
+  if (!loop) {
+    SceneManager* sm = SceneManager::sceneManager.get();
+    source->playOneShot(clip, sm ? sm->audioEffectsVolume : 1.f);
+  } else {
+    source->setClip(clip);
+    source->play();
+  }
+}
+
 void Arsenal::StopSfx() {
-  // the looping shot sound waits for the engine's audio sources
+  engine::AudioSource* source = myAudioSource.get();
+  if (!source || !source->loop) return;
+  source->stop();
+  source->setClip(nullptr);
+  source->loop = false;
 }
 
 // ---- secondary weapon ----
@@ -291,6 +315,7 @@ void Arsenal::SecondaryFireStep() {
       } else if (ReusableWeapon* rw = w.reusableWeapon.get()) {
         rw->readyTofire = true;
       }
+      PlaySfx(w.sfx.get(), w.sfxLoop);
       return;  // the reusable weapon stays on for this frame
     }
     StopSfx();
@@ -325,12 +350,12 @@ engine::Sequence Arsenal::PulseColorOnce() {
   for (;;) {
     engine::ui::Image* img = EnergyBarColorTarget.get();
     if (!img) break;
-    if (pulseTime < 1) {
-      img->color = PulseColor(EnergyBarColor, insufficientEnergyToShotColor);
-      if (pulseTime > 0.9f) {
-        img->color = EnergyBarColor;
-        break;
-      }
+    if (pulseTime < 1) img->color = PulseColor(EnergyBarColor, insufficientEnergyToShotColor);
+    // checked outside the pulse step, so a phase left at 1 or more ends the flash instead of
+    // holding it (and every later flash) for good
+    if (pulseTime > 0.9f) {
+      img->color = EnergyBarColor;
+      break;
     }
     co_await engine::endOfFrame();
   }

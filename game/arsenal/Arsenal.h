@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+
 namespace engine::ui {
 class Slider;
 class Image;
@@ -41,6 +46,7 @@ class Arsenal : public engine::Behaviour {
   struct SecondayFire {
     ENGINE_RECORD(SecondayFire)
     engine::Asset<engine::ui::Sprite> icon;
+    engine::Asset<engine::AudioClip> sfx;
     bool sfxLoop = false;
     float energyCost = 0;
     float fireRate = 0;
@@ -54,6 +60,7 @@ class Arsenal : public engine::Behaviour {
   FireButtonDown fireButtonDown = FireButtonDown::fireForever;
   bool pressFire = false;
   engine::Ref<engine::SceneObject> shot;
+  engine::Asset<engine::AudioClip> mainFireSfx;
   float fireRate = 0.5f;
   float nextFire = 0;
   float mainFireDispersion = 0;
@@ -70,6 +77,7 @@ class Arsenal : public engine::Behaviour {
   engine::Color fullBarSpriteColor{1, 1, 1, 1};
   int32_t currentChargeLevel = 0;
   bool chargingShot = false;
+  engine::Ref<engine::AudioSource> myAudioSource;
   float pulseTime = 0;
 
   // secondary weapon
@@ -106,6 +114,7 @@ class Arsenal : public engine::Behaviour {
   void FillChargeBar();
   void ReleaseChargeBar();
   engine::Color PulseColor(engine::Color startColor, engine::Color endColor);
+  void PlaySfx(engine::AudioClip* clip, bool loop);
   void StopSfx();
   engine::Sequence PulseColorOnce();
   void showSelectedIcon();

@@ -32,6 +32,7 @@ void registerArsenalTypes() {
   engine::registerType<SmartMissile2D>();
   engine::registerType<Enemy>();
   engine::registerType<EnemyAvatar>();
+  engine::registerType<Tank>();
 }
 
 }  // namespace shmup

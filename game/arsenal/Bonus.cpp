@@ -2,6 +2,7 @@
 // laser, the effects on the ship, and the permanent stage-element marker.
 #include "game/arsenal/Bonus.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/ui/Slider.h"
@@ -11,8 +12,10 @@
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
 
-#include <fmt/format.h>
+#include "engine/physics/BoxVolume.h"
 #include "engine/physics/Volume.h"
+
+#include <fmt/format.h>
 
 namespace shmup {
 
@@ -20,7 +23,8 @@ void Bonus::BonusType::describe(engine::Describe<BonusType>& d) {
   d.field("name", &BonusType::name)
       .field("typology", &BonusType::typology)
       .field("odds", &BonusType::odds)
-      .field("Avatar", &BonusType::Avatar);
+      .field("Avatar", &BonusType::Avatar)
+      .field("pickAudioFx", &BonusType::pickAudioFx);
 }
 
 void Bonus::onTrigger(engine::Volume& other) { OnContact(other.object()); }
@@ -32,7 +36,9 @@ void Bonus::describe(engine::Describe<Bonus>& d) {
       .field("bonusAvatars", &Bonus::bonusAvatars)
       .field("bonuses", &Bonus::bonuses)
       .field("energy", &Bonus::energy)
+      .field("myAudioSource", &Bonus::myAudioSource)
       .field("avatar", &Bonus::avatar)
+      .field("myCollider", &Bonus::myCollider)
       .field("bonusDeck", &Bonus::bonusDeck)
       .field("randomBonus", &Bonus::randomBonus)
       .field("bonusTypologySelected", &Bonus::bonusTypologySelected)
@@ -55,6 +61,9 @@ std::string Bonus::contentError() const {
 }
 
 void Bonus::onStart() {
+  myAudioSource = getComponent<engine::AudioSource>();
+  myCollider = getComponent<engine::BoxVolume>();
+  if (!myCollider) myCollider = getComponent<engine::Volume>();
   randomBonus = -1;
   GenerateOddsDeck();
   if (changeBonusEachXSeconds > 0)
@@ -75,9 +84,7 @@ void Bonus::GenerateOddsDeck() {
 }
 
 void Bonus::setCollectable(bool on) {
-  // the pickup's trigger volumes are the box volumes on its own object
-  for (engine::Component* c : object().components())
-    if (auto* v = dynamic_cast<engine::Volume*>(c)) v->setEnabled(on);
+  if (engine::Volume* v = myCollider.get()) v->setEnabled(on);
 }
 
 void Bonus::SelectBonus() {
@@ -96,6 +103,10 @@ void Bonus::SelectBonus() {
   setCollectable(true);
   waitForDestroyMe = false;
   collected_ = false;
+  // a restart within the pick sound, or within a laser's quarter second, must not take the
+  // restored pickup away again
+  cancelInvoke("DestroyMe");
+  cancelInvoke("GetBonus");
 }
 
 void Bonus::GenerateAllAvaibleBonues() {
@@ -187,7 +198,15 @@ void Bonus::GetBonus() {
   // a stage without its pop-up content logs that once here; the pickup still goes away
   if (SceneManager* sm = SceneManager::sceneManager.get())
     engine::guarded(*this, "GetBonus", [&] { sm->ShowFloatingText(bonuses[randomBonus].name, node().position()); });
-  DestroyMe();
+  engine::AudioSource* source = myAudioSource.get();
+  engine::AudioClip* clip = bonuses[randomBonus].pickAudioFx.get();
+  if (source && clip) {
+    SceneManager* sm = SceneManager::sceneManager.get();
+    source->playOneShot(clip, sm ? sm->audioEffectsVolume : 1.f);
+    invoke("DestroyMe", clip->length());
+  } else {
+    DestroyMe();
+  }
 }
 
 void Bonus::DestroyMe() {

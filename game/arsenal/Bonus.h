@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class AudioClip;
+class AudioSource;
+class Volume;
+}  // namespace engine
+
 namespace shmup {
 
 enum class TriggerRequested : int32_t { GrabMe = 0, ShotMe = 1 };
@@ -40,6 +46,7 @@ class Bonus : public engine::Behaviour {
     BonusTypology typology = BonusTypology::live;
     int32_t odds = 0;
     engine::Ref<engine::SceneObject> Avatar;
+    engine::Asset<engine::AudioClip> pickAudioFx;
   };
 
   TriggerRequested triggerRequested = TriggerRequested::GrabMe;
@@ -48,7 +55,10 @@ class Bonus : public engine::Behaviour {
   std::vector<engine::Ref<engine::SceneObject>> bonusAvatars;
   std::vector<BonusType> bonuses;
   float energy = 10;
+  engine::Ref<engine::AudioSource> myAudioSource;
   engine::Ref<engine::SceneObject> avatar;
+  /// The pickup's trigger volume: its box volume, or failing that its first volume.
+  engine::Ref<engine::Volume> myCollider;
   std::vector<int32_t> bonusDeck;
   int32_t randomBonus = -1;
   BonusTypology bonusTypologySelected = BonusTypology::live;

@@ -111,7 +111,8 @@ void Bullet::AimTarget(float rotationSpeed) {
   if (!t || !t->object().activeInHierarchy()) {
     targetAcquired = false;
     target.reset();
-    FindEnemies();
+    // an enemy shot has only the ship to aim at: searching would have it home on enemies
+    if (harm == Harm::enemy) FindEnemies();
     return;
   }
   engine::vec3 to = t->position() - node().position();

@@ -101,7 +101,7 @@ void LaserBeam::LaserShot() {
   float length = laserLength;
   for (size_t i = 0; i < rays.size(); ++i) {
     hits[i] = physics.raycast(rays[i].origin, rays[i].direction, laserLength, kLayerMask);
-    if (!hits[i]) continue;
+    if (!hits[i] || !hits[i]->volume) continue;
     engine::SceneObject& hit = hits[i]->volume->object();
     if (hit.compareTag("Bullet")) continue;
     if (hit.compareTag("Bonus")) {

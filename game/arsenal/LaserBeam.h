@@ -54,6 +54,8 @@ class LaserBeam : public ReusableWeapon {
   void onDisable() override;
   void onStart() override;
   void onFrame() override;
+  /// A beam harms only through its rays, never by a volume it may carry.
+  void onTrigger(engine::Volume&) override {}
   void VisualEffectON(bool showNow);
   void LaserShot();
 

@@ -72,7 +72,8 @@ void SmartMissile3D::goToTarget() {
   if (len == 0) return;
   m_direction = to / len * m_distanceInfluence.evaluate(1 - len / m_searchRange);
   body->velocity = steer(body->velocity, m_direction * m_guidanceIntensity);
-  if (glm::dot(body->velocity, body->velocity) > 0) node().lookAt(body->velocity);
+  // faces along its flight: the point one velocity ahead of itself, wherever it is
+  if (glm::dot(body->velocity, body->velocity) > 0) node().lookAt(node().position() + body->velocity);
 }
 
 void SmartMissile2D::describe(engine::Describe<SmartMissile2D>& d) { describeFields(d); }
@@ -98,7 +99,7 @@ void SmartMissile2D::goToTarget() {
   m_direction = to / len * m_distanceInfluence.evaluate(1 - len / m_searchRange);
   body->velocity = steer(body->velocity, m_direction * m_guidanceIntensity);
   if (glm::dot(body->velocity, body->velocity) > 0)
-    node().lookAt(engine::vec3(body->velocity.x, body->velocity.y, node().position().z));
+    node().lookAt(node().position() + engine::vec3(body->velocity.x, body->velocity.y, 0));
 }
 
 template class SmartMissileOf<engine::Body, engine::vec3>;

@@ -2,6 +2,7 @@
 // hits on an enemy's body to it.
 #include "game/enemies/Enemy.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/math/Interpolation.h"
 #include "game/arsenal/PermamentElementOnMap.h"
 #include "game/stage/PlayerShip.h"
@@ -31,6 +32,8 @@ void Enemy::describe(engine::Describe<Enemy>& d) {
       .field("enemyType", &Enemy::enemyType)
       .field("deactivateMeWhenDestroyed", &Enemy::deactivateMeWhenDestroyed)
       .field("myAudioClip", &Enemy::myAudioClip)
+      .field("getHitAudioFx", &Enemy::getHitAudioFx)
+      .field("myAudioSource", &Enemy::myAudioSource)
       .field("isFlashing", &Enemy::isFlashing)
       .field("maxPulses", &Enemy::maxPulses)
       .call("TakeDamage", &Enemy::TakeDamage)
@@ -40,6 +43,7 @@ void Enemy::describe(engine::Describe<Enemy>& d) {
 }
 
 void Enemy::onStart() {
+  myAudioSource = getComponent<engine::AudioSource>();
   if (engine::Renderer* r = avatarRenderer.get()) {
     engine::Material& m = r->material();
     if (m.hasProperty("_Color")) avatarOriginalColor = m.getColor("_Color");
@@ -109,7 +113,15 @@ void Enemy::PulseColor(Color color, float maxIntensity) {
 }
 
 void Enemy::PlayGetHit() {
-  // the hit sounds wait for the engine's audio sources; until then a hit is silent
+  engine::AudioSource* source = myAudioSource.get();
+  if (myAudioClip == MyAudioClip::Mute || !source) return;
+  SceneManager* sm = SceneManager::sceneManager.get();
+  engine::AudioClip* clip = nullptr;
+  if (myAudioClip == MyAudioClip::Custom)
+    clip = getHitAudioFx.get();
+  else if (sm)
+    clip = sm->enemyGetHitGenericSfx.get();
+  if (clip) source->playOneShot(clip, sm ? sm->audioEffectsVolume : 1.f);
 }
 
 void Enemy::DestroyMe() {
@@ -145,8 +157,13 @@ void Enemy::RestoreMe() {
 
 void Enemy::onTrigger(engine::Volume& other) { Touched(other.object()); }
 
+void Tank::describe(engine::Describe<Tank>&) {}
+
+void Tank::onTrigger(engine::Volume&) {}
+
 void EnemyAvatar::onTrigger(engine::Volume& other) {
-  if (Enemy* e = owner()) e->Touched(other.object());
+  // the owner's own contact handler, so a tank's body harms no more than the tank does
+  if (Enemy* e = owner()) e->onTrigger(other);
 }
 
 void EnemyAvatar::describe(engine::Describe<EnemyAvatar>& d) {

@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+
 namespace shmup {
 
 enum class EnemyType : int32_t { ship = 0, mine = 1, boss = 2, bossElement = 3 };
@@ -36,6 +41,8 @@ class Enemy : public engine::Behaviour {
   EnemyType enemyType = EnemyType::ship;
   bool deactivateMeWhenDestroyed = false;
   MyAudioClip myAudioClip = MyAudioClip::Mute;
+  engine::Asset<engine::AudioClip> getHitAudioFx;
+  engine::Ref<engine::AudioSource> myAudioSource;
   bool isFlashing = false;
   float maxPulses = 1;
 
@@ -61,6 +68,13 @@ class Enemy : public engine::Behaviour {
 
  protected:
   void setEmission(engine::Color c);
+};
+
+/// Tank: an enemy that does not harm the player's ship by touching it.
+class Tank : public Enemy {
+  ENGINE_COMPONENT(Tank, Enemy)
+ public:
+  void onTrigger(engine::Volume& other) override;
 };
 
 /// EnemyAvatar: on the object that carries an enemy's visible body and hit volume, so that

@@ -2,6 +2,7 @@
 // test writes, a scene built from JSON text, and frames stepped at a fixed 1/60 s.
 #pragma once
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/render/Render.h"
@@ -25,8 +26,7 @@ inline constexpr float kDt = 1.f / 60.f;
 struct Stage {
   Stage() {
     static bool registered = [] {
-      engine::ui::registerUITypes();
-      engine::registerRenderTypes();
+      engine::app::registerEngineTypes();
       shmup::registerGameTypes();
       return true;
     }();
