@@ -70,7 +70,7 @@ void BM_OffscreenBullets(benchmark::State& state) {
   state.counters["drawCalls"] = w.system<RenderSystem>().drawCalls();
   w.system<RenderSystem>().setDevice(nullptr);
 }
-BENCHMARK(BM_OffscreenBullets)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OffscreenBullets)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

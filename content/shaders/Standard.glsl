@@ -19,7 +19,8 @@ uniform vec4 _MainTex_ST;
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
   v_world = world.xyz;
-  v_normal = transpose(inverse(mat3(a_model))) * a_normal;
+  // exact for uniform scale, which is what the game uses; an inverse per vertex costs too much
+  v_normal = mat3(a_model) * a_normal;
   v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
   gl_Position = _ViewProjMatrix * world;
 }

@@ -21,6 +21,7 @@ namespace engine {
 class World;
 class RenderTarget;
 class Material;
+class Shader;
 class RenderSystem;
 class Camera;
 
@@ -29,7 +30,9 @@ class GraphicsDevice {
   /// nullptr (with the reason in *error) when no window or GL 3.3 context can be had.
   static std::unique_ptr<GraphicsDevice> createWindow(std::string_view title, int width, int height,
                                                       std::string* error);
-  static std::unique_ptr<GraphicsDevice> createOffscreen(int width, int height, std::string* error);
+  /// `gles`: an OpenGL ES 3.0 context instead of desktop GL 3.3, to hold the shaders to GLSL ES.
+  static std::unique_ptr<GraphicsDevice> createOffscreen(int width, int height, std::string* error,
+                                                         bool gles = false);
   /// The device that drawing calls from image effects go to (the last one made and alive).
   static GraphicsDevice* current();
 
@@ -50,6 +53,8 @@ class GraphicsDevice {
   bool writePng(const std::string& path, std::string* error);
   /// Waits until everything drawn so far is done (benchmarks: the GPU's time counts too).
   virtual void finish() = 0;
+  /// Compiles every pass of a shader now; false with the driver's message (content checks).
+  virtual bool compile(const Shader& shader, std::string* error) = 0;
   /// Draw calls of the last frame.
   virtual int drawCalls() const = 0;
   virtual std::string description() const = 0;

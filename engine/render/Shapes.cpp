@@ -83,7 +83,8 @@ Mesh bossElement() {
   return m;
 }
 
-Mesh bullet() { return capsule(0.08f, 0.4f, 10, 4); }
+// bullets come in thousands: few triangles each
+Mesh bullet() { return capsule(0.08f, 0.4f, 6, 2); }
 
 Mesh missile() {
   Mesh m = lathe({{0, -0.3f}, {0.06f, -0.28f}, {0.06f, 0.18f}, {0, 0.3f}}, 12, false);

@@ -77,7 +77,8 @@ GraphicsDevice* getCurrent() { return currentDevice(); }
 
 GraphicsDevice* GraphicsDevice::current() { return gl::getCurrent(); }
 
-std::unique_ptr<GraphicsDevice> GraphicsDevice::createOffscreen(int width, int height, std::string* error) {
+std::unique_ptr<GraphicsDevice> GraphicsDevice::createOffscreen(int width, int height, std::string* error,
+                                                                bool wantGles) {
   using namespace gl;
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
     if (error) *error = fmt::format("offscreen size {} x {} is out of range (1 to 16384)", width, height);
@@ -104,7 +105,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::createOffscreen(int width, int h
   bool gles = false;
   const EGLint coreAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  if (eglBindAPI(EGL_OPENGL_API))
+  if (!wantGles && eglBindAPI(EGL_OPENGL_API))
     ctx->context = eglCreateContext(ctx->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, coreAttribs);
   if (ctx->context == EGL_NO_CONTEXT) {
     // a driver without desktop GL may still offer GLES 3

@@ -75,7 +75,7 @@ bool GlDevice::init(std::string* error) {
       if (error) *error = fmt::format("the built-in shader {} is missing from {}/shaders", name, "content");
       return false;
     }
-    if (!compile(**slot, error)) return false;
+    if (!compileOnce(**slot, error)) return false;
   }
   lineMaterial_ = Material::findAsset("Default-Line");
   if (!makeTarget(screen_, width_, height_, error)) return false;
@@ -173,6 +173,12 @@ void GlDevice::resize(int w, int h) {
 // ---- programs
 
 bool GlDevice::compile(const Shader& s, std::string* error) {
+  ctx_->makeCurrent();
+  s.gpuDevice = 0;  // asked for explicitly: compile afresh, so the message is reported again
+  return compileOnce(s, error);
+}
+
+bool GlDevice::compileOnce(const Shader& s, std::string* error) {
   if (s.gpuDevice == id_) return !s.gpuPrograms.empty() && s.gpuPrograms[0] != 0;
   s.gpuDevice = id_;
   s.gpuPrograms.assign(static_cast<size_t>(s.passes), 0);
@@ -225,7 +231,7 @@ bool GlDevice::compile(const Shader& s, std::string* error) {
 }
 
 GlDevice::Program* GlDevice::program(const Shader& s, int pass) {
-  if (s.gpuDevice != id_ && !compile(s, nullptr)) return nullptr;
+  if (s.gpuDevice != id_ && !compileOnce(s, nullptr)) return nullptr;
   if (pass < 0 || static_cast<size_t>(pass) >= s.gpuPrograms.size()) return nullptr;
   uint32_t index = s.gpuPrograms[static_cast<size_t>(pass)];
   return index ? &programs_[index - 1] : nullptr;

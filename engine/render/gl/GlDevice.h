@@ -57,6 +57,7 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   void present() override;
   void readPixels(std::vector<uint8_t>& rgba) override;
   void finish() override;
+  bool compile(const Shader& s, std::string* error) override;
   int drawCalls() const override { return lastDrawCalls_; }
   std::string description() const override { return ctx_->description(); }
   void blit(RenderTarget& src, RenderTarget& dst, Material* material, int pass) override;
@@ -86,7 +87,7 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   bool makeTarget(RenderTarget& t, int w, int h, std::string* error);
   void freeTarget(RenderTarget& t);
   Program* program(const Shader& s, int pass);
-  bool compile(const Shader& s, std::string* error);
+  bool compileOnce(const Shader& s, std::string* error);
   void applyState(const Shader& s);
   /// Sets the globals, then the shader's defaults and the material's values; binds textures.
   void applyProperties(Program& p, const Material* m);

@@ -222,3 +222,27 @@ TEST_F(Offscreen, AScreenshotIsAPngFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// every shader of the content compiles both as GLSL 3.30 core and as GLSL ES 3.00
+TEST(ShaderFiles, EveryShaderCompilesForDesktopGlAndGles) {
+  rprobes::registerAll();
+  for (bool gles : {false, true}) {
+    std::string err;
+    auto device = GraphicsDevice::createOffscreen(16, 16, &err, gles);
+    if (!device) GTEST_SKIP() << "no offscreen " << (gles ? "GLES" : "GL") << " device: " << err;
+    pinDriverLibraries();
+    int n = 0;
+    for (auto& f : std::filesystem::directory_iterator(content::root() + "/shaders")) {
+      if (f.path().extension() != ".glsl") continue;
+      Shader* s = Shader::find(f.path().stem().string());
+      ASSERT_NE(s, nullptr) << f.path();
+      EXPECT_TRUE(device->compile(*s, &err)) << (gles ? "GLES: " : "GL: ") << err;
+      ++n;
+    }
+    EXPECT_GT(n, 5);
+  }
+}
+
+}  // namespace
