@@ -133,7 +133,7 @@ Bounds LineRenderer::worldBounds() const {
 // ---- Light
 
 void Light::describe(Describe<Light>& d) {
-  d.field("type", &Light::lightType)
+  d.field("lightType", &Light::lightType)  // "type" names the component in scene files
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)
       .field("range", &Light::range)
