@@ -17,7 +17,6 @@ namespace engine::gl {
   X(PFNGLDISABLEPROC, Disable)                                                                     \
   X(PFNGLCLEARPROC, Clear)                                                                         \
   X(PFNGLCLEARCOLORPROC, ClearColor)                                                               \
-  X(PFNGLCLEARDEPTHPROC, ClearDepth)                                                               \
   X(PFNGLDEPTHMASKPROC, DepthMask)                                                                 \
   X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                 \
   X(PFNGLBLENDFUNCPROC, BlendFunc)                                                                 \

@@ -398,7 +398,6 @@ void GlDevice::beginFrame(RenderSystem&) {
   api.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   api.DepthMask(GL_TRUE);
   api.ClearColor(0, 0, 0, 1);
-  api.ClearDepth(1.0);
   api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 

@@ -2,6 +2,7 @@
 // materials by name, particle settings as nested records, and clear errors for bad names.
 #include "Probes.h"
 
+#include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -67,6 +68,24 @@ TEST_F(SceneFileTest, UnknownMeshesAndMaterialsAreContentErrorsNamingTheField) {
       EXPECT_NE(msg.find(field), std::string::npos) << msg;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneFileTest, ALinePointOutOfRangeIsRefusedWithAnErrorNotWrittenPastTheEnd) {
+  auto& line = world.create("Beam").addComponent<LineRenderer>();
+  line.setPositionCount(2);
+  log::Capture capture;
+  line.setPosition(2, {1, 1, 1});
+  line.setPosition(-1, {1, 1, 1});
+  EXPECT_EQ(capture.count(LogLevel::Error), 2);
+  EXPECT_TRUE(capture.contains("Beam"));
+  EXPECT_EQ(line.positionCount(), 2);
+  EXPECT_EQ(line.getPosition(7), vec3(0));
+  line.setPosition(1, {0, 0, 5});
+  EXPECT_EQ(line.getPosition(1), vec3(0, 0, 5));
 }
 
 }  // namespace
