@@ -1,5 +1,6 @@
-// The collision kernel: hashed uniform grid by counting sort, pairs once each, sorted contact
-// diff, and the grid walks behind ray casts and overlaps.
+// The collision kernel: uniform grid by counting sort (dense or hashed), pairs once each, cell
+// look-ups for volumes kept out of the grid, sorted contact diff, and the grid walks behind ray
+// casts and overlaps.
 #include "engine/physics/CollisionSpace.h"
 
 #include <algorithm>
@@ -176,8 +177,7 @@ void CollisionSpace::cellCoords(vec3 p, int32_t c[3]) const {
     // clamp in float first: converting an out-of-range float to int is undefined; and floor
     // by truncation, since without SSE4.1 std::floor is a library call in the hottest loop
     float f = p[k] * invCell_ + float(kCellOffset);
-    f = f < 0.f ? 0.f : (f > float(kCellMax) ? float(kCellMax) : f);
-    c[k] = static_cast<int32_t>(f);
+    c[k] = static_cast<int32_t>(std::min(std::max(f, 0.f), float(kCellMax)));
   }
 }
 
@@ -187,8 +187,47 @@ uint64_t CollisionSpace::cellKey(vec3 p) const {
   return pack(c[0], c[1], c[2]);
 }
 
-uint32_t CollisionSpace::bucketOf(uint64_t key) const {
-  return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> bucketShift_);
+bool CollisionSpace::slotOf(int32_t x, int32_t y, int32_t z, uint32_t& slot) const {
+  if (dense_) {
+    if (x < cellLo_[0] || x > cellHi_[0] || y < cellLo_[1] || y > cellHi_[1] || z < cellLo_[2] ||
+        z > cellHi_[2])
+      return false;
+    slot = uint32_t(x - cellLo_[0]) + dimX_ * uint32_t(y - cellLo_[1]) + dimXY_ * uint32_t(z - cellLo_[2]);
+    return true;
+  }
+  slot = static_cast<uint32_t>((pack(x, y, z) * 0x9E3779B97F4A7C15ull) >> bucketShift_);
+  return true;
+}
+
+// A volume's class is its layer and whether it is active (a trigger or dynamic): two classes
+// interact when their layers meet and one of them is active. A set of classes none of which
+// interacts with another, itself included, need not be in the grid at all: its volumes look
+// up the cells they cover. Taken greedily, largest class first.
+uint64_t CollisionSpace::probeClasses(const uint32_t* classCount) const {
+  uint64_t edges[64];
+  for (int c = 0; c < 64; ++c) {
+    uint32_t m = matrix_.mask(c >> 1);
+    uint64_t e = 0;
+    for (int l = 0; l < 32; ++l) {
+      if (!((m >> l) & 1u)) continue;
+      e |= 1ull << (2 * l + 1);
+      if (c & 1) e |= 1ull << (2 * l);
+    }
+    edges[c] = e;
+  }
+  uint64_t chosen = 0, blocked = 0, done = 0;
+  for (;;) {
+    int best = -1;
+    for (int c = 0; c < 64; ++c)
+      if (!((done >> c) & 1) && classCount[c] > 0 && (best < 0 || classCount[c] > classCount[best]))
+        best = c;
+    if (best < 0) break;
+    done |= 1ull << best;
+    if (((edges[best] | blocked) >> best) & 1) continue;
+    chosen |= 1ull << best;
+    blocked |= edges[best];
+  }
+  return chosen;
 }
 
 void CollisionSpace::consider(uint32_t i, uint32_t j) {
@@ -221,66 +260,85 @@ void CollisionSpace::buildGrid(bool findPairs) {
   const uint32_t n = static_cast<uint32_t>(shapes_.size());
   gridCount_ = n;
   huge_.clear();
+  hosted_.clear();
+  probes_.clear();
   if (findPairs) {
     current_.clear();
     pushRecs_.clear();
   }
   gridDirty_ = false;
   gridCells_ = false;
+  gridAll_ = true;
+  dense_ = false;
   entries_.clear();
 
-  // the typical volume size, ignoring the few big ones (walls) that would coarsen the grid
-  double sum = 0;
-  uint32_t counted = 0;
-  float reach = 0;
+  // raw pointers: through the members every store would force the vectors to be re-read
+  uint8_t* flags = flags_.data();
+  const uint8_t* layers = layer_.data();
+  const vec3* mins = min_.data();
+  const vec3* maxs = max_.data();
+
+  uint32_t classCount[64] = {};
+  vec3 reach3(0);
   for (uint32_t i = 0; i < n; ++i) {
-    flags_[i] &= static_cast<uint8_t>(~(kHuge | kLost));
-    vec3 lo = min_[i], hi = max_[i];
+    uint8_t f = static_cast<uint8_t>(flags[i] & ~(kHuge | kLost));
+    vec3 lo = mins[i], hi = maxs[i];
     if (!finite(lo) || !finite(hi)) {
-      flags_[i] |= kLost;
+      flags[i] = f | kLost;
       continue;
     }
-    vec3 e = hi - lo;
-    sum += std::max(e.x, std::max(e.y, e.z));
-    for (int k = 0; k < 3; ++k) reach = std::max(reach, std::max(-lo[k], hi[k]));
-    ++counted;
+    flags[i] = f;
+    reach3 = glm::max(reach3, glm::max(-lo, hi));
+    ++classCount[(layers[i] << 1) | ((f & (kTrigger | kDynamic)) != 0)];
   }
-  if (counted == 0) return;
-  double mean = sum / counted, sum2 = 0;
-  uint32_t counted2 = 0;
+  const uint64_t probing = findPairs ? probeClasses(classCount) : 0;
+  // the cell from the median size of a sample of the volumes: a few walls or a crowd of
+  // specks then cannot drag it far from what most volumes need
+  sizes_.clear();
+  const uint32_t stride = std::max<uint32_t>(1, n / 255);
   for (uint32_t i = 0; i < n; ++i) {
-    if (flags_[i] & kLost) continue;
-    vec3 e = max_[i] - min_[i];
-    float m = std::max(e.x, std::max(e.y, e.z));
-    if (m <= 4 * mean) sum2 += m, ++counted2;
+    uint8_t f = flags[i];
+    if (f & kLost) continue;
+    uint32_t c = (layers[i] << 1) | ((f & (kTrigger | kDynamic)) != 0);
+    ((probing >> c) & 1 ? probes_ : hosted_).push_back(i);
+    if (i % stride == 0) {
+      vec3 e = maxs[i] - mins[i];
+      sizes_.push_back(std::max(e.x, std::max(e.y, e.z)));
+    }
   }
-  float cell = static_cast<float>(counted2 ? sum2 / counted2 : mean) * cellScale;
+  if (hosted_.empty() && probes_.empty()) return;
+  gridAll_ = probes_.empty();
+  if (sizes_.empty()) {  // every sampled volume was lost
+    uint32_t i = hosted_.empty() ? probes_[0] : hosted_[0];
+    vec3 e = maxs[i] - mins[i];
+    sizes_.push_back(std::max(e.x, std::max(e.y, e.z)));
+  }
+  std::nth_element(sizes_.begin(), sizes_.begin() + sizes_.size() / 2, sizes_.end());
+  float reach = std::max(reach3.x, std::max(reach3.y, reach3.z));
+  float cell = sizes_[sizes_.size() / 2] * cellScale;
   // keep every cell coordinate within the 21 bits a key holds for it
   cell = std::max({cell, 1e-4f, reach / float(kCellOffset - 2)});
   invCell_ = 1.f / cell;
 
-  // bucket table sized from the last build's entry count; a poor guess only lengthens chains
-  uint32_t buckets =
-      std::bit_ceil(static_cast<uint32_t>(std::max<size_t>({64, lastEntries_, size_t(n)})));
-  bucketShift_ = 64 - std::countr_zero(buckets);
-  bucketStart_.assign(size_t(buckets) + 1, 0);
+  // Volumes kept out of the grid look up only the cell of their lowest corner. For that, each
+  // placed volume also covers the cells that a probe's corner can be in while it touches it:
+  // its box grown downwards by the largest probe. Probes bigger than a cell would grow every
+  // placed volume too much; they look up every cell they cover instead.
+  vec3 grow(0);
+  for (uint32_t i : probes_) {
+    vec3 e = maxs[i] - mins[i];
+    if (e.x <= cell && e.y <= cell && e.z <= cell) grow = glm::max(grow, e);
+  }
+  grow *= 1.001f;  // rounding in mins - grow must never leave a touching probe's cell out
+
   ranges_.resize(n);
-  // raw pointers: through the members every store would force the vectors to be re-read
-  uint32_t* start = bucketStart_.data();
   Range* ranges = ranges_.data();
-  uint8_t* flags = flags_.data();
-  const vec3* mins = min_.data();
-  const vec3* maxs = max_.data();
-  const uint32_t shift = bucketShift_;
-  auto bucket = [shift](uint64_t key) {
-    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
-  };
   vec3 lo(INFINITY), hi(-INFINITY);
+  int32_t clo[3] = {kCellMax, kCellMax, kCellMax}, chi[3] = {0, 0, 0};
   size_t count = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (flags[i] & kLost) continue;
+  for (uint32_t i : hosted_) {
     Range r;
-    cellCoords(mins[i], r.lo);
+    cellCoords(mins[i] - grow, r.lo);
     cellCoords(maxs[i], r.hi);
     ranges[i] = r;
     int64_t cells = int64_t(r.hi[0] - r.lo[0] + 1) * (r.hi[1] - r.lo[1] + 1) * (r.hi[2] - r.lo[2] + 1);
@@ -291,61 +349,142 @@ void CollisionSpace::buildGrid(bool findPairs) {
     }
     lo = glm::min(lo, mins[i]);
     hi = glm::max(hi, maxs[i]);
+    for (int k = 0; k < 3; ++k) clo[k] = std::min(clo[k], r.lo[k]), chi[k] = std::max(chi[k], r.hi[k]);
     count += size_t(cells);
-    for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
-      for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-        for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) ++start[bucket(pack(x, y, z)) + 1];
   }
-  lastEntries_ = count;
   gridMin_ = lo;
   gridMax_ = hi;
   gridCells_ = count > 0;
-  for (uint32_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+  lastEntries_ = count;
+
+  uint32_t slots = 1;
+  if (gridCells_) {
+    int64_t box = int64_t(chi[0] - clo[0] + 1) * (chi[1] - clo[1] + 1) * (chi[2] - clo[2] + 1);
+    // dense while the box holds not many more cells than there are entries: then the table
+    // is no bigger than a hash table would be, and neighbours in x are neighbours in memory
+    dense_ = box <= int64_t(4 * count + 4096) && box < (int64_t(1) << 26);
+    if (dense_) {
+      for (int k = 0; k < 3; ++k) cellLo_[k] = clo[k], cellHi_[k] = chi[k];
+      dimX_ = uint32_t(chi[0] - clo[0] + 1);
+      dimXY_ = dimX_ * uint32_t(chi[1] - clo[1] + 1);
+      slots = uint32_t(box);
+    } else {
+      slots = std::bit_ceil(static_cast<uint32_t>(std::max<size_t>(64, count)));
+      bucketShift_ = 64 - std::countr_zero(slots);
+      for (int k = 0; k < 3; ++k) cellLo_[k] = 0, cellHi_[k] = kCellMax;
+    }
+  }
+  bucketStart_.assign(size_t(slots) + 1, 0);
+  uint32_t* start = bucketStart_.data();
+  for (uint32_t i : hosted_) {
+    if (flags[i] & kHuge) continue;
+    const Range r = ranges[i];
+    uint32_t s = 0;
+    for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
+      for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+        for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+          if (slotOf(x, y, z, s)) ++start[s + 1];
+  }
+  for (uint32_t b = 0; b < slots; ++b) start[b + 1] += start[b];
   entries_.resize(count);
   Entry* out = entries_.data();
-  const uint8_t* layers = layer_.data();
-  for (uint32_t i = 0; i < n; ++i) {
-    if (flags[i] & (kLost | kHuge)) continue;
-    const Range r = ranges[i];
+  for (uint32_t i : hosted_) {
     const uint8_t f = flags[i], l = layers[i];
-    for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+    if (f & kHuge) continue;
+    const Range r = ranges[i];
+    uint32_t s = 0;
+    for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
       for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-        for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
-          uint64_t key = pack(x, y, z);
+        for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
           uint8_t lowest = static_cast<uint8_t>((x == r.lo[0]) | ((y == r.lo[1]) << 1) | ((z == r.lo[2]) << 2));
-          out[start[bucket(key)]++] = Entry{key, i, lowest, f, l, 0};
+          if (slotOf(x, y, z, s)) out[start[s]++] = Entry{pack(x, y, z), i, lowest, f, l, 0};
         }
   }
-  // the scatter left each bucket's start at the next one's; shift back
-  for (uint32_t b = buckets; b > 0; --b) start[b] = start[b - 1];
+  // the scatter left each slot's start at the next one's; shift back
+  for (uint32_t b = slots; b > 0; --b) start[b] = start[b - 1];
   start[0] = 0;
 
-  if (!findPairs) return;
-
   const Entry* en = entries_.data();
-  for (uint32_t b = 0; b < buckets; ++b) {
-    uint32_t s = start[b], e = start[b + 1];
-    for (uint32_t x = s; x + 1 < e; ++x) {
-      const Entry& p = en[x];
-      uint32_t meets = matrix_.mask(p.layer);
-      const vec3 pmin = mins[p.index], pmax = maxs[p.index];
-      for (uint32_t y = x + 1; y < e; ++y) {
-        const Entry& q = en[y];
-        if (q.key != p.key) continue;
-        // two solids that no dynamic body carries never matter to anyone
-        if (!((p.flags | q.flags) & (kTrigger | kDynamic))) continue;
-        if (!((meets >> q.layer) & 1u)) continue;
-        // a pair sharing several cells is taken only in the first: on each axis, the cell
-        // where one of the two begins
-        if ((p.lowest | q.lowest) != 7) continue;
-        const vec3 qmin = mins[q.index], qmax = maxs[q.index];
-        if (pmin.x > qmax.x || qmin.x > pmax.x || pmin.y > qmax.y || qmin.y > pmax.y ||
-            pmin.z > qmax.z || qmin.z > pmax.z)
-          continue;
-        consider(p.index, q.index);
+  if (findPairs && gridCells_) {
+    for (uint32_t b = 0; b < slots; ++b) {
+      uint32_t s = start[b], e = start[b + 1];
+      for (uint32_t x = s; x + 1 < e; ++x) {
+        const Entry& p = en[x];
+        uint32_t meets = matrix_.mask(p.layer);
+        const vec3 pmin = mins[p.index], pmax = maxs[p.index];
+        for (uint32_t y = x + 1; y < e; ++y) {
+          const Entry& q = en[y];
+          if (q.key != p.key) continue;
+          // two solids that no dynamic body carries never matter to anyone
+          if (!((p.flags | q.flags) & (kTrigger | kDynamic))) continue;
+          if (!((meets >> q.layer) & 1u)) continue;
+          // a pair sharing several cells is taken only in the first: on each axis, the cell
+          // where one of the two begins
+          if ((p.lowest | q.lowest) != 7) continue;
+          const vec3 qmin = mins[q.index], qmax = maxs[q.index];
+          if (pmin.x > qmax.x || qmin.x > pmax.x || pmin.y > qmax.y || qmin.y > pmax.y ||
+              pmin.z > qmax.z || qmin.z > pmax.z)
+            continue;
+          consider(p.index, q.index);
+        }
       }
     }
   }
+
+  const uint32_t* meetsOf = meets_.data();
+  auto candidate = [&](uint32_t i, const Entry& q, vec3 pmin, vec3 pmax) {
+    if (!((meetsOf[i] >> q.layer) & 1u)) return;
+    if (!((flags[i] | q.flags) & (kTrigger | kDynamic))) return;
+    const vec3 qmin = mins[q.index], qmax = maxs[q.index];
+    if (pmin.x > qmax.x || qmin.x > pmax.x || pmin.y > qmax.y || qmin.y > pmax.y ||
+        pmin.z > qmax.z || qmin.z > pmax.z)
+      return;
+    consider(i, q.index);
+  };
+  for (uint32_t i : probes_) {
+    const vec3 pmin = mins[i], pmax = maxs[i];
+    const vec3 e = pmax - pmin;
+    if (e.x <= cell && e.y <= cell && e.z <= cell) {
+      if (!gridCells_) continue;
+      int32_t c[3];
+      cellCoords(pmin, c);
+      uint32_t s;
+      if (!slotOf(c[0], c[1], c[2], s)) continue;
+      uint32_t e0 = start[s], e1 = start[s + 1];
+      if (e0 == e1) continue;
+      const uint64_t key = pack(c[0], c[1], c[2]);
+      for (uint32_t k = e0; k < e1; ++k)
+        if (en[k].key == key) candidate(i, en[k], pmin, pmax);
+      continue;
+    }
+    Range r;
+    cellCoords(pmin, r.lo);
+    cellCoords(pmax, r.hi);
+    int64_t cells = int64_t(r.hi[0] - r.lo[0] + 1) * (r.hi[1] - r.lo[1] + 1) * (r.hi[2] - r.lo[2] + 1);
+    if (cells > kMaxCellsPerVolume) {
+      flags[i] |= kHuge;
+      huge_.push_back(i);
+      continue;
+    }
+    if (!gridCells_) continue;
+    int32_t x0 = std::max(r.lo[0], clo[0]), x1 = std::min(r.hi[0], chi[0]);
+    int32_t y0 = std::max(r.lo[1], clo[1]), y1 = std::min(r.hi[1], chi[1]);
+    int32_t z0 = std::max(r.lo[2], clo[2]), z1 = std::min(r.hi[2], chi[2]);
+    uint32_t s = 0;
+    // the first cell both cover, as for two placed volumes
+    for (int32_t z = z0; z <= z1; ++z)
+      for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+          if (!slotOf(x, y, z, s)) continue;
+          const uint64_t key = pack(x, y, z);
+          const uint8_t lowest =
+              static_cast<uint8_t>((x == r.lo[0]) | ((y == r.lo[1]) << 1) | ((z == r.lo[2]) << 2));
+          for (uint32_t k = start[s]; k < start[s + 1]; ++k)
+            if (en[k].key == key && (lowest | en[k].lowest) == 7) candidate(i, en[k], pmin, pmax);
+        }
+  }
+
+  if (!findPairs) return;
   for (size_t k = 0; k < huge_.size(); ++k) {
     uint32_t h = huge_[k];
     Aabb hb{min_[h], max_[h]};
@@ -359,7 +498,7 @@ void CollisionSpace::buildGrid(bool findPairs) {
 }
 
 void CollisionSpace::ensureGrid() {
-  if (gridDirty_) buildGrid(false);
+  if (gridDirty_ || !gridAll_) buildGrid(false);
 }
 
 void CollisionSpace::step() {
@@ -450,9 +589,10 @@ std::optional<CollisionSpace::Hit> CollisionSpace::raycast(vec3 origin, vec3 dir
       }
       for (int guard = 0; guard < (1 << 24); ++guard) {
         uint64_t key = pack(c[0], c[1], c[2]);
-        uint32_t b = bucketOf(key);
-        for (uint32_t e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e)
-          if (entries_[e].key == key) test(entries_[e].index);
+        uint32_t b;
+        if (slotOf(c[0], c[1], c[2], b))
+          for (uint32_t e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e)
+            if (entries_[e].key == key) test(entries_[e].index);
         int k = tMax[0] < tMax[1] ? (tMax[0] < tMax[2] ? 0 : 2) : (tMax[1] < tMax[2] ? 1 : 2);
         float exit = tMax[k];
         // nothing in a later cell can come closer than what this cell already gave
@@ -501,9 +641,10 @@ void CollisionSpace::overlap(const Shape& shape, uint32_t layerMask, std::vector
         for (int32_t y = c0[1]; y <= c1[1]; ++y)
           for (int32_t z = c0[2]; z <= c1[2]; ++z) {
             uint64_t key = pack(x, y, z);
-            uint32_t b = bucketOf(key);
-            for (uint32_t e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e)
-              if (entries_[e].key == key) test(entries_[e].index);
+            uint32_t b;
+            if (slotOf(x, y, z, b))
+              for (uint32_t e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e)
+                if (entries_[e].key == key) test(entries_[e].index);
           }
     }
   }

@@ -1,8 +1,11 @@
 /// CollisionSpace: the collision kernel, independent of the scene graph. Volumes are proxies
 /// in contiguous arrays (world shape, bounds, layer, trigger and dynamic flags); each step
-/// rebuilds a hashed uniform grid by counting sort, finds the overlapping pairs once each,
-/// diffs the sorted trigger contacts against the last step's for enter and exit, and lists
-/// the push-outs of dynamic solids. Queries (ray, sphere, any shape) run on the same grid.
+/// rebuilds a uniform grid by counting sort (dense over the volumes' extent, hashed when that
+/// is too sparse), finds the overlapping pairs once each, diffs the sorted trigger contacts
+/// against the last step's for enter and exit, and lists the push-outs of dynamic solids.
+/// Volumes of a kind that can only meet other kinds (shots that ignore shots) are not placed
+/// in the step's grid: each looks up the cells it covers instead. Queries (ray, sphere, any
+/// shape) run on a grid of every volume, built at the first query after a step.
 ///
 ///   CollisionSpace space;
 ///   ProxyId shot = space.add({Shape::sphere(pos, 0.1f), kShotLayer, /*trigger*/ true});
@@ -106,8 +109,8 @@ class CollisionSpace {
     overlap(Shape::sphere(center, radius), layerMask, out);
   }
 
-  /// Grid cell edge = this × the typical volume size. Larger cells put each volume in fewer
-  /// cells at the price of more candidate pairs; 3 measured best for swarms of small spheres.
+  /// Grid cell edge = this × the typical (median) size of the volumes placed in the grid.
+  /// Larger cells put each volume in fewer cells at the price of more candidate pairs.
   float cellScale = 3.f;
 
  private:
@@ -139,7 +142,8 @@ class CollisionSpace {
   void ensureGrid();
   uint64_t cellKey(vec3 p) const;
   void cellCoords(vec3 p, int32_t c[3]) const;
-  uint32_t bucketOf(uint64_t key) const;
+  bool slotOf(int32_t x, int32_t y, int32_t z, uint32_t& slot) const;
+  uint64_t probeClasses(const uint32_t* classCount) const;
   void consider(uint32_t i, uint32_t j);
   bool accepts(uint32_t i, uint32_t layerMask, bool hitTriggers) const;
 
@@ -165,6 +169,10 @@ class CollisionSpace {
   bool gridDirty_ = true;
   uint32_t gridCount_ = 0;  // proxies [0, gridCount_) were placed; later ones are tested one by one
   bool gridCells_ = false;  // some volume was placed in cells
+  bool gridAll_ = true;     // every volume is in the grid, not only the step's hosted ones
+  bool dense_ = false;      // cell slot = x + y * w + z * w * h over the grid's cell box
+  int32_t cellLo_[3] = {0, 0, 0}, cellHi_[3] = {-1, -1, -1};
+  uint32_t dimX_ = 0, dimXY_ = 0;
   float invCell_ = 1;
   vec3 gridMin_{0}, gridMax_{0};
   uint32_t bucketShift_ = 58;
@@ -173,6 +181,8 @@ class CollisionSpace {
   std::vector<Entry> entries_;
   std::vector<Range> ranges_;
   std::vector<uint32_t> huge_;  // too big to place in cells; tested one by one
+  std::vector<uint32_t> hosted_, probes_;
+  std::vector<float> sizes_;
   uint32_t stampNow_ = 0;
 
   // results

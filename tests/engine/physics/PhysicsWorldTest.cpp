@@ -98,6 +98,29 @@ TEST_F(Physics, TriggerReachesBothSidesAndTheBodysObjectOnce) {
   EXPECT_EQ(take(), (Lines{"Avatar exit Shot", "Ship exit Shot", "Shot exit Avatar"}));
 }
 
+TEST_F(Physics, ReParentedVolumeRidesOnItsNewParentsBody) {
+  SceneObject& ship = object("Ship", {0, 0, 0});
+  ship.addComponent<Body>().isKinematic = true;
+  SceneObject& avatar = object("Avatar", {0, 0, 0});
+  sphere(avatar, 0.5f, false);
+  SceneObject& shot = object("Shot", {-3, 0, 0});
+  sphere(shot, 0.2f, true);
+  steps();
+  // no body is switched on or off here: the move alone must be noticed
+  avatar.node().setParent(&ship.node());
+  shot.node().setPosition({-0.6f, 0, 0});
+  steps();
+  EXPECT_EQ(take(), (Lines{"Avatar enter Shot", "Ship enter Shot", "Shot enter Avatar"}));
+
+  avatar.node().setParent(nullptr);
+  shot.node().setPosition({-3, 0, 0});
+  steps();
+  take();
+  shot.node().setPosition({-0.6f, 0, 0});
+  steps();
+  EXPECT_EQ(take(), (Lines{"Avatar enter Shot", "Shot enter Avatar"})) << "no longer the ship's";
+}
+
 TEST_F(Physics, LayersTheMatrixKeepsApartNeverMeet) {
   physics.setLayerMatrix(physics::LayerMatrix::parse(
       R"({"layers": {"8": "Player", "9": "PlayerShot"}, "ignore": [["Player", "PlayerShot"]]})",
