@@ -84,9 +84,11 @@ void Bullet::AimNow() {
 void Bullet::FindEnemies() {
   engine::log::info("FindEnemies");
   enemyTargets.clear();
-  scratch_.clear();
-  world().findAllWithTag("Enemy", scratch_);
-  for (engine::SceneObject* o : scratch_) {
+  // one list for every bullet's search, so a search does not allocate once warm
+  static std::vector<engine::SceneObject*> tagged;
+  tagged.clear();
+  world().findAllWithTag("Enemy", tagged);
+  for (engine::SceneObject* o : tagged) {
     if (EnemyAvatar* avatar = o->getComponent<EnemyAvatar>()) {
       Enemy* e = avatar->owner();
       if (e && e->enabled() && e->vulnerable) enemyTargets.emplace_back(&o->node());

@@ -3,6 +3,7 @@
 /// on a target, and removes itself on contact (with a pooled spark) or when it leaves the view.
 #pragma once
 
+#include "game/arsenal/Recycled.h"
 #include "game/arsenal/Weapon.h"
 
 #include <string>
@@ -13,9 +14,9 @@ namespace shmup {
 class Bullet : public Weapon {
   ENGINE_COMPONENT(Bullet, Weapon)
  public:
-  std::vector<float> speed;
+  RecycledVector<float> speed;
   int speedSelected = 0;
-  std::vector<float> speedDuration;
+  RecycledVector<float> speedDuration;
   float acceleration = 0;
   float currentAcceleration = 0;
   engine::Ref<engine::Node> myTransform;
@@ -25,7 +26,7 @@ class Bullet : public Weapon {
   float aimingDelay = 0;
   float maneuverability = 0;
   float maneuverabilityIncrement = 0.01f;
-  std::vector<engine::Ref<engine::Node>> enemyTargets;
+  RecycledVector<engine::Ref<engine::Node>> enemyTargets;
   engine::Ref<engine::SceneObject> sparkFX;
 
   void onCreate() override;
@@ -44,9 +45,6 @@ class Bullet : public Weapon {
 
   /// A schedule the bullet cannot follow is a content error.
   std::string contentError() const;
-
- private:
-  std::vector<engine::SceneObject*> scratch_;  // kept so a search does not allocate once warm
 };
 
 /// OutScreenTrigger: on a bullet's visible model; removes the bullet when the model is no

@@ -82,6 +82,7 @@ class SmartMissileOf : public SmartMissile {
         .field("m_guidanceIntensity", &D::m_guidanceIntensity)
         .field("m_distanceInfluence", &D::m_distanceInfluence)
         .field("m_targetOffset", &D::m_targetOffset)
+        .field("m_targetTag", &D::m_targetTag)
         .property("TargetTag", &D::TargetTag, &D::setTargetTag)
         .field("m_zoneColor", &D::m_zoneColor)
         .field("m_lineColor", &D::m_lineColor)

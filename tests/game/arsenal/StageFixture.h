@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UISystem.h"
 #include "game/Registry.h"
+#include "game/stage/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ struct Stage {
     previousRoot = engine::content::root();
     engine::content::setRoot(dir.string());
     engine::Random::global().reseed(1);
+    // the stage hub of an earlier test's world must not be found through this one's handles
+    shmup::SceneManager::sceneManager.reset();
   }
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
