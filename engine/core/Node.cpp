@@ -70,20 +70,17 @@ void Node::setPositionAndRotation(vec3 p, quat q) {
   setPosition(p);
   setRotation(q);
 }
-void Node::setUp(vec3 u) {
-  quat from = rotation();
-  vec3 cur = from * kUp;
-  float len = glm::length(u);
-  if (len < 1e-8f) return;
-  setRotation(quat(glm::normalize(cur), u / len) * from);
+namespace {
+// the rotation that turns `current` (this node's axis now) onto `target`, before `from`
+quat turnAxis(quat from, vec3 current, vec3 target) {
+  float len = glm::length(target);
+  if (len < 1e-8f) return from;
+  return quat(glm::normalize(current), target / len) * from;
 }
-void Node::setRight(vec3 r) {
-  quat from = rotation();
-  vec3 cur = from * kRight;
-  float len = glm::length(r);
-  if (len < 1e-8f) return;
-  setRotation(quat(glm::normalize(cur), r / len) * from);
-}
+}  // namespace
+
+void Node::setUp(vec3 u) { setRotation(turnAxis(rotation(), up(), u)); }
+void Node::setRight(vec3 r) { setRotation(turnAxis(rotation(), right(), r)); }
 
 vec3 Node::transformPoint(vec3 p) const { return vec3(localToWorld() * vec4(p, 1)); }
 vec3 Node::inverseTransformPoint(vec3 p) const { return vec3(worldToLocal() * vec4(p, 1)); }
