@@ -10,30 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "tests/TestSupport.h"
+
 using namespace engine;
 
 namespace {
-
-// The GL driver is unloaded at exit with a few small blocks still allocated; kept loaded, the
-// leak checker can name it and the suppression in Probes.cpp applies.
-void pinDriverLibraries() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const char* n = info->dlpi_name;
-        if (n && (std::strstr(n, "_dri.so") || std::strstr(n, "gallium") || std::strstr(n, "EGL_mesa") ||
-                  std::strstr(n, "libLLVM")))
-          dlopen(n, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
 
 constexpr int kW = 96, kH = 64;
 
@@ -48,7 +34,7 @@ struct Offscreen : ::testing::Test {
   }
   static void SetUpTestSuite() {
     if (!device()) device() = GraphicsDevice::createOffscreen(kW, kH, &why());
-    pinDriverLibraries();
+    testsupport::keepGlDriverLoaded();
   }
   static void TearDownTestSuite() { device().reset(); }
 
@@ -232,7 +218,7 @@ TEST(ShaderFiles, EveryShaderCompilesForDesktopGlAndGles) {
     std::string err;
     auto device = GraphicsDevice::createOffscreen(16, 16, &err, gles);
     if (!device) GTEST_SKIP() << "no offscreen " << (gles ? "GLES" : "GL") << " device: " << err;
-    pinDriverLibraries();
+    testsupport::keepGlDriverLoaded();
     int n = 0;
     for (auto& f : std::filesystem::directory_iterator(content::root() + "/shaders")) {
       if (f.path().extension() != ".glsl") continue;
