@@ -3,6 +3,7 @@
 #include "engine/ads/HouseAds.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/Overlay.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -99,7 +100,9 @@ void UISystem::pump(const Input& in) {
     inputScreen_ = size;
     screen_ = vec2(size);
   }
+  // the tools for people: F1 the inspector, F3 the debug drawing
   if (in.getKeyDown(Key::F1)) inspector().toggle();
+  if (in.getKeyDown(Key::F3)) debug::setShown(!debug::shown());
   // what the inspector's window takes, the game does not see
   bool inspecting = inspector_ && inspector_->visible();
   if (inspecting && inspector_->wantsPointer()) return;
