@@ -38,6 +38,13 @@ bool finite(float f) {
 }
 bool finite(vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
+// the float's exponent: sizes of one class are within a factor of two of each other
+uint32_t sizeClass(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return (bits >> 23) & 0xffu;
+}
+
 }  // namespace
 
 CollisionSpace::CollisionSpace() { bucketStart_.assign(2, 0); }
@@ -106,7 +113,10 @@ void CollisionSpace::remove(ProxyId id) {
 
 void CollisionSpace::setShape(ProxyId id, const Shape& shape) {
   uint32_t d = dense(id);
-  Aabb b = shape.bounds();
+  // most moving volumes are spheres: their bounds need no call
+  Aabb b = shape.kind == ShapeKind::Sphere
+               ? Aabb{shape.center - vec3(shape.radius), shape.center + vec3(shape.radius)}
+               : shape.bounds();
   if (b.min != min_[d] || b.max != max_[d]) gridDirty_ = true;
   shapes_[d] = shape;
   min_[d] = b.min;
@@ -203,7 +213,7 @@ bool CollisionSpace::slotOf(int32_t x, int32_t y, int32_t z, uint32_t& slot) con
 // interact when their layers meet and one of them is active. A set of classes none of which
 // interacts with another, itself included, need not be in the grid at all: its volumes look
 // up the cells they cover. Taken greedily, largest class first.
-uint64_t CollisionSpace::probeClasses(const uint32_t* classCount) const {
+uint64_t CollisionSpace::probeClasses(const uint32_t* classCount, uint64_t* edgesOut) const {
   uint64_t edges[64];
   for (int c = 0; c < 64; ++c) {
     uint32_t m = matrix_.mask(c >> 1);
@@ -214,6 +224,7 @@ uint64_t CollisionSpace::probeClasses(const uint32_t* classCount) const {
       if (c & 1) e |= 1ull << (2 * l);
     }
     edges[c] = e;
+    edgesOut[c] = e;
   }
   uint64_t chosen = 0, blocked = 0, done = 0;
   for (;;) {
@@ -278,8 +289,19 @@ void CollisionSpace::buildGrid(bool findPairs) {
   const vec3* mins = min_.data();
   const vec3* maxs = max_.data();
 
-  uint32_t classCount[64] = {};
-  vec3 reach3(0);
+  // which kinds stay out of the grid is chosen from the last step's census: any choice is
+  // correct, the census only makes it a good one
+  uint64_t edges[64];
+  const uint64_t probing = findPairs ? probeClasses(classCount_.data(), edges) : 0;
+  classCount_.fill(0);
+  // the largest probe of each size class (by float exponent), to grow the placed volumes by
+  // once the cell is known
+  vec3 growOf[256];
+  std::fill(std::begin(growOf), std::end(growOf), vec3(0));
+  sizes_.clear();
+  const uint32_t stride = std::max<uint32_t>(1, n / 255);
+  uint32_t countdown = 0, growClass = 0;
+  vec3 reach3(0), growNow(0);
   for (uint32_t i = 0; i < n; ++i) {
     uint8_t f = static_cast<uint8_t>(flags[i] & ~(kHuge | kLost));
     vec3 lo = mins[i], hi = maxs[i];
@@ -289,30 +311,33 @@ void CollisionSpace::buildGrid(bool findPairs) {
     }
     flags[i] = f;
     reach3 = glm::max(reach3, glm::max(-lo, hi));
-    ++classCount[(layers[i] << 1) | ((f & (kTrigger | kDynamic)) != 0)];
-  }
-  const uint64_t probing = findPairs ? probeClasses(classCount) : 0;
-  // the cell from the median size of a sample of the volumes: a few walls or a crowd of
-  // specks then cannot drag it far from what most volumes need
-  sizes_.clear();
-  const uint32_t stride = std::max<uint32_t>(1, n / 255);
-  for (uint32_t i = 0; i < n; ++i) {
-    uint8_t f = flags[i];
-    if (f & kLost) continue;
     uint32_t c = (layers[i] << 1) | ((f & (kTrigger | kDynamic)) != 0);
-    ((probing >> c) & 1 ? probes_ : hosted_).push_back(i);
-    if (i % stride == 0) {
-      vec3 e = maxs[i] - mins[i];
-      sizes_.push_back(std::max(e.x, std::max(e.y, e.z)));
+    ++classCount_[c];
+    vec3 e = hi - lo;
+    float size = std::max(e.x, std::max(e.y, e.z));
+    if ((probing >> c) & 1) {
+      probes_.push_back(i);
+      // kept in registers while the class repeats, as it does in a swarm
+      uint32_t sc = sizeClass(size);
+      if (sc != growClass) {
+        growOf[growClass] = glm::max(growOf[growClass], growNow);
+        growClass = sc;
+        growNow = growOf[sc];
+      }
+      growNow = glm::max(growNow, e);
+    } else {
+      hosted_.push_back(i);
+    }
+    // the cell from the median size of a sample of the volumes: a few walls or a crowd of
+    // specks then cannot drag it far from what most volumes need
+    if (countdown-- == 0) {
+      countdown = stride - 1;
+      sizes_.push_back(size);
     }
   }
-  if (hosted_.empty() && probes_.empty()) return;
+  growOf[growClass] = glm::max(growOf[growClass], growNow);
+  if (sizes_.empty()) return;
   gridAll_ = probes_.empty();
-  if (sizes_.empty()) {  // every sampled volume was lost
-    uint32_t i = hosted_.empty() ? probes_[0] : hosted_[0];
-    vec3 e = maxs[i] - mins[i];
-    sizes_.push_back(std::max(e.x, std::max(e.y, e.z)));
-  }
   std::nth_element(sizes_.begin(), sizes_.begin() + sizes_.size() / 2, sizes_.end());
   float reach = std::max(reach3.x, std::max(reach3.y, reach3.z));
   float cell = sizes_[sizes_.size() / 2] * cellScale;
@@ -322,13 +347,11 @@ void CollisionSpace::buildGrid(bool findPairs) {
 
   // Volumes kept out of the grid look up only the cell of their lowest corner. For that, each
   // placed volume also covers the cells that a probe's corner can be in while it touches it:
-  // its box grown downwards by the largest probe. Probes bigger than a cell would grow every
-  // placed volume too much; they look up every cell they cover instead.
+  // its box grown downwards by the largest probe. Probes bigger than half a cell or so would
+  // grow every placed volume too much; they look up every cell they cover instead.
+  const uint32_t regular = sizeClass(cell);
   vec3 grow(0);
-  for (uint32_t i : probes_) {
-    vec3 e = maxs[i] - mins[i];
-    if (e.x <= cell && e.y <= cell && e.z <= cell) grow = glm::max(grow, e);
-  }
+  for (uint32_t k = 0; k < regular; ++k) grow = glm::max(grow, growOf[k]);
   grow *= 1.001f;  // rounding in mins - grow must never leave a touching probe's cell out
 
   ranges_.resize(n);
@@ -369,7 +392,8 @@ void CollisionSpace::buildGrid(bool findPairs) {
       dimXY_ = dimX_ * uint32_t(chi[1] - clo[1] + 1);
       slots = uint32_t(box);
     } else {
-      slots = std::bit_ceil(static_cast<uint32_t>(std::max<size_t>(64, count)));
+      // sparse enough that a probe's cell mostly finds its slot empty
+      slots = std::bit_ceil(static_cast<uint32_t>(std::max<size_t>(64, 4 * count)));
       bucketShift_ = 64 - std::countr_zero(slots);
       for (int k = 0; k < 3; ++k) cellLo_[k] = 0, cellHi_[k] = kCellMax;
     }
@@ -381,9 +405,15 @@ void CollisionSpace::buildGrid(bool findPairs) {
     const Range r = ranges[i];
     uint32_t s = 0;
     for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
-      for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+      for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y) {
+        if (dense_) {  // a row of cells is a row of slots
+          slotOf(r.lo[0], y, z, s);
+          for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) ++start[++s];
+          continue;
+        }
         for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
           if (slotOf(x, y, z, s)) ++start[s + 1];
+      }
   }
   for (uint32_t b = 0; b < slots; ++b) start[b + 1] += start[b];
   entries_.resize(count);
@@ -394,18 +424,34 @@ void CollisionSpace::buildGrid(bool findPairs) {
     const Range r = ranges[i];
     uint32_t s = 0;
     for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
-      for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-        for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
-          uint8_t lowest = static_cast<uint8_t>((x == r.lo[0]) | ((y == r.lo[1]) << 1) | ((z == r.lo[2]) << 2));
-          if (slotOf(x, y, z, s)) out[start[s]++] = Entry{pack(x, y, z), i, lowest, f, l, 0};
+      for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y) {
+        const uint8_t lowYZ = static_cast<uint8_t>(((y == r.lo[1]) << 1) | ((z == r.lo[2]) << 2));
+        if (dense_) {
+          slotOf(r.lo[0], y, z, s);
+          for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x, ++s)
+            out[start[s]++] = Entry{pack(x, y, z), i, uint8_t(lowYZ | (x == r.lo[0])), f, l, 0};
+          continue;
         }
+        for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+          if (slotOf(x, y, z, s))
+            out[start[s]++] = Entry{pack(x, y, z), i, uint8_t(lowYZ | (x == r.lo[0])), f, l, 0};
+      }
   }
   // the scatter left each slot's start at the next one's; shift back
   for (uint32_t b = slots; b > 0; --b) start[b] = start[b - 1];
   start[0] = 0;
 
+  // placed kinds that never meet one another (targets among shots) need no pass over cells
+  bool placedMeet = !findPairs || probing == 0;
+  if (!placedMeet) {
+    uint64_t placed = 0;
+    for (int c = 0; c < 64; ++c)
+      if (classCount_[c] && !((probing >> c) & 1)) placed |= 1ull << c;
+    for (int c = 0; c < 64; ++c)
+      if (((placed >> c) & 1) && (edges[c] & placed)) placedMeet = true;
+  }
   const Entry* en = entries_.data();
-  if (findPairs && gridCells_) {
+  if (findPairs && gridCells_ && placedMeet) {
     for (uint32_t b = 0; b < slots; ++b) {
       uint32_t s = start[b], e = start[b + 1];
       for (uint32_t x = s; x + 1 < e; ++x) {
@@ -444,7 +490,7 @@ void CollisionSpace::buildGrid(bool findPairs) {
   for (uint32_t i : probes_) {
     const vec3 pmin = mins[i], pmax = maxs[i];
     const vec3 e = pmax - pmin;
-    if (e.x <= cell && e.y <= cell && e.z <= cell) {
+    if (sizeClass(std::max(e.x, std::max(e.y, e.z))) < regular) {
       if (!gridCells_) continue;
       int32_t c[3];
       cellCoords(pmin, c);

@@ -19,6 +19,7 @@
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/Shapes.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -143,7 +144,7 @@ class CollisionSpace {
   uint64_t cellKey(vec3 p) const;
   void cellCoords(vec3 p, int32_t c[3]) const;
   bool slotOf(int32_t x, int32_t y, int32_t z, uint32_t& slot) const;
-  uint64_t probeClasses(const uint32_t* classCount) const;
+  uint64_t probeClasses(const uint32_t* classCount, uint64_t* edges) const;
   void consider(uint32_t i, uint32_t j);
   bool accepts(uint32_t i, uint32_t layerMask, bool hitTriggers) const;
 
@@ -183,6 +184,7 @@ class CollisionSpace {
   std::vector<uint32_t> huge_;  // too big to place in cells; tested one by one
   std::vector<uint32_t> hosted_, probes_;
   std::vector<float> sizes_;
+  std::array<uint32_t, 64> classCount_{};  // volumes of each layer and activity, last step
   uint32_t stampNow_ = 0;
 
   // results

@@ -207,15 +207,6 @@ float rayCapsule(const Shape& s, vec3 o, vec3 d, float maxDistance, vec3& normal
 
 }  // namespace
 
-Shape Shape::sphere(vec3 center, float radius) {
-  Shape s;
-  s.kind = ShapeKind::Sphere;
-  s.center = center;
-  s.radius = radius;
-  s.halfExtents = vec3(radius);
-  return s;
-}
-
 Shape Shape::box(vec3 center, vec3 halfExtents, quat rotation) {
   Shape s;
   s.kind = ShapeKind::Box;

@@ -31,7 +31,13 @@ struct Shape {
   vec3 halfExtents{0.5f};
   glm::mat3 basis{1.f};
 
-  static Shape sphere(vec3 center, float radius);
+  static Shape sphere(vec3 center, float radius) {
+    Shape s;
+    s.center = center;
+    s.radius = radius;
+    s.halfExtents = vec3(radius);
+    return s;
+  }
   static Shape box(vec3 center, vec3 halfExtents, quat rotation);
   /// Between the centres of its two end caps.
   static Shape capsule(vec3 a, vec3 b, float radius);

@@ -329,3 +329,80 @@ TEST(SpaceCrowd, GridAgreesWithBruteForceAndIsDeterministic) {
   run(second);
   EXPECT_EQ(first, second);
 }
+
+TEST(SpaceCrowd, KindsThatOnlyMeetOthersAgreeWithBruteForce) {
+  // shots that ignore shots, static targets, enemies that meet each other and dynamic solids:
+  // shots and targets then stay out of the grid and look up cells instead. Dense and hashed
+  // grids (a tight and a wide spread), shots bigger than a cell, and a floor too big for cells.
+  constexpr int kShot = 1, kTarget = 2, kEnemy = 3, kRock = 4;
+  for (float spread : {12.f, 600.f}) {
+    SCOPED_TRACE(spread);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-spread, spread), unit(0, 1);
+    LayerMatrix m;
+    m.set(kShot, kShot, false);
+    m.set(kTarget, kEnemy, false);
+    CollisionSpace space;
+    space.setLayerMatrix(m);
+    struct Item {
+      Desc d;
+      ProxyId id;
+    };
+    std::vector<Item> items;
+    auto place = [&](int k) {
+      vec3 p(pos(rng), pos(rng), pos(rng) * 0.3f);
+      switch (k % 10) {
+        case 0:
+          return Shape::sphere(p, 0.5f + unit(rng) * 2.f);  // target
+        case 1:
+          return Shape::box(p, vec3(0.4f + unit(rng)), quat(1, 0, 0, 0));  // enemy
+        case 2:
+          return Shape::sphere(p, 0.3f + unit(rng));  // rock
+        case 3:
+          return Shape::sphere(p, 1.5f + unit(rng) * 3.f);  // a shot bigger than a cell
+        default:
+          return Shape::sphere(p, 0.1f + unit(rng) * 0.3f);  // shot
+      }
+    };
+    for (int i = 0; i < 600; ++i) {
+      Desc d;
+      d.shape = place(i);
+      switch (i % 10) {
+        case 0: d.layer = kTarget; break;
+        case 1: d.layer = kEnemy, d.trigger = true; break;
+        case 2: d.layer = kRock, d.dynamic = true; break;
+        default: d.layer = kShot, d.trigger = true; break;
+      }
+      items.push_back({d, space.add(d)});
+    }
+    Desc floor;
+    floor.shape = Shape::box({0, 0, -2}, vec3(spread * 2, spread * 2, 1), quat(1, 0, 0, 0));
+    floor.layer = kTarget;
+    items.push_back({floor, space.add(floor)});
+
+    std::set<std::pair<ProxyId, ProxyId>> contacts;
+    for (int s = 0; s < 4; ++s) {
+      for (size_t i = 0; i + 1 < items.size(); ++i) {
+        items[i].d.shape = place(int(i));
+        space.setShape(items[i].id, items[i].d.shape);
+      }
+      space.step();
+      for (auto p : space.exited()) contacts.erase({p.a, p.b});
+      for (auto p : space.entered()) EXPECT_TRUE(contacts.emplace(p.a, p.b).second) << "entered twice";
+      std::set<std::pair<ProxyId, ProxyId>> expected;
+      size_t pushes = 0;
+      for (size_t i = 0; i < items.size(); ++i)
+        for (size_t j = i + 1; j < items.size(); ++j) {
+          const Desc &a = items[i].d, &b = items[j].d;
+          if (!m.meets(a.layer, b.layer) || !overlaps(a.shape, b.shape)) continue;
+          if (a.trigger || b.trigger)
+            expected.emplace(items[i].id, items[j].id);
+          else if (a.dynamic || b.dynamic)
+            ++pushes;
+        }
+      EXPECT_EQ(contacts, expected) << "step " << s;
+      EXPECT_EQ(space.contactCount(), expected.size());
+      EXPECT_EQ(space.pushes().size(), pushes) << "step " << s;
+    }
+  }
+}
