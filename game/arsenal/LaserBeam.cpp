@@ -10,10 +10,15 @@
 
 namespace shmup {
 
+void LaserBeam::Ray::describe(engine::Describe<Ray>& d) {
+  d.field("origin", &Ray::origin).field("direction", &Ray::direction);
+}
+
 void LaserBeam::describe(engine::Describe<LaserBeam>& d) {
   d.field("laserLength", &LaserBeam::laserLength)
       .field("raycastStartPoints", &LaserBeam::raycastStartPoints)
       .field("lineRenderer", &LaserBeam::lineRenderer)
+      .field("rays", &LaserBeam::rays)
       .field("sparksPosition", &LaserBeam::sparksPosition)
       .field("emissionBehavior", &LaserBeam::emissionBehavior)
       .field("pauseDuration", &LaserBeam::pauseDuration)

@@ -25,6 +25,7 @@ class LaserBeam : public ReusableWeapon {
   ENGINE_COMPONENT(LaserBeam, ReusableWeapon)
  public:
   struct Ray {
+    ENGINE_RECORD(Ray)
     engine::vec3 origin{0};
     engine::vec3 direction{0, 0, 1};
   };

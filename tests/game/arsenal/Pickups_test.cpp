@@ -2,6 +2,8 @@
 // bullets (speed schedule, acceleration, homing with and without candidates, passing bullets).
 #include "StageFixture.h"
 
+#include "engine/app/Alloc.h"
+
 #include "engine/ui/Slider.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/arsenal/Bonus.h"
@@ -155,6 +157,27 @@ TEST_F(Bullets, AccelerationIsATenthOfTheSettingAddedEveryFrame) {
   EXPECT_NEAR(b.node().position().z, 1.f * 0.1f, 1e-5f);
   run(1);
   EXPECT_NEAR(b.node().position().z, 0.1f + 0.15f, 1e-5f);
+}
+
+// (the homing search's log lines are formatted text, so this volley does not aim)
+TEST_F(Bullets, ABulletClonedAfterOthersWereDestroyedTakesTheirStorage) {
+  load(R"({"name": "Shot", "tag": "Bullet", "active": false, "components": [{"type": "Bullet",
+             "speed": [1, 2, 3, 4, 5], "speedDuration": [1, 1, 1, 1]}]})");
+  engine::SceneObject& prototype = find("Shot");
+  std::vector<engine::SceneObject*> shots;
+  shots.reserve(64);
+  auto volley = [&] {
+    for (int i = 0; i < 8; ++i) world.clone(prototype).setActive(true);
+    run(2);
+    shots.clear();
+    world.findAllWithTag("Bullet", shots);
+    for (engine::SceneObject* s : shots) world.destroy(*s);
+    run(1);
+  };
+  for (int i = 0; i < 20; ++i) volley();
+  int64_t before = engine::app::allocationCount();
+  for (int i = 0; i < 5; ++i) volley();
+  EXPECT_EQ(engine::app::allocationCount() - before, 0);
 }
 
 TEST_F(Bullets, ABadScheduleIsAContentError) {
