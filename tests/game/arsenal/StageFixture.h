@@ -11,6 +11,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/Registry.h"
 #include "game/stage/SceneManager.h"
+#include "game/stage/TimerManager.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,9 @@ struct Stage {
     previousRoot = engine::content::root();
     engine::content::setRoot(dir.string());
     engine::Random::global().reseed(1);
-    // the stage hub of an earlier test's world must not be found through this one's handles
+    // the stage singletons of an earlier test's world must not be found through this one's handles
     shmup::SceneManager::sceneManager.reset();
+    shmup::TimerManager::timerManager.reset();
   }
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
