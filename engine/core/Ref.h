@@ -21,11 +21,13 @@ class MissingReference : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Index and generation of a slot in the world's object or component table; generation 0 is
-/// never valid, so a default Handle is empty.
+/// Index and generation of a slot in a world's object or component table, and which world: a
+/// handle kept past its world (a static, a test's leftover) reads as empty in the next one.
+/// Generation 0 is never valid, so a default Handle is empty.
 struct Handle {
   uint32_t index = 0;
   uint32_t generation = 0;
+  uint32_t world = 0;
   bool operator==(const Handle&) const = default;
 };
 
@@ -37,12 +39,13 @@ struct Slot {
 struct HandleTables {
   std::vector<Slot> objects;
   std::vector<Slot> components;
+  uint32_t world = 0;  // unique per world made in this process
 };
 /// The current world's tables (set by World); Refs resolve through them.
 extern HandleTables* g_tables;
 
 inline void* resolve(const std::vector<Slot>& v, Handle h) {
-  if (h.generation == 0 || !g_tables || h.index >= v.size()) return nullptr;
+  if (h.generation == 0 || !g_tables || h.world != g_tables->world || h.index >= v.size()) return nullptr;
   const Slot& s = v[h.index];
   return s.generation == h.generation ? s.ptr : nullptr;
 }

@@ -31,6 +31,7 @@ void throwMissing(const char* mangled) {
 
 namespace {
 World* g_current = nullptr;
+uint32_t g_worlds = 0;
 }
 
 // ---------------------------------------------------------------- components
@@ -118,6 +119,7 @@ World::World() {
   previous_ = g_current;
   previousTables_ = detail::g_tables;
   g_current = this;
+  tables_.world = ++g_worlds;
   detail::g_tables = &tables_;
   tables_.objects.reserve(1024);
   tables_.components.reserve(4096);
@@ -159,7 +161,7 @@ SceneObject& World::allocObject() {
   detail::Slot& s = tables_.objects[index];
   s.ptr = &o;
   o.world_ = this;
-  o.handle_ = {index, s.generation};
+  o.handle_ = {index, s.generation, tables_.world};
   o.node_.object_ = &o;
   o.tag_.assign("Untagged");
   o.layer_ = 0;
@@ -235,7 +237,7 @@ void World::attach(Component& c, SceneObject& o) {
   }
   detail::Slot& s = tables.components[index];
   s.ptr = &c;
-  c.handle_ = {index, s.generation};
+  c.handle_ = {index, s.generation, tables_.world};
   c.object_ = &o;
   o.components_.push_back(&c);
 }

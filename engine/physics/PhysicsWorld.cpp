@@ -18,7 +18,10 @@ using physics::ProxyId;
 namespace {
 
 uint64_t packHandle(Handle h) { return (uint64_t(h.index) << 32) | h.generation; }
-Handle unpackHandle(uint64_t u) { return Handle{uint32_t(u >> 32), uint32_t(u)}; }
+// volumes of one collision world belong to the current world
+Handle unpackHandle(uint64_t u) {
+  return Handle{uint32_t(u >> 32), uint32_t(u), detail::g_tables ? detail::g_tables->world : 0};
+}
 
 // Which objects sit above a volume, folded into one number. Handles rather than addresses, so
 // that a new object in a destroyed one's place reads as a change. Walking the parents is cheap

@@ -113,6 +113,19 @@ TEST_F(WorldTest, SlotReuseNeverRevivesAnOldRef) {
   EXPECT_FALSE(old);
 }
 
+TEST(Handles, ARefKeptPastItsWorldReadsEmptyInTheNext) {
+  probes::registerAll();
+  Ref<Recorder> kept;
+  {
+    World first;
+    kept = Ref<Recorder>(first.create("A").addComponent<Recorder>());
+    ASSERT_TRUE(kept);
+  }
+  World second;
+  second.create("B").addComponent<probes::Inert>();  // the same slot, another type
+  EXPECT_FALSE(kept);
+}
+
 TEST_F(WorldTest, CloneCopiesFieldsAndRepointsReferencesInsideTheSubtree) {
   SceneObject& outside = world.create("Outside");
   SceneObject& root = world.create("Ship");
