@@ -7,6 +7,7 @@
 #include "engine/physics/Body.h"
 #include "engine/render/Camera.h"
 #include "game/arsenal/Arsenal.h"
+#include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/TouchFire.h"
 
@@ -25,7 +26,14 @@ void PlayerController::describe(engine::Describe<PlayerController>& d) {
       .field("avatar", &PlayerController::avatar)
       .field("tilt", &PlayerController::tilt)
       .field("pressFire", &PlayerController::pressFire)
+      // the button names are fixed: shown in the dump, never set from content
+      .property(
+          "Fire1", [](PlayerController&) { return PlayerController::Fire1; },
+          [](PlayerController&, const std::string&) {})
       .field("pressSecondaryFire", &PlayerController::pressSecondaryFire)
+      .property(
+          "Fire2", [](PlayerController&) { return PlayerController::Fire2; },
+          [](PlayerController&, const std::string&) {})
       .field("arsenal", &PlayerController::arsenal)
       .field("touchPad", &PlayerController::touchPad)
       .field("touchFire", &PlayerController::touchFire)
@@ -49,6 +57,9 @@ void PlayerController::onStart() {
   if (avatar) startQuaternion = avatar->localRotation();
   if (inputType == InputType::Accelerometer) CalibrateAccelerometer();
   if (touchPad) touchPad->setActive(inputType == InputType::VirtulaButtons);
+  // The ship may have started first and begun its flight in: input stays off until the
+  // flight ends, whichever of the two starts first.
+  if (PlayerShip* ship = getComponent<PlayerShip>(); ship && ship->respawnAnimationOn) InputOnOff(false);
 }
 
 void PlayerController::CalibrateAccelerometer() {

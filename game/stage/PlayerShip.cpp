@@ -60,6 +60,9 @@ void PlayerShip::onStart() {
 }
 
 void PlayerShip::RestartMe() {
+  // a game over or the end of a spell still pending from the run before would land in this one
+  cancelInvoke("GameOver");
+  cancelInvoke("InvulnerabilityOff");
   if (playerController) playerController->InputOnOff(false);
   currentLives = startLives;
   if (arsenal) arsenal->currentMainEmitterLevel = 0;
