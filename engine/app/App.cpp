@@ -2,6 +2,7 @@
 #include "engine/app/App.h"
 
 #include "engine/app/Alloc.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -300,6 +301,12 @@ int validateContent(std::FILE* out) {
       LoadOptions o;
       o.wake = false;
       buildObjects(w, readJsonFile(p.string()), p.string(), o);
+    });
+  });
+  each(content::root() + "/clips", [&](const fs::path& p) {
+    check([&] {
+      World w;
+      AnimationClip::fromJson(p.stem().string(), readJsonFile(p.string()), p.string());
     });
   });
   each(content::root() + "/templates", [&](const fs::path& p) {

@@ -375,22 +375,3 @@ TEST(AnimationScene, PlayersAndSourcesLoadFromSceneJson) {
 }
 
 }  // namespace
-
-namespace {
-
-// every clip the game ships reads without an error
-TEST(AnimationClip, ShippedClipsAreValid) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::path(SHMUP_SOURCE_DIR) / "content" / "clips";
-  if (!fs::exists(dir)) GTEST_SKIP() << "no clips shipped";
-  int n = 0;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    if (e.path().extension() != ".json") continue;
-    SCOPED_TRACE(e.path().string());
-    EXPECT_NO_THROW(AnimationClip::fromJson(e.path().stem().string(), readJsonFile(e.path().string()), e.path().string()));
-    ++n;
-  }
-  EXPECT_GT(n, 0);
-}
-
-}  // namespace
