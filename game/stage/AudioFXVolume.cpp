@@ -12,8 +12,8 @@ void AudioFXVolume::describe(engine::Describe<AudioFXVolume>& d) {
 
 void AudioFXVolume::onCreate() {
   myAudioSource = getComponent<engine::AudioSource>();
-  if (myAudioSource && SceneManager::sceneManager)
-    myAudioSource->setVolume(SceneManager::sceneManager->audioEffectsVolume);
+  if (myAudioSource && SceneManager::instance())
+    myAudioSource->setVolume(SceneManager::current().audioEffectsVolume);
 }
 
 }  // namespace shmup

@@ -20,4 +20,15 @@ bool callByName(engine::Component& c, std::string_view operation);
 /// Writes a bool field by name on `c`; false when it has no such bool field.
 bool setBoolField(engine::Component& c, std::string_view field, bool value);
 
+/// What a static instance handle names, when it is a live T. The handle tables are per world,
+/// so a handle kept from a world that has gone may name an unrelated component of the next
+/// one; such a handle is cleared.
+template <class T>
+T* liveInstance(engine::Ref<T>& ref) {
+  engine::Component* c = engine::Ref<engine::Component>::fromHandle(ref.handle()).get();
+  T* t = dynamic_cast<T*>(c);
+  if (!t) ref.reset();
+  return t;
+}
+
 }  // namespace shmup

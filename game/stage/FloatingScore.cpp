@@ -35,7 +35,7 @@ void FloatingScore::SetText(const std::string& text) {
 
 void FloatingScore::DestroyMe() {
   object().setActive(false);
-  SceneManager* manager = SceneManager::sceneManager.get();
+  SceneManager* manager = SceneManager::instance();
   if (manager && manager->scoreGarbage) node().setParent(manager->scoreGarbage.get(), false);
 }
 

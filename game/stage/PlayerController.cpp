@@ -78,7 +78,7 @@ engine::vec3 PlayerController::FixAcceleration(engine::vec3 acceleration) const 
 }
 
 void PlayerController::CheckPause() {
-  SceneManager& manager = *SceneManager::sceneManager;
+  SceneManager& manager = SceneManager::current();
   if (manager.currentSceneStatus == SceneStatus::sceneEnd) return;
   engine::Input& in = engine::Input::current();
   if (in.getKeyDown(engine::Key::Escape)) manager.Pause(manager.currentSceneStatus == SceneStatus::Playing);

@@ -84,7 +84,7 @@ void PlayerShip::HitMe() {
   if (arsenal) arsenal->ResetChargeBar();
   if (playerController) playerController->InputOnOff(false);
   if (arsenal) arsenal->currentMainEmitterLevel = 0;
-  if (TimerManager* timer = TimerManager::timerManager.get()) timer->pauseTime = true;
+  if (TimerManager* timer = TimerManager::instance()) timer->pauseTime = true;
   if (explosionFx) {
     engine::SceneObject& fx = world().clone(*explosionFx, node().position(), engine::quat(1, 0, 0, 0));
     fx.node().setParent(respawnPoint.get(), true);
@@ -104,7 +104,7 @@ void PlayerShip::onFrame() {
   if (SceneManager::status() != SceneStatus::Playing || !respawnAnimationOn) return;
   const engine::vec3 target = startPoint->position();
   node().setPosition(engine::moveTowards(node().position(), target, respawnSpeed * engine::Time::deltaTime()));
-  TimerManager* timer = TimerManager::timerManager.get();
+  TimerManager* timer = TimerManager::instance();
   if (timer) timer->pauseTime = true;
   if (glm::distance(target, node().position()) < 0.01f) {
     respawnAnimationOn = false;
@@ -122,7 +122,7 @@ void PlayerShip::InvulnerabilityOff() {
 }
 
 void PlayerShip::GameOver() {
-  if (SceneManager* manager = SceneManager::sceneManager.get()) manager->GameOver();
+  if (SceneManager* manager = SceneManager::instance()) manager->GameOver();
 }
 
 void PlayerShip::GainLives(int32_t lives) {

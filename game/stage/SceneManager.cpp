@@ -62,8 +62,19 @@ void SceneManager::describe(engine::Describe<SceneManager>& d) {
       .call("Restart", &SceneManager::Restart);
 }
 
+SceneManager& SceneManager::current() {
+  SceneManager* m = instance();
+  if (!m) throw engine::MissingReference("the stage has no SceneManager");
+  return *m;
+}
+
 void SceneManager::onCreate() {
   sceneManager = this;
+  // clears a timer handle left from an earlier world, for code that reads the handle itself
+  TimerManager::instance();
+  // the input switch is one flag for the whole game: a stage loaded after a lost one must not
+  // start with the old stage's input still off
+  PlayerController::inputOn = true;
   if (playerTransform) playerShip = playerTransform->object().getComponent<PlayerShip>();
   elementsOnMapAtStart.clear();
 }
@@ -74,7 +85,7 @@ void SceneManager::onDestroy() {
 
 void SceneManager::onStart() {
   // a stage may lack any of these; it plays on without them
-  if (!TimerManager::timerManager) engine::log::warning("SceneManager: the stage has no timer");
+  if (!TimerManager::instance()) engine::log::warning("SceneManager: the stage has no timer");
   if (!enemyEmitterManager) engine::log::warning("SceneManager: the stage has no wave scheduler");
   if (!followWaypoints) engine::log::warning("SceneManager: the stage has no path follower");
   StartGUI();
@@ -97,7 +108,7 @@ void SceneManager::StartGUI() {
   if (gameOverScreen) gameOverScreen->setActive(false);
   if (winScreen) winScreen->setActive(false);
   if (pauseScreen) pauseScreen->setActive(false);
-  if (TimerManager* timer = TimerManager::timerManager.get()) timer->StartGUI();
+  if (TimerManager* timer = TimerManager::instance()) timer->StartGUI();
   if (currentSceneStatus != SceneStatus::WaitingStart) {
     StartScene();
   } else {
@@ -112,7 +123,7 @@ void SceneManager::StartScene() {
   if (startScreen) startScreen->setActive(false);
   if (gameScreen) gameScreen->setActive(true);
   currentSceneStatus = SceneStatus::Playing;
-  if (TimerManager* timer = TimerManager::timerManager.get()) timer->ResetTimer();
+  if (TimerManager* timer = TimerManager::instance()) timer->ResetTimer();
 }
 
 void SceneManager::Pause(bool openPause) {

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Codec.h"
+#include "game/stage/ByName.h"
 #include "game/stage/SceneStatus.h"
 
 #include <cstdint>
@@ -76,9 +77,15 @@ class SceneManager : public engine::Behaviour {
   void EnableThisElementAtEachRestart(engine::SceneObject& thisObj);
   void BecomeChildOfScrolling(engine::Node& child);
 
+  /// The instance, or nullptr when there is none. A handle kept from a world that has gone
+  /// can name another component of the world that replaced it, so the type is checked.
+  static SceneManager* instance() { return liveInstance(sceneManager); }
+  /// The instance; raises MissingReference when the scene has none.
+  static SceneManager& current();
+
   /// The status, or WaitingStart when no stage manager exists (menus, bare test scenes).
   static SceneStatus status() {
-    SceneManager* m = sceneManager.get();
+    SceneManager* m = instance();
     return m ? m->currentSceneStatus : SceneStatus::WaitingStart;
   }
   static bool playing() { return status() == SceneStatus::Playing; }

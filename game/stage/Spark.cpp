@@ -31,7 +31,7 @@ void Spark::SparkOn() {
 
 void Spark::PutMeInGarbage() {
   object().setActive(false);
-  SceneManager* manager = SceneManager::sceneManager.get();
+  SceneManager* manager = SceneManager::instance();
   if (manager && manager->sparksGarbage) node().setParent(manager->sparksGarbage.get(), true);
 }
 

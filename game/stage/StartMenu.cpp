@@ -24,11 +24,11 @@ void StartMenu::StartButton() {
   arsenal->fireButtonDown = static_cast<FireButtonDown>(fireMode->value());
   arsenal->ChangeSecondaryWeapon(secondaryWeapon->value());
   arsenal->StartGUI();
-  if (TimerManager* timer = TimerManager::timerManager.get()) {
+  if (TimerManager* timer = TimerManager::instance()) {
     timer->useTimer = timerToggle && timerToggle->isOn();
     timer->StartGUI();
   }
-  SceneManager::sceneManager->StartScene();
+  SceneManager::current().StartScene();
   ads::showInterstitial(*this, "InterstitialClosed");
   ads::hideBanner();
 }

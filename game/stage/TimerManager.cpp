@@ -69,7 +69,7 @@ void TimerManager::ResetTimer() {
 
 void TimerManager::GainTime(float addTime, engine::vec3 position) {
   timeBonus += addTime;
-  if (SceneManager* manager = SceneManager::sceneManager.get())
+  if (SceneManager* manager = SceneManager::instance())
     manager->ShowFloatingText("+ " + engine::formatNumber(std::round(addTime), "n0") + " seconds",
                               position - engine::vec3(0, 1, 0));
 }
@@ -90,7 +90,7 @@ void TimerManager::onFrame() {
   if (timeLeft <= 0) {
     timeLeft = 0;
     if (whenTimeUp == TimeRule::LoseTheStage) {
-      SceneManager::sceneManager->GameOver();
+      SceneManager::current().GameOver();
     } else {
       playerShip->HitMe();
       ResetTimer();

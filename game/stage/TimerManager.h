@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "game/stage/ByName.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,9 @@ class TimerManager : public engine::Behaviour {
   TimeRule whenTimeUp = TimeRule::LoseALive;
   /// The stage's single instance; empty when the stage has no timer.
   static engine::Ref<TimerManager> timerManager;
+  /// The instance, or nullptr when the stage has none (the type is checked, as for the stage
+  /// manager's).
+  static TimerManager* instance() { return liveInstance(timerManager); }
   engine::Ref<PlayerShip> playerShip;
   engine::Ref<engine::ui::Text> timerText;
   float startTime = 0;
