@@ -83,9 +83,13 @@ void PlayerController::CheckPause() {
   engine::Input& in = engine::Input::current();
   if (in.getKeyDown(engine::Key::Escape)) manager.Pause(manager.currentSceneStatus == SceneStatus::Playing);
   if (pauseWhenNoTouch) {
-    if (in.touchCount() == 0 && manager.currentSceneStatus == SceneStatus::Playing)
+    // a finger lifted this frame is still reported, ended; it no longer holds the stage
+    int touching = 0;
+    for (const engine::Touch& t : in.touches())
+      if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) ++touching;
+    if (touching == 0 && manager.currentSceneStatus == SceneStatus::Playing)
       manager.Pause(true);
-    else if (in.touchCount() > 0 && manager.currentSceneStatus == SceneStatus::Paused)
+    else if (touching > 0 && manager.currentSceneStatus == SceneStatus::Paused)
       manager.Pause(false);
   }
 }

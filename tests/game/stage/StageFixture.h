@@ -18,7 +18,8 @@
 namespace stagetest {
 
 struct StageFixture : ::testing::Test {
-  StageFixture() {
+  StageFixture() { registerTypes(); }
+  static void registerTypes() {
     static bool registered = [] {
       engine::app::registerEngineTypes();
       shmup::registerGameTypes();
