@@ -17,8 +17,11 @@
 
 namespace stagetest {
 
-struct StageFixture : ::testing::Test {
-  StageFixture() { registerTypes(); }
+/// A stage in a world of its own; not a test itself, so a table can build one per row.
+struct StageWorld {
+  StageWorld() { registerTypes(); }
+  StageWorld(const StageWorld&) = delete;
+  StageWorld& operator=(const StageWorld&) = delete;
   static void registerTypes() {
     static bool registered = [] {
       engine::app::registerEngineTypes();
@@ -28,6 +31,8 @@ struct StageFixture : ::testing::Test {
       engine::registerType<engine::ui::Canvas>();
       engine::registerType<engine::ui::RectNode>();
       engine::registerType<engine::ui::Text>();
+      // shaders, materials and clips the stage's components draw and play with
+      engine::content::setRoot(std::string(SHMUP_SOURCE_DIR) + "/content");
       return true;
     }();
     (void)registered;
@@ -50,5 +55,7 @@ struct StageFixture : ::testing::Test {
   }
   engine::World world;
 };
+
+struct StageFixture : ::testing::Test, StageWorld {};
 
 }  // namespace stagetest

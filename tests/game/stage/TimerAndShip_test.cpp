@@ -154,4 +154,30 @@ TEST_F(ShipTest, RestartInPlaceBringsBackLivesAndScore) {
   EXPECT_TRUE(ship->respawnAnimationOn);
 }
 
+TEST_F(ShipTest, ARestartSoonAfterTheLastLifeIsNotEndedByTheOldGameOver) {
+  engine::log::Capture log;
+  loadStage(1);
+  flyIn();
+  ship->HitMe();
+  frames(10);  // the game over is due 0.5 s after the hit
+  manager->Restart();
+  frames(60);
+  EXPECT_FALSE(log.contains("GameOver"));
+  EXPECT_EQ(manager->currentSceneStatus, SceneStatus::Playing);
+  EXPECT_FALSE(at("Canvas/Over")->activeSelf());
+  EXPECT_EQ(ship->currentLives, 1);
+}
+
+TEST_F(ShipTest, ARestartDuringTheSpellKeepsTheNewFlightInvulnerable) {
+  loadStage(3);
+  frames(40);  // flown in: the spell of 1 s has begun
+  ASSERT_FALSE(ship->respawnAnimationOn);
+  ASSERT_TRUE(ship->invulnerable);
+  manager->Restart();
+  frames(45);  // the old spell would have ended here, half-way through the new one
+  EXPECT_TRUE(ship->invulnerable);
+  ship->HitMe();
+  EXPECT_EQ(ship->currentLives, 3);
+}
+
 }  // namespace
