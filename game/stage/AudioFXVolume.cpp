@@ -12,8 +12,18 @@ void AudioFXVolume::describe(engine::Describe<AudioFXVolume>& d) {
 
 void AudioFXVolume::onCreate() {
   myAudioSource = getComponent<engine::AudioSource>();
-  if (myAudioSource && SceneManager::instance())
+  if (myAudioSource && SceneManager::instance()) {
     myAudioSource->setVolume(SceneManager::current().audioEffectsVolume);
+    applied_ = true;
+  }
+}
+
+void AudioFXVolume::onStart() {
+  // an object listed before the stage manager in its scene is created before it
+  if (applied_) return;
+  myAudioSource = getComponent<engine::AudioSource>();
+  if (myAudioSource && SceneManager::instance()) myAudioSource->setVolume(SceneManager::current().audioEffectsVolume);
+  applied_ = true;
 }
 
 }  // namespace shmup

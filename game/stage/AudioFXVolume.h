@@ -1,4 +1,5 @@
-/// AudioFXVolume: gives the audio source on its object the stage's sound-effects volume.
+/// AudioFXVolume: gives the audio source on its object the stage's sound-effects volume, when
+/// it is created (or before its first frame, when the stage manager was made after it).
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -16,6 +17,10 @@ class AudioFXVolume : public engine::Behaviour {
   engine::Ref<engine::AudioSource> myAudioSource;
 
   void onCreate() override;
+  void onStart() override;
+
+ private:
+  bool applied_ = false;
 };
 
 }  // namespace shmup

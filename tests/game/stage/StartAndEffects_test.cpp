@@ -2,6 +2,7 @@
 // added time.
 #include "StageFixture.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Dropdown.h"
@@ -250,6 +251,20 @@ TEST(GainTime, AddsTheSecondsAndShowsThemRoundedOneUnitBelow) {
     // the countdown counts the bonus from the next frame on
     s.frames(1);
     EXPECT_NEAR(timer.timeLeft, std::min(30.f, 30.f + added - 1.f / 60), 1e-3) << added;
+  }
+}
+
+// ---- sound-effects volume
+
+TEST(AudioFXVolume, TheSourceTakesTheStageVolumeWhereverItStandsInTheScene) {
+  for (bool before : {true, false}) {
+    stagetest::StageWorld s;
+    const std::string source = R"({ "name": "Gun", "components": [ { "type": "AudioSource", "volume": 1 },
+                                                                   { "type": "AudioFXVolume" } ] })";
+    const std::string manager = R"({ "name": "Manager", "components": [ { "type": "SceneManager", "audioEffectsVolume": 0.25 } ] })";
+    s.load("{ \"objects\": [" + (before ? source + "," + manager : manager + "," + source) + "] }");
+    s.frames(1);
+    EXPECT_FLOAT_EQ(s.component<engine::AudioSource>("Gun").volume(), 0.25f) << (before ? "source first" : "manager first");
   }
 }
 
