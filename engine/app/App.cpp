@@ -1,6 +1,7 @@
 // The main loop and the run's outputs.
 #include "engine/app/App.h"
 
+#include "engine/ads/HouseAds.h"
 #include "engine/app/Alloc.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/audio/AudioSystem.h"
@@ -132,6 +133,10 @@ bool Runner::start() {
   world_ = std::make_unique<World>();
   world_->clock().setFixedDeltaTime(options_.physicsDt);
   Random::global().reseed(options_.seed);
+  // each run starts with no banner or interstitial left over from an earlier one, and the
+  // world steps the ad service so an interstitial times out even while the game is paused
+  AdService::setShared(std::make_unique<HouseAds>());
+  world_->system<AdsSystem>();
   // a headless run starts from an empty store unless told otherwise, so the same inputs give
   // the same run whatever an earlier one saved
   if (!options_.savePath.empty()) SaveStore::openShared(options_.savePath);
