@@ -12,9 +12,9 @@
 #include "engine/math/Random.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/scene/Binding.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/SaveStore.h"
+#include "engine/ui/UIEvent.h"
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
@@ -50,10 +50,18 @@ void runCommand(World& world, const InputEvent& e, bool& quit) {
       quit = true;
       break;
     case InputEventKind::Call: {
-      std::string error;
-      auto b = resolveBinding(world, e.path, e.method, callArgument(e.argument), &error);
-      if (!b) log::error("{}: call {}", where, error);
-      else b->invoke();
+      SceneObject* o = findByPath(world, e.path);
+      if (!o) {
+        log::error("{}: call: no object at path \"{}\"", where, e.path);
+        break;
+      }
+      std::optional<Json> arg = callArgument(e.argument);
+      try {
+        ui::invokeOperation(*o, e.method, arg ? &*arg : nullptr);
+      } catch (const std::exception& ex) {
+        // a bad call or a fault inside the operation: one line, and the run goes on
+        log::error("{}: call {}", where, ex.what());
+      }
       break;
     }
     case InputEventKind::Click: {

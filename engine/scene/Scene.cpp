@@ -315,6 +315,17 @@ std::string Templates::nameOf(const SceneObject& o) const {
   return {};
 }
 
+SceneObject* findByPath(World& world, std::string_view path) {
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (SceneObject* r : world.roots()) {
+    if (r->name() != head || r->isDestroyed()) continue;
+    if (slash == std::string_view::npos) return r;
+    if (Node* n = r->node().find(path.substr(slash + 1))) return &n->object();
+  }
+  return nullptr;
+}
+
 SceneObject* instantiate(std::string_view templateName, Node* parent) {
   World& w = World::current();
   try {

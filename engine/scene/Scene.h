@@ -50,6 +50,9 @@ class Templates : public System {
   std::vector<std::pair<std::string, Ref<SceneObject>>> loaded_;
 };
 
+/// An object by its path of names from a root ("Canvas/Pause"), active or not; nullptr when none.
+SceneObject* findByPath(World& world, std::string_view path);
+
 /// A clone of the named template; nullptr (and one error line) when it cannot be loaded.
 SceneObject* instantiate(std::string_view templateName, Node* parent = nullptr);
 

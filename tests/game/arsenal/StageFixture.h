@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/render/Render.h"
-#include "engine/scene/Binding.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UISystem.h"
 #include "game/Registry.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Text.h"
-#include "engine/scene/Binding.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Scene.h"
 #include "game/Registry.h"
 
