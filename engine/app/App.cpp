@@ -6,6 +6,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/input/AutopilotInput.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/SdlInput.h"
@@ -159,6 +160,8 @@ bool Runner::start() {
       error_ = e.what();
       return false;
     }
+  } else if (options_.autopilot) {
+    input.setBackend(std::make_unique<AutopilotInput>());
   }
   if (!options_.headless) {
     std::string err;
@@ -169,7 +172,11 @@ bool Runner::start() {
     }
     impl_->windowed = true;
     world_->system<RenderSystem>().setDevice(impl_->device.get());
-    if (options_.input.empty()) input.setBackend(std::make_unique<SdlInput>(SDL_GL_GetCurrentWindow()));
+    if (options_.input.empty()) {
+      auto live = std::make_unique<SdlInput>(SDL_GL_GetCurrentWindow());
+      if (options_.autopilot) input.setBackend(std::make_unique<AutopilotInput>(std::move(live)));
+      else input.setBackend(std::move(live));
+    }
     if (!AudioSystem::of(*world_).useSdlMixer()) log::warning("no audio device: the game plays silent");
     impl_->lastFrame = std::chrono::steady_clock::now();
   }

@@ -136,7 +136,8 @@ void RenderSystem::renderCameras() {
   sortedCameras_.clear();
   for (Camera* c : cameras_)
     if (c->isRunning()) sortedCameras_.push_back(c);
-  std::stable_sort(sortedCameras_.begin(), sortedCameras_.end(), [](const Camera* a, const Camera* b) {
+  // (depth, creation order) is a total order, so a plain sort is stable enough and needs no buffer
+  std::sort(sortedCameras_.begin(), sortedCameras_.end(), [](const Camera* a, const Camera* b) {
     return a->depth != b->depth ? a->depth < b->depth : a->order_ < b->order_;
   });
   // cameras may be destroyed by the callbacks of earlier ones: hold handles, not pointers
