@@ -53,6 +53,56 @@ Json lookupDumped(const Json& dump, const std::string& path) {
   return nullptr;
 }
 
+namespace {
+// reads a value written into a field: references are paths of the world's objects
+class SetContext final : public LoadContext {
+ public:
+  SetContext(World& w, std::string where) : world_(w), where_(std::move(where)) {}
+  [[noreturn]] void fail(std::string_view expected, const Json& got) override {
+    failMessage("expected " + std::string(expected) + ", got " + got.dump());
+  }
+  [[noreturn]] void failMessage(std::string_view message) override {
+    throw ContentError(where_ + ": " + std::string(message));
+  }
+  void push(std::string_view) override {}
+  void push(size_t) override {}
+  void pop() override {}
+  SceneObject* resolveObject(std::string_view path) override {
+    if (SceneObject* o = findByPath(world_, path)) return o;
+    return world_.system<Templates>().find(path);
+  }
+
+ private:
+  World& world_;
+  std::string where_;
+};
+}  // namespace
+
+std::string setField(World& world, const std::string& path, const Json& value) {
+  size_t colon = path.find(':');
+  size_t dot = path.find('.', colon == std::string::npos ? 0 : colon);
+  if (colon == std::string::npos || dot == std::string::npos)
+    return path + ": expected \"ObjectPath:Component.field\"";
+  std::string objectPath = path.substr(0, colon);
+  std::string type = path.substr(colon + 1, dot - colon - 1), field = path.substr(dot + 1);
+  SceneObject* o = findByPath(world, objectPath);
+  if (!o) return path + ": no object at \"" + objectPath + "\"";
+  for (Component* c : o->components()) {
+    if (c->isDestroyed() || c->type().name != type) continue;
+    void* at = c;
+    const FieldInfo* f = c->type().findField(field, at, &at);
+    if (!f) return path + ": " + type + " has no field \"" + field + "\"";
+    try {
+      SetContext ctx(world, path);
+      f->write(at, value, ctx);
+    } catch (const ContentError& e) {
+      return e.what();
+    }
+    return {};
+  }
+  return path + ": the object has no " + type + " component";
+}
+
 ScenarioResult runScenario(const std::string& dir, const std::string& contentDir) {
   ScenarioResult result;
   auto fail = [&](std::string s) { result.failures.push_back(std::move(s)); };
@@ -96,6 +146,11 @@ ScenarioResult runScenario(const std::string& dir, const std::string& contentDir
       fail("the scene did not load: " + runner.error());
       result.log = capture.records();
       return result;
+    }
+    const Json set = expect.value("set", Json::object());
+    for (auto& [path, value] : set.items()) {
+      std::string problem = setField(runner.world(), path, value);
+      if (!problem.empty()) fail("set " + problem);
     }
     while (runner.frame()) {
     }

@@ -83,6 +83,17 @@ TEST(Runner, ScriptCallsOperationsByNameAndQuits) {
   for (auto& f : r.failures) ADD_FAILURE() << f;
 }
 
+TEST(Runner, ScenarioSetsFieldsBeforeTheFirstFrame) {
+  registerType<Announcer>();
+  ScenarioResult r = runScenario(kHere + "/scenarios/settings", kHere + "/scenarios");
+  for (auto& f : r.failures) ADD_FAILURE() << f;
+  World w;
+  w.create("Stage").addComponent<Announcer>();
+  EXPECT_EQ(setField(w, "Stage:Announcer.delay", "soon"), "Stage:Announcer.delay: expected a number, got \"soon\"");
+  EXPECT_EQ(setField(w, "Stage:Announcer.nope", 1), "Stage:Announcer.nope: Announcer has no field \"nope\"");
+  EXPECT_EQ(setField(w, "Nowhere:Announcer.delay", 1), "Nowhere:Announcer.delay: no object at \"Nowhere\"");
+}
+
 TEST(Runner, BadInputScriptStopsTheRunNamingTheLine) {
   registerType<Announcer>();
   auto dir = std::filesystem::temp_directory_path() / ("badscript_" + std::to_string(::getpid()));
