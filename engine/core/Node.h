@@ -5,6 +5,7 @@
 
 #include "engine/math/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -79,12 +80,16 @@ class Node {
   void setSiblingIndex(int index);
   void setAsFirstSibling() { setSiblingIndex(0); }
   void setAsLastSibling() { setSiblingIndex(1 << 30); }
+  /// Changes whenever this node, or a node above it, gets another parent (and for every new
+  /// node), so a service that caches something found among the parents knows when to look again.
+  uint64_t lineage() const { return lineage_; }
 
  private:
   friend class World;
   friend class SceneObject;
   void markDirty();
   void update() const;
+  void setLineage(uint64_t stamp);  // this node and everything below it
 
   SceneObject* object_ = nullptr;
   Node* parent_ = nullptr;
@@ -95,6 +100,7 @@ class Node {
   mutable mat4 world_{1};
   mutable quat worldRot_{1, 0, 0, 0};
   mutable bool dirty_ = true;
+  uint64_t lineage_ = 0;
 };
 
 }  // namespace engine

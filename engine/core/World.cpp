@@ -32,7 +32,8 @@ void throwMissing(const char* mangled) {
 namespace {
 World* g_current = nullptr;
 uint32_t g_worlds = 0;
-}
+uint64_t g_lineages = 0;
+}  // namespace
 
 // ---------------------------------------------------------------- components
 
@@ -102,6 +103,7 @@ void Node::setParent(Node* parent, bool keepWorld) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   else if (!object().isPrototype() && !object().isDestroyed()) w.roots_.push_back(&object());
+  setLineage(++g_lineages);
   dirty_ = false;
   markDirty();
   if (keepWorld) {
@@ -111,6 +113,11 @@ void Node::setParent(Node* parent, bool keepWorld) {
     setLocalScale(ws / glm::max(ps, vec3(1e-12f)));
   }
   w.refreshActivation(object());
+}
+
+void Node::setLineage(uint64_t stamp) {
+  lineage_ = stamp;
+  for (Node* c : children_) c->setLineage(stamp);
 }
 
 // ---------------------------------------------------------------- world
@@ -172,6 +179,7 @@ SceneObject& World::allocObject() {
   o.node_.localRot_ = quat(1, 0, 0, 0);
   o.node_.localScale_ = vec3(1);
   o.node_.dirty_ = true;
+  o.node_.lineage_ = ++g_lineages;
   ++liveObjects_;
   return o;
 }

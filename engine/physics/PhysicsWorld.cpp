@@ -23,19 +23,6 @@ Handle unpackHandle(uint64_t u) {
   return Handle{uint32_t(u >> 32), uint32_t(u), detail::g_tables ? detail::g_tables->world : 0};
 }
 
-// Which objects sit above a volume, folded into one number. Handles rather than addresses, so
-// that a new object in a destroyed one's place reads as a change. Walking the parents is cheap
-// next to placing the volume, which walks them too.
-uint64_t lineageOf(const Node& n) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (const Node* p = n.parent(); p; p = p->parent()) {
-    Handle o = p->object().handle();
-    h = (h ^ ((uint64_t(o.index) << 32) | o.generation)) * 0x100000001b3ull;
-    h ^= h >> 29;
-  }
-  return h;
-}
-
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -72,7 +59,7 @@ void PhysicsWorld::onPhase(Phase phase) {
 }
 
 uint32_t PhysicsWorld::resolveBody(Volume& v) {
-  v.lineage_ = lineageOf(v.node());
+  v.lineage_ = v.node().lineage();
   Component* carrier = nullptr;
   if (v.planar()) {
     Body2D* b = v.object().getComponentInParent<Body2D>();
@@ -195,7 +182,7 @@ void PhysicsWorld::gather() {
   for (const Record& r : volumes_) {
     Volume& v = *r.volume;
     // a volume moved under another parent may now ride on another body, or on none
-    if (lineageOf(v.node()) != v.lineage_) space_.setOwner(r.proxy, resolveBody(v));
+    if (v.node().lineage() != v.lineage_) space_.setOwner(r.proxy, resolveBody(v));
     space_.setShape(r.proxy, v.worldShape());
     space_.setLayer(r.proxy, v.layer());
     space_.setTrigger(r.proxy, v.trigger);
@@ -204,7 +191,7 @@ void PhysicsWorld::gather() {
   }
   for (const Record& r : volumes2D_) {
     Volume& v = *r.volume;
-    if (lineageOf(v.node()) != v.lineage_) space2D_.setOwner(r.proxy, resolveBody(v));
+    if (v.node().lineage() != v.lineage_) space2D_.setOwner(r.proxy, resolveBody(v));
     space2D_.setShape(r.proxy, v.worldShape());
     space2D_.setLayer(r.proxy, v.layer());
     space2D_.setTrigger(r.proxy, v.trigger);

@@ -51,7 +51,7 @@ class Volume : public Component {
   uint32_t slot_ = 0;
   Ref<Body> body_;
   Ref<Body2D> body2D_;
-  // the ancestors the body was looked up through; a change means it was re-parented
+  // the node's lineage when its body was looked up; a change means it was re-parented
   uint64_t lineage_ = 0;
 };
 
