@@ -241,6 +241,10 @@ engine::Sequence SceneManager::ScoreAnimation(int32_t score) {
 }
 
 void SceneManager::ShowFloatingText(const std::string& thisText, engine::vec3 location) {
+  // looked up before a pop-up leaves the pool: failing after it would strand the pop-up
+  // outside the pool, and every later request would clone another
+  engine::Camera* camera = engine::Camera::mainCamera();
+  if (!camera) throw engine::MissingReference("no main camera to place the pop-up on the screen");
   FloatingScore* popup = nullptr;
   if (scoreGarbage && scoreGarbage->childCount() > 0) {
     engine::Node* first = scoreGarbage->child(0);
@@ -254,8 +258,6 @@ void SceneManager::ShowFloatingText(const std::string& thisText, engine::vec3 lo
   }
   if (!popup) throw engine::MissingReference("the pop-up has no FloatingScore component");
   popup->SetText(thisText);
-  engine::Camera* camera = engine::Camera::mainCamera();
-  if (!camera) throw engine::MissingReference("no main camera to place the pop-up on the screen");
   engine::vec3 screen = camera->worldToScreenPoint(location);
   popup->node().setParent(gameSceneTransform.get(), false);
   popup->node().setPosition({screen.x, screen.y, 0});

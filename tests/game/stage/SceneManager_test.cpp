@@ -1,7 +1,9 @@
 // The stage manager: score count-ups, pause, end screens, and the pop-up pool.
 #include "StageFixture.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/stage/FloatingScore.h"
 #include "game/stage/SceneManager.h"
@@ -19,7 +21,7 @@ const char* kStage = R"({ "objects": [
     { "name": "Popups" } ] },
   { "name": "Pool", "children": [
     { "name": "Popup", "active": false, "components": [ { "type": "RectNode" }, { "type": "Text" },
-      { "type": "FloatingScore", "myText": "Pool/Popup" } ] } ] },
+      %POPUP_ANIM%{ "type": "FloatingScore", "myText": "Pool/Popup" } ] } ] },
   { "name": "Manager", "components": [ { "type": "SceneManager",
       "startScreen": "Canvas/Start", "gameScreen": "Canvas/Game", "pauseScreen": "Canvas/Pause",
       "winScreen": "Canvas/Win", "gameOverScreen": "Canvas/Over", "gameSceneTransform": "Canvas/Popups",
@@ -27,9 +29,10 @@ const char* kStage = R"({ "objects": [
   { "name": "Enemy" } ] })";
 
 struct SceneManagerTest : stagetest::StageFixture {
-  void loadStage(const std::string& status = "Playing") {
+  void loadStage(const std::string& status = "Playing", const std::string& popupAnim = "") {
     std::string s = kStage;
     s.replace(s.find("%STATUS%"), 8, status);
+    s.replace(s.find("%POPUP_ANIM%"), 12, popupAnim);
     load(s);
     frames(1);
     manager = &component<SceneManager>("Manager");
@@ -132,6 +135,54 @@ TEST_F(SceneManagerTest, PopUpsAreReusedFromThePoolWithoutCloning) {
   EXPECT_EQ(pool.childCount(), 2);
   auto& popup = *pool.child(0)->object().getComponent<FloatingScore>();
   EXPECT_FALSE(popup.object().activeSelf());
+}
+
+TEST_F(SceneManagerTest, PlayingFromTheStartNeverShowsTheStartScreen) {
+  loadStage("Playing");
+  EXPECT_EQ(manager->currentSceneStatus, SceneStatus::Playing);
+  EXPECT_FALSE(at("Canvas/Start")->activeSelf());
+  EXPECT_TRUE(at("Canvas/Game")->activeSelf());
+}
+
+TEST_F(SceneManagerTest, APopUpTakenBackStartsItsClipAndItsReturnOver) {
+  loadStage("Playing", R"({ "type": "Animation", "clip": "StagePopup" }, )");
+  manager->ShowFloatingText("a", {0, 0, 0});
+  auto& popup = component<FloatingScore>("Canvas/Popups/Popup");
+  frames(30);
+  // sent back half-way through its one-second clip, then taken again at once
+  popup.DestroyMe();
+  ASSERT_FALSE(popup.object().activeSelf());
+  manager->ShowFloatingText("b", {0, 0, 0});
+  EXPECT_TRUE(popup.object().activeSelf());
+  EXPECT_LT(popup.anim->time("StagePopup"), 0.05f);
+  frames(50);  // the first showing's return would have fallen here
+  EXPECT_TRUE(popup.object().activeSelf());
+  frames(15);
+  EXPECT_FALSE(popup.object().activeSelf());
+  EXPECT_EQ(popup.node().parent(), &at("Pool")->node());
+}
+
+TEST_F(SceneManagerTest, PopUpsWaitOutAPause) {
+  loadStage("Playing", R"({ "type": "Animation", "clip": "StagePopup" }, )");
+  manager->ShowFloatingText("a", {0, 0, 0});
+  auto& popup = component<FloatingScore>("Canvas/Popups/Popup");
+  frames(30);
+  manager->Pause(true);
+  frames(120);
+  EXPECT_TRUE(popup.object().activeSelf());
+  manager->Pause(false);
+  frames(25);
+  EXPECT_TRUE(popup.object().activeSelf());
+  frames(10);
+  EXPECT_FALSE(popup.object().activeSelf());
+}
+
+TEST_F(SceneManagerTest, APopUpWithNoCameraToPlaceItStaysInThePool) {
+  loadStage();
+  world.destroyNow(*at("Camera"));
+  EXPECT_THROW(manager->ShowFloatingText("a", {0, 0, 0}), engine::MissingReference);
+  EXPECT_EQ(at("Pool")->node().childCount(), 1);
+  EXPECT_EQ(manager->floatingScoreObj.get(), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/SphereVolume.h"
 #include "engine/ui/Text.h"
+#include "game/arsenal/Arsenal.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/TimerManager.h"
@@ -31,7 +32,7 @@ const char* kStage = R"({ "objects": [
   { "name": "Stage", "children": [ { "name": "Respawn", "position": [0, 0, -6] },
                                    { "name": "StartPoint", "position": [0, 0, -4] } ] },
   { "name": "Player", "tag": "Player", "components": [
-      { "type": "Body" },
+      { "type": "Body" }, %ARSENAL%
       { "type": "PlayerShip", "startLives": %LIVES%, "livesUI": "Canvas/Game/Lives",
         "invulnerabilityDuration": 1, "respawnSpeed": 10, "respawnPoint": "Stage/Respawn",
         "startPoint": "Stage/StartPoint", "avatarCollider": "Player/Avatar", "boundCollider": "Player" },
@@ -46,12 +47,14 @@ const char* kStage = R"({ "objects": [
       "initialSceneStatus": "Playing" } ] } ] })";
 
 struct ShipTest : stagetest::StageFixture {
-  void loadStage(int lives, float timer = 90, const std::string& rule = "LoseALive") {
+  void loadStage(int lives, float timer = 90, const std::string& rule = "LoseALive",
+                 const std::string& arsenal = "") {
     std::string s = kStage;
     auto put = [&](const std::string& key, const std::string& v) { s.replace(s.find(key), key.size(), v); };
     put("%LIVES%", std::to_string(lives));
     put("%TIMER%", std::to_string(timer));
     put("%RULE%", rule);
+    put("%ARSENAL%", arsenal);
     load(s);
     frames(1);
     ship = &component<PlayerShip>("Player");
@@ -178,6 +181,49 @@ TEST_F(ShipTest, ARestartDuringTheSpellKeepsTheNewFlightInvulnerable) {
   EXPECT_TRUE(ship->invulnerable);
   ship->HitMe();
   EXPECT_EQ(ship->currentLives, 3);
+}
+
+TEST_F(ShipTest, TimeUpOnTheLastLifeEndsTheStageThroughTheShipsGameOver) {
+  engine::log::Capture log;
+  loadStage(1, 2);
+  flyIn();
+  for (int i = 0; i < 300 && ship->currentLives == 1; ++i) frames(1);
+  ASSERT_EQ(ship->currentLives, 0);
+  EXPECT_FALSE(log.contains("GameOver"));
+  EXPECT_EQ(manager->currentSceneStatus, SceneStatus::Playing);
+  frames(32);  // half a second of game time, as for any last hit
+  EXPECT_EQ(log.count("GameOver"), 1);
+  EXPECT_EQ(manager->currentSceneStatus, SceneStatus::sceneEnd);
+  EXPECT_TRUE(at("Canvas/Over")->activeSelf());
+}
+
+TEST_F(ShipTest, TimeUpDuringTheSpellCostsNoLifeButRestartsTheCountdown) {
+  engine::log::Capture log;
+  // the flight in takes a fifth of a second, the spell a second: half a second runs out inside it
+  loadStage(3, 0.5f);
+  const float started = timerManager->startTime;
+  for (int i = 0; i < 60 && timerManager->startTime == started; ++i) frames(1);
+  ASSERT_NE(timerManager->startTime, started) << "the countdown never ran out";
+  EXPECT_TRUE(ship->invulnerable);
+  EXPECT_EQ(ship->currentLives, 3);
+  EXPECT_FALSE(log.contains("player lose a live"));
+  EXPECT_FLOAT_EQ(timerManager->timeLeft, 0.5f);
+  EXPECT_FLOAT_EQ(timerManager->pauseDuration, 0.f);
+}
+
+TEST_F(ShipTest, HitsAndRestartsDropTheMainWeaponToItsFirstLevel) {
+  loadStage(3, 90, "LoseALive", R"({ "type": "Arsenal", "fireButtonDown": "autofire" },)");
+  Arsenal& arsenal = component<Arsenal>("Player");
+  flyIn();
+  arsenal.currentMainEmitterLevel = 2;
+  arsenal.currentChargeLevel = 2;
+  ship->HitMe();
+  EXPECT_EQ(arsenal.currentMainEmitterLevel, 0);
+  EXPECT_EQ(arsenal.currentChargeLevel, 0);
+  flyIn();
+  arsenal.currentMainEmitterLevel = 1;
+  manager->Restart();
+  EXPECT_EQ(arsenal.currentMainEmitterLevel, 0);
 }
 
 }  // namespace
