@@ -14,11 +14,20 @@ void LaserBeam::Ray::describe(engine::Describe<Ray>& d) {
   d.field("origin", &Ray::origin).field("direction", &Ray::direction);
 }
 
+void LaserBeam::Hit::describe(engine::Describe<Hit>& d) {
+  d.field("hit", &Hit::hit)
+      .field("distance", &Hit::distance)
+      .field("point", &Hit::point)
+      .field("node", &Hit::node)
+      .field("volume", &Hit::volume);
+}
+
 void LaserBeam::describe(engine::Describe<LaserBeam>& d) {
   d.field("laserLength", &LaserBeam::laserLength)
       .field("raycastStartPoints", &LaserBeam::raycastStartPoints)
       .field("lineRenderer", &LaserBeam::lineRenderer)
       .field("rays", &LaserBeam::rays)
+      .field("hits", &LaserBeam::hits)
       .field("sparksPosition", &LaserBeam::sparksPosition)
       .field("emissionBehavior", &LaserBeam::emissionBehavior)
       .field("pauseDuration", &LaserBeam::pauseDuration)
@@ -43,7 +52,7 @@ std::string LaserBeam::contentError() const {
 
 void LaserBeam::onCreate() {
   rays.assign(raycastStartPoints.size(), Ray{});
-  hits.assign(raycastStartPoints.size(), std::nullopt);
+  hits.assign(raycastStartPoints.size(), Hit{});
   lineRenderer = getComponent<engine::LineRenderer>();
   if (engine::LineRenderer* line = lineRenderer.get()) {
     line->setEnabled(false);
@@ -71,7 +80,7 @@ void LaserBeam::onFrame() {
   if (!SceneManager::playing() || raycastStartPoints.empty()) return;
   if (rays.size() != raycastStartPoints.size()) {
     rays.assign(raycastStartPoints.size(), Ray{});
-    hits.assign(raycastStartPoints.size(), std::nullopt);
+    hits.assign(raycastStartPoints.size(), Hit{});
   }
   for (size_t i = 0; i < raycastStartPoints.size(); ++i)
     if (engine::Node* p = raycastStartPoints[i].get()) rays[i] = {p->position(), p->forward()};
@@ -99,31 +108,42 @@ void LaserBeam::onFrame() {
   LaserShot();
 }
 
+LaserBeam::Hit& LaserBeam::cast(size_t i, float length) {
+  std::optional<engine::RayHit> r =
+      world().system<engine::PhysicsWorld>().raycast(rays[i].origin, rays[i].direction, length, kLayerMask);
+  Hit& h = hits[i];
+  h.hit = r && r->volume;
+  h.distance = h.hit ? r->distance : 0;
+  h.point = h.hit ? r->point : engine::vec3(0);
+  h.node = h.hit ? r->node : engine::Ref<engine::Node>();
+  h.volume = h.hit ? r->volume : engine::Ref<engine::Volume>();
+  return h;
+}
+
 void LaserBeam::LaserShot() {
   VisualEffectON(readyTofire);
   if (!readyTofire || rays.empty()) return;
-  engine::PhysicsWorld& physics = world().system<engine::PhysicsWorld>();
   float length = laserLength;
   for (size_t i = 0; i < rays.size(); ++i) {
-    hits[i] = physics.raycast(rays[i].origin, rays[i].direction, laserLength, kLayerMask);
-    if (!hits[i] || !hits[i]->volume) continue;
-    engine::SceneObject& hit = hits[i]->volume->object();
+    Hit& h = cast(i, laserLength);
+    if (!h.hit) continue;
+    engine::SceneObject& hit = h.volume->object();
     if (hit.compareTag("Bullet")) continue;
     if (hit.compareTag("Bonus")) {
       Bonus* bonus = hit.getComponent<Bonus>();
       if (!bonus || bonus->triggerRequested != TriggerRequested::ShotMe) continue;
       bonus->LaserHitMe();
     }
-    length = std::min(length, hits[i]->distance);
+    length = std::min(length, h.distance);
   }
   for (size_t i = 0; i < rays.size(); ++i) {
-    hits[i] = physics.raycast(rays[i].origin, rays[i].direction, length + 0.01f, kLayerMask);
-    if (!hits[i] || !hits[i]->volume) continue;
-    engine::SceneObject& hit = hits[i]->volume->object();
+    Hit& h = cast(i, length + 0.01f);
+    if (!h.hit) continue;
+    engine::SceneObject& hit = h.volume->object();
     if (hit.compareTag("Bullet") || hit.compareTag("Bonus")) continue;
     if (harm == Harm::player) {
       if (hit.compareTag("PlayerShip"))
-        if (engine::Node* n = hits[i]->node.get())
+        if (engine::Node* n = h.node.get())
           if (PlayerShip* ship = n->object().getComponent<PlayerShip>()) ship->HitMe();
     } else if (hit.compareTag("Enemy") && engine::Time::stageTime() > lastHit) {
       IdentificateEnemy(hit);

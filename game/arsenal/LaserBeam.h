@@ -7,7 +7,6 @@
 #include "game/arsenal/ReusableWeapon.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace engine {
@@ -29,12 +28,21 @@ class LaserBeam : public ReusableWeapon {
     engine::vec3 origin{0};
     engine::vec3 direction{0, 0, 1};
   };
+  /// What one ray's cast met this frame; `hit` false when it met nothing.
+  struct Hit {
+    ENGINE_RECORD(Hit)
+    bool hit = false;
+    float distance = 0;
+    engine::vec3 point{0};
+    engine::Ref<engine::Node> node;
+    engine::Ref<engine::Volume> volume;
+  };
 
   float laserLength = 0;
   std::vector<engine::Ref<engine::Node>> raycastStartPoints;
   engine::Ref<engine::LineRenderer> lineRenderer;
   std::vector<Ray> rays;
-  std::vector<std::optional<engine::RayHit>> hits;
+  std::vector<Hit> hits;
   engine::Ref<engine::Node> sparksPosition;
   EmissionBehavior emissionBehavior = EmissionBehavior::atRequest;
   float pauseDuration = 0;
@@ -61,6 +69,10 @@ class LaserBeam : public ReusableWeapon {
   void LaserShot();
 
   std::string contentError() const;
+
+ private:
+  /// Casts ray i and keeps what it met in hits[i].
+  Hit& cast(size_t i, float length);
 };
 
 }  // namespace shmup
