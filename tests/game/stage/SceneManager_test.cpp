@@ -6,9 +6,35 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/stage/FloatingScore.h"
+#include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
 
 using namespace shmup;
+
+/// Stands in for the wave scheduler, path follower, boss trigger, boss and rotating parts, and
+/// logs each call the restart makes with the score and lives it finds at that moment.
+class StagePieceRecorder : public engine::Behaviour {
+  ENGINE_COMPONENT(StagePieceRecorder, engine::Behaviour)
+ public:
+  bool triggered = true;
+  void note(const char* op) {
+    SceneManager& m = SceneManager::current();
+    engine::log::info("piece {} {} score={} lives={}", object().name(), op, m.totalScore,
+                      m.playerShip ? m.playerShip->currentLives : -1);
+  }
+  void ResetEmitters() { note("ResetEmitters"); }
+  void StartMe() { note("StartMe"); }
+  void Reset() { note("Reset"); }
+  void ResetMe() { note("ResetMe"); }
+};
+
+void StagePieceRecorder::describe(engine::Describe<StagePieceRecorder>& d) {
+  d.field("triggered", &StagePieceRecorder::triggered)
+      .call("ResetEmitters", &StagePieceRecorder::ResetEmitters)
+      .call("StartMe", &StagePieceRecorder::StartMe)
+      .call("Reset", &StagePieceRecorder::Reset)
+      .call("ResetMe", &StagePieceRecorder::ResetMe);
+}
 
 namespace {
 
@@ -183,6 +209,62 @@ TEST_F(SceneManagerTest, APopUpWithNoCameraToPlaceItStaysInThePool) {
   EXPECT_THROW(manager->ShowFloatingText("a", {0, 0, 0}), engine::MissingReference);
   EXPECT_EQ(at("Pool")->node().childCount(), 1);
   EXPECT_EQ(manager->floatingScoreObj.get(), nullptr);
+}
+
+const char* kRestartStage = R"({ "objects": [
+  { "name": "Screens", "children": [ { "name": "Start" }, { "name": "Game" }, { "name": "Pause" },
+                                     { "name": "Win" }, { "name": "Over" } ] },
+  { "name": "Respawn", "position": [0, 0, -6] },
+  { "name": "Player", "components": [ { "type": "PlayerShip", "startLives": 3, "respawnSpeed": 100,
+      "respawnPoint": "Respawn", "startPoint": "Respawn" } ] },
+  { "name": "Pieces", "children": [
+    { "name": "Waves", "components": [ { "type": "StagePieceRecorder" } ] },
+    { "name": "Path", "components": [ { "type": "StagePieceRecorder" } ] },
+    { "name": "Trigger", "components": [ { "type": "StagePieceRecorder" } ] },
+    { "name": "Boss", "components": [ { "type": "StagePieceRecorder" } ] },
+    { "name": "Wheel1", "components": [ { "type": "StagePieceRecorder" } ] },
+    { "name": "Wheel2", "components": [ { "type": "StagePieceRecorder" } ] } ] },
+  { "name": "Shot", "tag": "Bullet" },
+  { "name": "Loose", "tag": "Bonus" },
+  { "name": "Kept", "tag": "Bonus", "components": [ { "type": "PermamentElementOnMap" } ] },
+  { "name": "Manager", "components": [ { "type": "SceneManager", "playerTransform": "Player",
+      "startScreen": "Screens/Start", "gameScreen": "Screens/Game", "pauseScreen": "Screens/Pause",
+      "winScreen": "Screens/Win", "gameOverScreen": "Screens/Over", "initialSceneStatus": "Playing",
+      "enemyEmitterManager": "Pieces/Waves", "followWaypoints": "Pieces/Path",
+      "stageBossTrigger": "Pieces/Trigger", "stageBoss": "Pieces/Boss",
+      "rotationToReset": ["Pieces/Wheel1", "Pieces/Wheel2"] } ] } ] })";
+
+TEST(SceneManagerRestart, CleansUpAndResetsThePiecesInItsOrder) {
+  static bool registered = (engine::registerType<StagePieceRecorder>(), true);
+  (void)registered;
+  stagetest::StageWorld s;
+  s.load(kRestartStage);
+  s.frames(3);
+  SceneManager& manager = s.component<SceneManager>("Manager");
+  PlayerShip& ship = s.component<PlayerShip>("Player");
+  ship.InvulnerabilityOff();
+  ship.HitMe();
+  manager.totalScore = 500;
+  s.at("Kept")->setActive(false);  // collected during the run: only deactivated
+  engine::log::Capture log;
+  manager.Restart();
+  s.frames(1);
+  std::vector<std::string> calls;
+  for (auto& r : log.records())
+    if (r.msg.rfind("piece ", 0) == 0) calls.push_back(r.msg);
+  // the pieces are reset before the stage start (score still 500), the rotating parts after it
+  // and before the ship (lives still 2), and the waves start again last
+  const std::vector<std::string> expected = {
+      "piece Waves ResetEmitters score=500 lives=2", "piece Path Reset score=500 lives=2",
+      "piece Boss ResetMe score=500 lives=2",        "piece Wheel1 ResetMe score=0 lives=2",
+      "piece Wheel2 ResetMe score=0 lives=2",        "piece Waves StartMe score=0 lives=3"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_FALSE(s.component<StagePieceRecorder>("Pieces/Trigger").triggered);
+  EXPECT_EQ(s.at("Shot"), nullptr);
+  EXPECT_EQ(s.at("Loose"), nullptr);
+  ASSERT_NE(s.at("Kept"), nullptr);
+  EXPECT_TRUE(s.at("Kept")->activeSelf());
+  EXPECT_EQ(engine::Time::timeScale(), 1.f);
 }
 
 }  // namespace
