@@ -4,11 +4,15 @@
 
 #include "engine/app/Alloc.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Volume.h"
 #include "engine/ui/Slider.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/arsenal/Bonus.h"
 #include "game/arsenal/Bullet.h"
 #include "game/enemies/Enemy.h"
+#include "game/stage/PlayerShip.h"
 
 #include <glm/geometric.hpp>
 
@@ -114,6 +118,51 @@ TEST_F(Pickups, EnergyFillsTheGaugeOnlyToItsMaximum) {
   run(1);
   bonus->OnContact(find("Ship"));
   EXPECT_FLOAT_EQ(get<engine::ui::Slider>("Gauge").value(), 100.f);
+}
+
+// each typology's effect on the ship; a level-up at the last level changes nothing but the
+// pickup still goes, with its sound
+TEST(PickupEffects, EachTypologyActsOnTheShipAndThePickupIsConsumedWithItsSound) {
+  struct Case {
+    const char* typology;
+    int levelBefore, selectedBefore;
+    int lives, level, selected;
+    float energy;
+  };
+  for (Case c : {Case{"live", 0, 0, 4, 0, 0, 50}, Case{"energy", 0, 0, 3, 0, 0, 60},
+                 Case{"upgradePrimaryFire", 0, 0, 3, 1, 0, 50}, Case{"upgradePrimaryFire", 1, 0, 3, 1, 0, 50},
+                 Case{"missile", 0, 5, 3, 0, 0, 50}, Case{"laserBeam", 0, 0, 3, 0, 1, 50},
+                 Case{"forceField", 0, 0, 3, 0, 2, 50}, Case{"spear", 0, 0, 3, 0, 3, 50},
+                 Case{"ringenergy", 0, 0, 3, 0, 4, 50}, Case{"laserCannon", 0, 0, 3, 0, 5, 50}}) {
+    Stage t;
+    std::string weapons;
+    for (int i = 0; i < 6; ++i) weapons += std::string(i ? "," : "") + R"({"energyCost": 1, "fireRate": 1})";
+    t.load(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+      {"name": "Ship", "tag": "Player", "components": [{"type": "PlayerShip", "respawnPoint": "Ship"},
+        {"type": "Arsenal", "energyBar": "Gauge", "maxEnergyChargersForSecondayWeapon": 100, "startEnergy": 50,
+         "mainEmitters": ["Ship/L0", "Ship/L1"], "secondaryWeapons": [)" + weapons + R"(]}],
+       "children": [{"name": "L0", "components": [{"type": "PlayerEmitter"}]}, {"name": "L1", "components": [{"type": "PlayerEmitter"}]}]},
+      )" + sliderJson("Gauge") + R"(,
+      {"name": "Pickup", "tag": "Bonus", "components": [{"type": "AudioSource"}, {"type": "BoxVolume", "trigger": true},
+        {"type": "Bonus", "bonuses": [{"name": "B", "typology": ")" + std::string(c.typology) +
+           R"(", "odds": 1, "pickAudioFx": "Pickup"}]}]})");
+    t.run(1);
+    auto& ship = t.get<shmup::PlayerShip>("Ship");
+    auto& arsenal = t.get<shmup::Arsenal>("Ship");
+    arsenal.currentMainEmitterLevel = c.levelBefore;
+    arsenal.secondaryWeaponSelected = c.selectedBefore;
+    auto& bonus = t.get<Bonus>("Pickup");
+    bonus.OnContact(t.find("Ship"));
+    std::string what = std::string(c.typology) + " at level " + std::to_string(c.levelBefore);
+    EXPECT_EQ(ship.currentLives, c.lives) << what;
+    EXPECT_EQ(arsenal.currentMainEmitterLevel, c.level) << what;
+    EXPECT_EQ(arsenal.secondaryWeaponSelected, c.selected) << what;
+    EXPECT_FLOAT_EQ(t.get<engine::ui::Slider>("Gauge").value(), c.energy) << what;
+    EXPECT_FALSE(bonus.myCollider->enabled()) << what;
+    EXPECT_EQ(t.get<engine::AudioSource>("Pickup").oneShotsPlaying(), 1) << what;
+    t.run(static_cast<int>(engine::AudioClip::findAsset("Pickup")->length() * 60) + 3);
+    EXPECT_EQ(t.world.find("Pickup"), nullptr) << what;
+  }
 }
 
 TEST(PickupContent, AnEmptyDeckIsAContentErrorNamingThePickup) {
