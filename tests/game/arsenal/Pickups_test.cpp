@@ -199,6 +199,39 @@ TEST_F(Bullets, TheSpeedScheduleMovesOnByTheDurationsBeforeEachIndex) {
   }
 }
 
+TEST_F(Bullets, OneSpeedRunsNoScheduleAndNeedsNoDurations) {
+  Bullet& b = shoot(R"("speed": [2])");
+  run(120);
+  EXPECT_EQ(b.speedSelected, 0);
+  EXPECT_NEAR(b.node().position().z, 4.f, 1e-3f);
+}
+
+// only an aimed enemy shot joins the bullets parent (and so moves with the scrolling stage)
+TEST_F(Bullets, AnAimedEnemyShotBecomesAChildOfTheBulletsParentAndMovesWithIt) {
+  struct Case {
+    const char* fields;
+    bool child;
+  };
+  for (Case c : {Case{R"("harm": "player", "aimed": true, "aimingDelay": 5)", true}, Case{R"("harm": "player")", false},
+                 Case{R"("aimed": true, "aimingDelay": 5)", false}}) {
+    Stage t;
+    t.writeTemplate("Shot", R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0], )" +
+                                std::string(c.fields) + "}]}");
+    t.load(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
+                                                 "playerTransform": "Ship", "bulletsParent": "Scroll"}]},
+              {"name": "Ship", "tag": "Player", "position": [0, 0, 10]},
+              {"name": "Scroll", "position": [1, 0, 0]})");
+    t.run(1);
+    engine::SceneObject& shot = *engine::instantiate("Shot");
+    engine::Node* scroll = &t.find("Scroll").node();
+    EXPECT_EQ(shot.node().parent(), c.child ? scroll : nullptr) << c.fields;
+    t.run(1);
+    engine::vec3 before = shot.node().position();
+    scroll->setPosition({1, 0, 3});
+    EXPECT_NEAR(shot.node().position().z - before.z, c.child ? 3.f : 0.f, 1e-5f) << c.fields;
+  }
+}
+
 TEST_F(Bullets, AccelerationIsATenthOfTheSettingAddedEveryFrame) {
   Bullet& b = shoot(R"("speed": [60], "acceleration": 0.5)");
   run(1);

@@ -199,6 +199,38 @@ TEST(MeleeSwing, BladesComeOutForOneSwingOfTheDefaultClipWithTheWeaponsDamageAnd
   EXPECT_FALSE(t.find("Blades/Edge").activeSelf());
 }
 
+TEST(MeleeSwing, SwitchingWeaponsDuringASwingLeavesTheBladesOutUntilItEnds) {
+  Stage t;
+  std::filesystem::create_directories(t.dir / "clips");
+  std::ofstream(t.dir / "clips" / "Swing.json")
+      << R"({"length": 0.4, "curves": [{"property": "rotation.y", "keys": [[0, -60], [0.4, 60]]}]})";
+  t.load(std::string(kPlayingStage) + R"(,
+    {"name": "Ship", "tag": "Player", "components": [{"type": "Arsenal", "energyBar": "Gauge",
+       "maxEnergyChargersForSecondayWeapon": 100, "startEnergy": 100, "secondaryWeaponSelected": 1,
+       "secondaryWeapons": [{"energyCost": 1, "fireRate": 1},
+                            {"energyCost": 1, "shotModel": "enableTheSame", "reusableWeapon": "Ship/Blades"}]}],
+     "children": [{"name": "Blades", "components": [{"type": "Animation", "clip": "Swing", "playAutomatically": false},
+       {"type": "Melee", "damage": 3, "blades": ["Ship/Blades/Edge"]}],
+       "children": [{"name": "Edge", "components": [{"type": "Weapon"}]}]}]},
+    )" + sliderJson("Gauge"));
+  auto& arsenal = t.get<shmup::Arsenal>("Ship");
+  auto& melee = t.get<shmup::Melee>("Ship/Blades");
+  t.run(1);
+  EXPECT_FLOAT_EQ(arsenal.secondaryWeapons[1].fireRate, 0.5f) << "the swing's length plus 0.1 s";
+  arsenal.PressSecondaryFire(true);
+  t.run(2);
+  ASSERT_TRUE(melee.animantionOngoing);
+  arsenal.PressSecondaryFire(false);
+  arsenal.ChangeSecondaryWeapon(0);
+  t.run(10);
+  EXPECT_TRUE(t.find("Ship/Blades/Edge").activeSelf()) << "still swinging";
+  t.run(20);
+  EXPECT_FALSE(melee.animantionOngoing);
+  EXPECT_FALSE(t.find("Ship/Blades/Edge").activeSelf());
+  t.run(30);
+  EXPECT_FALSE(t.find("Ship/Blades/Edge").activeSelf()) << "no further swing once another weapon is selected";
+}
+
 TEST(ForceFieldShield, VolumeAndLookExistOnlyWhileOnAndEnemyShotsOnItHarmNobody) {
   Stage t;
   t.writeTemplate("EnemyShot",
@@ -308,6 +340,16 @@ TEST(HomingMissile, ItBendsItsHeadingTowardsTheTargetAtAnUnchangedSpeedAndFacesI
   EXPECT_NEAR(glm::length(t.body->velocity), 5.f, 1e-3f);
   EXPECT_GT(t.body->velocity.x, 0.5f) << "turned towards the target";
   EXPECT_NEAR(glm::dot(t.find("Missile").node().forward(), glm::normalize(t.body->velocity)), 1.f, 1e-4f);
+}
+
+TEST(HomingMissile, WithTheDefaultCurveTheSteeringDoesNotDependOnDistance) {
+  for (const char* target : {"[0, 0, 2]", "[0, 0, 25]"}) {
+    Missiles t;
+    t.loadMissile("[0, 0, 0]", "[0, 1, 0]", target, R"(, "m_canLooseTarget": false)");
+    t.run(3);
+    ASSERT_TRUE(t.missile->m_target) << target;
+    EXPECT_NEAR(glm::length(t.missile->m_direction), 1.f, 1e-4f) << target;
+  }
 }
 
 TEST(HomingMissile, WithoutALaunchVelocityItNeverMoves) {
