@@ -39,7 +39,10 @@ void TimerManager::onDestroy() {
 std::string TimerManager::FormatTime(float current, float left) {
   // a frame that overshoots zero must not show negative seconds
   const int64_t ms = std::llround(std::max(0.0, static_cast<double>(left)) * 1000.0);
-  const int64_t totalSeconds = ms / 1000;
+  int64_t totalSeconds = ms / 1000;
+  // the last half millisecond below a minute rounds up to 60 s, which in the seconds-only form
+  // would read "00" with a whole minute left
+  if (current < 60) totalSeconds = std::min<int64_t>(totalSeconds, 59);
   const int64_t s = totalSeconds % 60;
   const int64_t m = (totalSeconds / 60) % 60;
   auto two = [](int64_t v) {

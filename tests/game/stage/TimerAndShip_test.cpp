@@ -18,8 +18,8 @@ namespace {
 
 TEST(TimerDisplay, ShowsMinutesFromAMinuteUpAndWholeSecondsBelow) {
   // (current, left) -> shown
-  for (auto [left, shown] : {std::pair{90.f, "01:30"}, {60.f, "01:00"}, {59.5f, "59"}, {9.f, "09"},
-                             {0.4f, "00"}, {-0.2f, "00"}})
+  for (auto [left, shown] : {std::pair{90.f, "01:30"}, {60.f, "01:00"}, {59.9996f, "59"}, {59.5f, "59"},
+                             {9.f, "09"}, {0.4f, "00"}, {-0.2f, "00"}})
     EXPECT_EQ(TimerManager::FormatTime(left, left), shown) << left;
 }
 
