@@ -17,6 +17,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace shmup {
 
 void Bonus::BonusType::describe(engine::Describe<BonusType>& d) {
@@ -95,8 +97,17 @@ void Bonus::SelectBonus() {
   int pick = engine::Random::global().range(0, static_cast<int>(bonusDeck.size()));
   randomBonus = bonusDeck[pick];
   bonusTypologySelected = bonuses[randomBonus].typology;
-  // the avatar of an earlier draw is hidden for good; a new one is cloned for this one
-  if (engine::SceneObject* old = avatar.get(); old && changeBonusEachXSeconds <= 0) world().destroy(*old);
+  // the avatar shown so far goes: a cycling one waits hidden with the others, one cloned by an
+  // earlier draw is gone for good; a new one is cloned for this draw
+  if (engine::SceneObject* old = avatar.get()) {
+    if (std::find(bonusAvatars.begin(), bonusAvatars.end(), avatar) != bonusAvatars.end())
+      old->setActive(false);
+    else
+      world().destroy(*old);
+  }
+  // a cycling pickup restored before it was collected comes back in fixed mode too, rather
+  // than cycling on under the drawn avatar
+  cancelInvoke("RefreshBonus");
   if (engine::SceneObject* proto = bonuses[randomBonus].Avatar.get())
     avatar = &world().clone(*proto, node().position(), engine::quat(1, 0, 0, 0), &node());
   object().setActive(true);
@@ -195,6 +206,8 @@ void Bonus::GetBonus() {
   applyEffect();
   setCollectable(false);
   if (engine::SceneObject* a = avatar.get()) a->setActive(false);
+  // a collected pickup shows no further type while its pick sound plays
+  cancelInvoke("RefreshBonus");
   // a stage without its pop-up content logs that once here; the pickup still goes away
   if (SceneManager* sm = SceneManager::sceneManager.get())
     engine::guarded(*this, "GetBonus", [&] { sm->ShowFloatingText(bonuses[randomBonus].name, node().position()); });

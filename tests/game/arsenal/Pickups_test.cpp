@@ -72,6 +72,53 @@ TEST_F(Pickups, ACyclingPickupShowsEveryTypeInTurnForItsPeriod) {
   }
 }
 
+// the avatars under the pickup that are showing
+int avatarsShown(Stage& t) {
+  int shown = 0;
+  engine::Node& pickup = t.find("Pickup").node();
+  for (int i = 0; i < static_cast<int>(pickup.childCount()); ++i) shown += pickup.child(i)->object().activeSelf() ? 1 : 0;
+  return shown;
+}
+
+TEST_F(Pickups, CyclingCollectedItShowsNoFurtherTypeWhileItsPickSoundPlays) {
+  Stage& t = *this;
+  t.load(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+      {"name": "Ship", "tag": "Player"},
+      {"name": "Pickup", "tag": "Bonus", "components": [{"type": "AudioSource"}, {"type": "Bonus", "changeBonusEachXSeconds": 0.05,
+        "bonuses": [{"name": "A", "typology": "live", "odds": 1, "Avatar": "Gem", "pickAudioFx": "Pickup"},
+                    {"name": "B", "typology": "energy", "odds": 1, "Avatar": "Gem", "pickAudioFx": "Pickup"}]}]})");
+  t.run(1);
+  auto& bonus = t.get<Bonus>("Pickup");
+  bonus.OnContact(t.find("Ship"));
+  for (int i = 0; i < 15; ++i) {
+    t.run(1);
+    ASSERT_NE(t.world.find("Pickup"), nullptr);
+    EXPECT_EQ(avatarsShown(t), 0) << "frame " << i;
+  }
+}
+
+TEST_F(Pickups, CyclingAPermanentOneRestoredBeforeItWasCollectedShowsOnlyTheDrawnType) {
+  Stage& t = *this;
+  t.load(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+      {"name": "Ship", "tag": "Player"},
+      {"name": "Pickup", "tag": "Bonus", "components": [{"type": "PermamentElementOnMap"}, {"type": "Bonus", "changeBonusEachXSeconds": 0.1,
+        "bonuses": [{"name": "A", "typology": "live", "odds": 1, "Avatar": "Gem"},
+                    {"name": "B", "typology": "energy", "odds": 1, "Avatar": "Gem"},
+                    {"name": "C", "typology": "missile", "odds": 1, "Avatar": "Gem"}]}]})");
+  t.run(3);
+  auto& bonus = t.get<Bonus>("Pickup");
+  for (int restart = 0; restart < 3; ++restart) {
+    bonus.SelectBonus();  // what a restart in place does for registered pickups
+    int drawn = bonus.randomBonus;
+    for (int i = 0; i < 30; ++i) {
+      t.run(1);
+      ASSERT_EQ(avatarsShown(t), 1) << "restart " << restart << " frame " << i;
+      ASSERT_EQ(bonus.randomBonus, drawn) << "fixed from now on";
+    }
+  }
+  EXPECT_EQ(t.find("Pickup").node().childCount(), 4u) << "the three cycling avatars and the drawn one";
+}
+
 TEST_F(Pickups, AShootToCollectPickupIgnoresTheShipAndEnemyShots) {
   loadPickup(std::string(kThreeTypes) + R"(, "triggerRequested": "ShotMe")");
   run(1);
