@@ -70,12 +70,32 @@ std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::s
   auto fail = [&](const std::string& what) {
     throw ContentError(fmt::format("{}:{}: {}", s->path, lineNo, what));
   };
+  const Shader* base = nullptr;  // a variant's: its GLSL, state and properties come from there
+  bool sawDirective = false;
   while (std::getline(in, line)) {
     ++lineNo;
     if (line.rfind("//!", 0) != 0) continue;
     std::istringstream d(line.substr(3));
     std::string key;
     d >> key;
+    if (key == "variant") {
+      std::string of, baseName;
+      d >> of >> baseName;
+      if (of != "of" || baseName.empty()) fail("expected \"variant of NAME\"");
+      if (sawDirective) fail("\"variant of\" must come before every other directive");
+      if (baseName == s->name) fail("a shader cannot be a variant of itself");
+      base = Shader::find(baseName);
+      if (!base) fail("unknown shader \"" + baseName + "\" to make a variant of");
+      s->passes = base->passes;
+      s->queue = base->queue;
+      s->blend = base->blend;
+      s->zwrite = base->zwrite;
+      s->ztest = base->ztest;
+      s->defaults = base->defaults;
+      sawDirective = true;
+      continue;
+    }
+    sawDirective = true;
     if (key == "queue") {
       std::string v;
       d >> v;
@@ -129,12 +149,14 @@ std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::s
         fail("expected float, int, color, vector, matrix, array or texture for property " + pname + ", got \"" +
              type + "\"");
       }
+      // a variant may give a property of its base another default
+      std::erase_if(s->defaults, [&](const MaterialProperty& q) { return q.id == p.id; });
       s->defaults.push_back(std::move(p));
     } else if (!key.empty()) {
-      fail("unknown directive \"" + key + "\" (expected queue, blend, zwrite, ztest, passes or property)");
+      fail("unknown directive \"" + key + "\" (expected variant, queue, blend, zwrite, ztest, passes or property)");
     }
   }
-  s->source = std::move(text);
+  s->source = base ? base->source : std::move(text);
   return s;
 }
 

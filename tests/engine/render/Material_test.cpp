@@ -158,14 +158,34 @@ TEST(ShaderParse, DirectivesSetStateAndBadOnesNameTheLine) {
   EXPECT_FALSE(s->zwrite);
   EXPECT_EQ(s->passes, 2);
   ASSERT_NE(s->findDefault(propertyId("_TintColor")), nullptr);
-  for (const char* bad : {"//! blend sometimes\n", "//! passes 0\n", "//! property _X colour 1\n", "//! wobble\n"}) {
+  for (const char* bad : {"//! blend sometimes\n", "//! passes 0\n", "//! property _X colour 1\n", "//! wobble\n",
+                          "//! variant of NoSuchShader\n", "//! variant Unlit\n", "//! variant of B\n",
+                          "//! blend alpha\n//! variant of Unlit\n"}) {
     try {
       Shader::parse("B", "b.glsl", std::string("// a\n") + bad);
       ADD_FAILURE() << bad;
     } catch (const ContentError& e) {
-      EXPECT_NE(std::string(e.what()).find("b.glsl:2"), std::string::npos) << e.what();
+      EXPECT_TRUE(std::string(e.what()).find("b.glsl:2") != std::string::npos ||
+                  std::string(e.what()).find("b.glsl:3") != std::string::npos)
+          << e.what();
     }
   }
+}
+
+// a variant draws with its base's program and starts from its state and properties
+TEST(ShaderParse, AVariantTakesItsBaseAndChangesWhatItSays) {
+  Shader* unlit = Shader::find("Unlit");
+  ASSERT_NE(unlit, nullptr);
+  auto v = Shader::parse("V", "v.glsl", "// see-through\n//! variant of Unlit\n//! queue transparent\n"
+                                        "//! blend alpha\n//! property _Color color 1 0 0 1\n");
+  EXPECT_EQ(v->source, unlit->source);
+  EXPECT_EQ(v->queue, 3000);
+  EXPECT_EQ(v->blend, BlendMode::Alpha);
+  EXPECT_EQ(v->zwrite, unlit->zwrite);
+  EXPECT_EQ(v->defaults.size(), unlit->defaults.size());
+  ASSERT_NE(v->findDefault(propertyId("_Color")), nullptr);
+  EXPECT_EQ(v->findDefault(propertyId("_Color"))->value, vec4(1, 0, 0, 1));
+  EXPECT_NE(v->findDefault(propertyId("_MainTex")), nullptr);
 }
 
 }  // namespace
