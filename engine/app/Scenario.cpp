@@ -53,31 +53,6 @@ Json lookupDumped(const Json& dump, const std::string& path) {
   return nullptr;
 }
 
-namespace {
-// reads a value written into a field: references are paths of the world's objects
-class SetContext final : public LoadContext {
- public:
-  SetContext(World& w, std::string where) : world_(w), where_(std::move(where)) {}
-  [[noreturn]] void fail(std::string_view expected, const Json& got) override {
-    failMessage("expected " + std::string(expected) + ", got " + got.dump());
-  }
-  [[noreturn]] void failMessage(std::string_view message) override {
-    throw ContentError(where_ + ": " + std::string(message));
-  }
-  void push(std::string_view) override {}
-  void push(size_t) override {}
-  void pop() override {}
-  SceneObject* resolveObject(std::string_view path) override {
-    if (SceneObject* o = findByPath(world_, path)) return o;
-    return world_.system<Templates>().find(path);
-  }
-
- private:
-  World& world_;
-  std::string where_;
-};
-}  // namespace
-
 std::string setField(World& world, const std::string& path, const Json& value) {
   size_t colon = path.find(':');
   size_t dot = path.find('.', colon == std::string::npos ? 0 : colon);
@@ -93,7 +68,7 @@ std::string setField(World& world, const std::string& path, const Json& value) {
     const FieldInfo* f = c->type().findField(field, at, &at);
     if (!f) return path + ": " + type + " has no field \"" + field + "\"";
     try {
-      SetContext ctx(world, path);
+      WorldContext ctx(world, path);
       f->write(at, value, ctx);
     } catch (const ContentError& e) {
       return e.what();

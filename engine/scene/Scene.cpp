@@ -326,6 +326,17 @@ SceneObject* findByPath(World& world, std::string_view path) {
   return nullptr;
 }
 
+void WorldContext::fail(std::string_view expected, const Json& got) {
+  failMessage("expected " + std::string(expected) + ", got " + describeJson(got));
+}
+void WorldContext::failMessage(std::string_view message) {
+  throw ContentError(where_ + ": " + std::string(message));
+}
+SceneObject* WorldContext::resolveObject(std::string_view path) {
+  if (SceneObject* o = findByPath(world_, path)) return o;
+  return world_.system<Templates>().find(path);
+}
+
 SceneObject* instantiate(std::string_view templateName, Node* parent) {
   World& w = World::current();
   try {

@@ -53,6 +53,23 @@ class Templates : public System {
 /// An object by its path of names from a root ("Canvas/Pause"), active or not; nullptr when none.
 SceneObject* findByPath(World& world, std::string_view path);
 
+/// Reads values into a running world (a bound call's argument, a field set by a tool): paths
+/// name the world's objects, else a template; errors start with `where`.
+class WorldContext final : public LoadContext {
+ public:
+  WorldContext(World& world, std::string where) : world_(world), where_(std::move(where)) {}
+  [[noreturn]] void fail(std::string_view expected, const Json& got) override;
+  [[noreturn]] void failMessage(std::string_view message) override;
+  void push(std::string_view) override {}
+  void push(size_t) override {}
+  void pop() override {}
+  SceneObject* resolveObject(std::string_view path) override;
+
+ private:
+  World& world_;
+  std::string where_;
+};
+
 /// A clone of the named template; nullptr (and one error line) when it cannot be loaded.
 SceneObject* instantiate(std::string_view templateName, Node* parent = nullptr);
 

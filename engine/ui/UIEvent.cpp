@@ -1,6 +1,7 @@
 #include "engine/ui/UIEvent.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 
 #include <cmath>
 
@@ -46,25 +47,6 @@ bool valueFits(const char* valueKind, ValueKind param) {
   if (v == "string") return param == ValueKind::String;
   return false;
 }
-
-/// Resolves names at call time (an argument that is a reference) against the running world.
-class CallContext final : public LoadContext {
- public:
-  explicit CallContext(std::string where) : where_(std::move(where)) {}
-  [[noreturn]] void fail(std::string_view expected, const Json& got) override {
-    failMessage("expected " + std::string(expected) + ", got " + got.dump());
-  }
-  [[noreturn]] void failMessage(std::string_view message) override {
-    throw ContentError(where_ + ": " + std::string(message));
-  }
-  void push(std::string_view) override {}
-  void push(size_t) override {}
-  void pop() override {}
-  SceneObject* resolveObject(std::string_view path) override { return World::current().find(path); }
-
- private:
-  std::string where_;
-};
 
 struct Target {
   std::string_view path, component, method;
@@ -144,7 +126,7 @@ void invokeOperation(SceneObject& target, std::string_view component, std::strin
   if (op->arg && !argument) throw ContentError(where + ": expected an argument (" + op->arg->expected + ")");
   if (op->arg && !argumentFits(*op->arg, *argument))
     throw ContentError(where + ": expected " + op->arg->expected + ", got " + argument->dump());
-  CallContext ctx(where);
+  WorldContext ctx(target.world(), where);
   op->invoke(obj, op->arg ? argument : nullptr, &ctx);
 }
 
