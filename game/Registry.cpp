@@ -5,10 +5,12 @@ namespace shmup {
 
 void registerStageTypes();
 void registerArsenalTypes();
+void registerEnemiesTypes();
 
 void registerGameTypes() {
   registerStageTypes();
   registerArsenalTypes();
+  registerEnemiesTypes();
 }
 
 }  // namespace shmup

@@ -16,8 +16,11 @@
 #include "game/arsenal/ForceField.h"
 #include "game/arsenal/LaserBeam.h"
 #include "game/arsenal/Melee.h"
-#include "game/arsenal/SmartMissile.h"
+#include "game/arsenal/SmartMissile2D.h"
+#include "game/arsenal/SmartMissile3D.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyAvatar.h"
+#include "game/enemies/Tank.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
 
