@@ -1,5 +1,5 @@
 // The stage manager: score count-ups, pause, end screens, and the pop-up pool.
-#include "StageFixture.h"
+#include "../StageFixture.h"
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
