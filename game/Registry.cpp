@@ -1,14 +1,21 @@
-// Every component type of the game, so scene files can name them.
+// Every component type of the game, so scene files can name them, and the content made by code
+// that scenes name (sounds and the rest), registered before any scene is loaded.
 #include "game/Registry.h"
+
+#include "game/content/Content.h"
 
 namespace shmup {
 
+// each room's own registration, in its <Room>Types.cpp
 void registerStageTypes();
 void registerArsenalTypes();
+void registerEnemiesTypes();
 
 void registerGameTypes() {
   registerStageTypes();
   registerArsenalTypes();
+  registerEnemiesTypes();
+  registerGameSounds();
 }
 
 }  // namespace shmup

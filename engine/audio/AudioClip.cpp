@@ -1,7 +1,5 @@
-// The clip library: one for the program, filled with the synthesised sounds on first use.
+// The clip library: one for the program, filled by whoever registers clips by name.
 #include "engine/audio/AudioClip.h"
-
-#include "engine/audio/Synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +10,6 @@ namespace {
 std::vector<std::unique_ptr<AudioClip>>& library() {
   static std::vector<std::unique_ptr<AudioClip>> clips;
   return clips;
-}
-void ensureBuiltIns() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  audio::registerSynthesisedClips();
 }
 }  // namespace
 
@@ -61,15 +53,18 @@ AudioClip& addClip(std::unique_ptr<AudioClip> clip) {
   return *lib.back();
 }
 
+AudioClip& registerClip(std::string name, float seconds, AudioClip::Generator make) {
+  if (AudioClip* existing = findClip(name)) return *existing;
+  return addClip(std::make_unique<AudioClip>(std::move(name), seconds, std::move(make)));
+}
+
 AudioClip* findClip(std::string_view name) {
-  ensureBuiltIns();
   for (auto& c : library())
     if (c->name() == name) return c.get();
   return nullptr;
 }
 
 std::vector<std::string> clipNames() {
-  ensureBuiltIns();
   std::vector<std::string> out;
   for (auto& c : library()) out.push_back(c->name());
   return out;

@@ -27,8 +27,8 @@ class AudioClip {
   const std::vector<float>& samples() const;
   bool samplesMade() const { return made_; }
 
-  /// The clip of that name in the library (the game's synthesised sounds are always there);
-  /// nullptr when there is none. Scene files name clips this way.
+  /// The clip of that name in the library; nullptr when there is none. Scene files name clips
+  /// this way.
   static AudioClip* findAsset(std::string_view name);
 
  private:
@@ -43,6 +43,9 @@ class AudioClip {
 namespace audio {
 /// Adds a clip to the library (replacing one of the same name) and returns it.
 AudioClip& addClip(std::unique_ptr<AudioClip> clip);
+/// Registers a clip of `seconds` whose samples `make` writes on its first play, under `name`.
+/// A name already in the library keeps its clip, so registering a game's sounds twice is harmless.
+AudioClip& registerClip(std::string name, float seconds, AudioClip::Generator make);
 AudioClip* findClip(std::string_view name);
 /// Names of every clip in the library, in the order they were added.
 std::vector<std::string> clipNames();

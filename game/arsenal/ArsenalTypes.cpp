@@ -6,12 +6,12 @@
 #include "game/arsenal/ForceField.h"
 #include "game/arsenal/LaserBeam.h"
 #include "game/arsenal/Melee.h"
-#include "game/arsenal/PermamentElementOnMap.h"
+#include "game/arsenal/OutScreenTrigger.h"
 #include "game/arsenal/PlayerEmitter.h"
 #include "game/arsenal/ReusableWeapon.h"
-#include "game/arsenal/SmartMissile.h"
+#include "game/arsenal/SmartMissile2D.h"
+#include "game/arsenal/SmartMissile3D.h"
 #include "game/arsenal/Weapon.h"
-#include "game/enemies/Enemy.h"
 
 namespace shmup {
 
@@ -23,16 +23,12 @@ void registerArsenalTypes() {
   engine::registerType<PlayerEmitter>();
   engine::registerType<Arsenal>();
   engine::registerType<Bonus>();
-  engine::registerType<PermamentElementOnMap>();
   engine::registerType<LaserBeam>();
   engine::registerType<Melee>();
   engine::registerType<ForceField>();
   engine::registerType<AutoAiming>();
   engine::registerType<SmartMissile3D>();
   engine::registerType<SmartMissile2D>();
-  engine::registerType<Enemy>();
-  engine::registerType<EnemyAvatar>();
-  engine::registerType<Tank>();
 }
 
 }  // namespace shmup

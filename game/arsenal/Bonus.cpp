@@ -1,5 +1,5 @@
 // Bonus pickups: the weighted deck, fixed and cycling display, collection by touch, shot or
-// laser, the effects on the ship, and the permanent stage-element marker.
+// laser, and the effects on the ship.
 #include "game/arsenal/Bonus.h"
 
 #include "engine/audio/AudioSource.h"
@@ -7,8 +7,8 @@
 #include "engine/math/Random.h"
 #include "engine/ui/Slider.h"
 #include "game/arsenal/Arsenal.h"
-#include "game/arsenal/PermamentElementOnMap.h"
 #include "game/arsenal/Weapon.h"
+#include "game/stage/PermamentElementOnMap.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
 
@@ -228,12 +228,6 @@ void Bonus::DestroyMe() {
     object().setActive(false);
   else
     world().destroy(object());
-}
-
-void PermamentElementOnMap::describe(engine::Describe<PermamentElementOnMap>&) {}
-
-void PermamentElementOnMap::onStart() {
-  if (SceneManager* sm = SceneManager::sceneManager.get()) sm->EnableThisElementAtEachRestart(object());
 }
 
 }  // namespace shmup

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "game/stage/PermamentElementOnMap.h"
 
 #include <cstdint>
 #include <string>
@@ -36,7 +37,7 @@ inline engine::EnumDesc describeEnum(BonusTypology*) {
           {"forceField", 6}, {"spear", 7},     {"ringenergy", 8},         {"laserCannon", 9}};
 }
 
-class Bonus : public engine::Behaviour {
+class Bonus : public engine::Behaviour, public RestoredInPlace {
   ENGINE_COMPONENT(Bonus, engine::Behaviour)
  public:
   /// One type the pickup can be.
@@ -67,6 +68,8 @@ class Bonus : public engine::Behaviour {
   void onTrigger(engine::Volume& other) override;
   /// A new draw from the deck, shown, and the pickup collectable again.
   void SelectBonus();
+  /// At a restart in place: a new draw, as SelectBonus.
+  void RestoreMe() override { SelectBonus(); }
   void LaserHitMe();
   void RefreshBonus();
   void GetBonus();

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Interpolation.h"
-#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyAvatar.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/Spark.h"
 
@@ -157,13 +157,5 @@ void Bullet::DestroyMe(bool showFX) {
 }
 
 void Bullet::ExitFromScreen() { DestroyMe(false); }
-
-void OutScreenTrigger::describe(engine::Describe<OutScreenTrigger>& d) {
-  d.field("bulletScript", &OutScreenTrigger::bulletScript);
-}
-
-void OutScreenTrigger::onInvisible() {
-  if (Bullet* b = bulletScript.get()) b->DestroyMe(false);
-}
 
 }  // namespace shmup

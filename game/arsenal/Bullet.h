@@ -47,13 +47,4 @@ class Bullet : public Weapon {
   std::string contentError() const;
 };
 
-/// OutScreenTrigger: on a bullet's visible model; removes the bullet when the model is no
-/// longer seen by any camera.
-class OutScreenTrigger : public engine::Behaviour {
-  ENGINE_COMPONENT(OutScreenTrigger, engine::Behaviour)
- public:
-  engine::Ref<Bullet> bulletScript;
-  void onInvisible() override;
-};
-
 }  // namespace shmup

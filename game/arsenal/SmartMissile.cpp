@@ -3,6 +3,8 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Volume.h"
+#include "game/arsenal/SmartMissile2D.h"
+#include "game/arsenal/SmartMissile3D.h"
 
 #include <glm/geometric.hpp>
 

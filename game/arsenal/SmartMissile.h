@@ -97,20 +97,4 @@ class SmartMissileOf : public SmartMissile {
   std::vector<engine::Volume*> found_;  // kept so a search does not allocate once warm
 };
 
-class SmartMissile3D : public SmartMissileOf<engine::Body, engine::vec3> {
-  ENGINE_COMPONENT(SmartMissile3D, SmartMissile)
- public:
-  engine::Node* findNewTarget() override;
-  bool isWithinRange(engine::vec3 coordinates) override;
-  void goToTarget() override;
-};
-
-class SmartMissile2D : public SmartMissileOf<engine::Body2D, engine::vec2> {
-  ENGINE_COMPONENT(SmartMissile2D, SmartMissile)
- public:
-  engine::Node* findNewTarget() override;
-  bool isWithinRange(engine::vec3 coordinates) override;
-  void goToTarget() override;
-};
-
 }  // namespace shmup

@@ -1,10 +1,9 @@
-// Enemy base: damage, flash, destruction with score, restoration; and the avatar that routes
-// hits on an enemy's body to it.
+// Enemy base: damage, flash, destruction with score, and restoration at a restart in place.
 #include "game/enemies/Enemy.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Interpolation.h"
-#include "game/arsenal/PermamentElementOnMap.h"
+#include "game/stage/PermamentElementOnMap.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/TimerManager.h"
@@ -156,40 +155,5 @@ void Enemy::RestoreMe() {
 }
 
 void Enemy::onTrigger(engine::Volume& other) { Touched(other.object()); }
-
-void Tank::describe(engine::Describe<Tank>&) {}
-
-void Tank::onTrigger(engine::Volume&) {}
-
-void EnemyAvatar::onTrigger(engine::Volume& other) {
-  // the owner's own contact handler, so a tank's body harms no more than the tank does
-  if (Enemy* e = owner()) e->onTrigger(other);
-}
-
-void EnemyAvatar::describe(engine::Describe<EnemyAvatar>& d) {
-  d.field("enemy", &EnemyAvatar::enemy).call("TakeDamage", &EnemyAvatar::TakeDamage);
-}
-
-Enemy* EnemyAvatar::owner() {
-  if (!enemy) enemy = getComponentInParent<Enemy>();
-  return enemy.get();
-}
-
-void EnemyAvatar::onStart() { enemy = getComponentInParent<Enemy>(); }
-
-void EnemyAvatar::TakeDamage(float damage) {
-  Enemy* e = owner();
-  if (!e) return;
-  if (e->enemyType == EnemyType::ship) {
-    e->TakeDamage(damage);
-  } else if (e->enemyType == EnemyType::mine) {
-    // the mine is the nearest enemy of type mine on this object or above it
-    for (engine::Node* n = &node(); n; n = n->parent())
-      if (Enemy* m = n->object().getComponent<Enemy>(); m && m->enemyType == EnemyType::mine) {
-        m->TakeDamage(damage);
-        return;
-      }
-  }
-}
 
 }  // namespace shmup

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "game/stage/PermamentElementOnMap.h"
 
 #include <cstdint>
 
@@ -23,7 +24,7 @@ inline engine::EnumDesc describeEnum(EnemyType*) {
 enum class MyAudioClip : int32_t { Mute = 0, Generic = 1, Custom = 2 };
 inline engine::EnumDesc describeEnum(MyAudioClip*) { return {{"Mute", 0}, {"Generic", 1}, {"Custom", 2}}; }
 
-class Enemy : public engine::Behaviour {
+class Enemy : public engine::Behaviour, public RestoredInPlace {
   ENGINE_COMPONENT(Enemy, engine::Behaviour)
  public:
   bool vulnerable = false;
@@ -53,7 +54,7 @@ class Enemy : public engine::Behaviour {
   /// a destroyable enemy whose hit points reach zero.
   virtual void TakeDamage(float damage);
   virtual void DestroyMe();
-  virtual void RestoreMe();
+  void RestoreMe() override;
 
   /// What a contact with `other` does to the enemy's side: a "Player" toucher is hit.
   void Touched(engine::SceneObject& other);
@@ -68,27 +69,6 @@ class Enemy : public engine::Behaviour {
 
  protected:
   void setEmission(engine::Color c);
-};
-
-/// Tank: an enemy that does not harm the player's ship by touching it.
-class Tank : public Enemy {
-  ENGINE_COMPONENT(Tank, Enemy)
- public:
-  void onTrigger(engine::Volume& other) override;
-};
-
-/// EnemyAvatar: on the object that carries an enemy's visible body and hit volume, so that
-/// weapons and homing shots find the enemy it belongs to.
-class EnemyAvatar : public engine::Behaviour {
-  ENGINE_COMPONENT(EnemyAvatar, engine::Behaviour)
- public:
-  engine::Ref<Enemy> enemy;
-
-  void onStart() override;
-  void onTrigger(engine::Volume& other) override;
-  void TakeDamage(float damage);
-  /// The enemy on this object or its nearest ancestor that has one.
-  Enemy* owner();
 };
 
 }  // namespace shmup

@@ -3,6 +3,8 @@
 
 #include "engine/ads/AdService.h"
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/stage/ByName.h"
 
 #include <string>
@@ -21,7 +23,10 @@ void showInterstitial(engine::Component& listener, std::string_view closedOperat
   // the listener's scene may have been reloaded by the time the interstitial closes
   engine::Ref<engine::Component> who(&listener);
   engine::AdService::shared().showInterstitial([who, op = std::string(closedOperation)] {
-    if (engine::Component* c = who.get()) callByName(*c, op);
+    engine::Component* c = who.get();
+    if (c && !callByName(*c, op))
+      engine::log::error("ads: {} on {} has no operation {} for the closed interstitial", c->type().name,
+                         c->object().path(), op);
   });
 }
 

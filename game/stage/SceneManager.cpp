@@ -11,6 +11,7 @@
 #include "game/stage/AdRequests.h"
 #include "game/stage/ByName.h"
 #include "game/stage/FloatingScore.h"
+#include "game/stage/PermamentElementOnMap.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/TimerManager.h"
@@ -171,7 +172,7 @@ void SceneManager::DestryBonuses() {
   std::vector<engine::SceneObject*> found;
   world().findAllWithTag(tags::kBonus, found);
   for (engine::SceneObject* o : found)
-    if (!findComponentOfType(*o, "PermamentElementOnMap")) world().destroy(*o);
+    if (!o->getComponent<PermamentElementOnMap>()) world().destroy(*o);
 }
 
 void SceneManager::ReEnableElementsOnMap() {
@@ -179,26 +180,36 @@ void SceneManager::ReEnableElementsOnMap() {
     engine::SceneObject* o = ref.get();
     if (!o) continue;  // destroyed for good by something else: nothing to restore
     o->setActive(true);
-    if (engine::Component* enemy = findComponentOfType(*o, "Enemy"))
-      callByName(*enemy, "RestoreMe");
-    else if (engine::Component* bonus = findComponentOfType(*o, "Bonus"))
-      callByName(*bonus, "SelectBonus");
+    if (RestoredInPlace* element = o->getComponent<RestoredInPlace>()) element->RestoreMe();
   }
 }
+
+namespace {
+// The pieces of the later rooms (waves, paths, the boss and its rotating parts) are reached by
+// their operations' names. One that lacks the operation would leave the restart half done with
+// no sign, so it is said.
+void callPiece(engine::Behaviour& piece, std::string_view operation) {
+  if (!callByName(piece, operation))
+    engine::log::error("SceneManager: restart: {} on {} has no operation {}", piece.type().name,
+                       piece.object().path(), operation);
+}
+}  // namespace
 
 void SceneManager::Restart() {
   DestroyBullets();
   DestryBonuses();
-  if (enemyEmitterManager) callByName(*enemyEmitterManager, "ResetEmitters");
-  if (followWaypoints) callByName(*followWaypoints, "Reset");
-  if (stageBossTrigger) setBoolField(*stageBossTrigger, "triggered", false);
-  if (stageBoss) callByName(*stageBoss, "ResetMe");
+  if (enemyEmitterManager) callPiece(*enemyEmitterManager, "ResetEmitters");
+  if (followWaypoints) callPiece(*followWaypoints, "Reset");
+  if (stageBossTrigger && !setBoolField(*stageBossTrigger, "triggered", false))
+    engine::log::error("SceneManager: restart: {} on {} has no bool field triggered", stageBossTrigger->type().name,
+                       stageBossTrigger->object().path());
+  if (stageBoss) callPiece(*stageBoss, "ResetMe");
   StartGUI();
   ReEnableElementsOnMap();
   for (auto& rotation : rotationToReset)
-    if (rotation) callByName(*rotation, "ResetMe");
+    if (rotation) callPiece(*rotation, "ResetMe");
   playerShip->RestartMe();
-  if (enemyEmitterManager) callByName(*enemyEmitterManager, "StartMe");
+  if (enemyEmitterManager) callPiece(*enemyEmitterManager, "StartMe");
   engine::Time::setTimeScale(1);
 }
 

@@ -53,7 +53,8 @@ class SceneManager : public engine::Behaviour {
   engine::Ref<engine::Node> scoreGarbage;
   engine::Ref<engine::Node> sparksGarbage;
   // The wave scheduler, path follower, boss trigger, boss and rotating parts are reached by
-  // their operations' names, so a stage runs whichever of them its scene provides.
+  // their operations' names, so a stage runs whichever of them its scene provides; a restart
+  // logs an error for a piece that lacks the operation it calls.
   engine::Ref<engine::Behaviour> enemyEmitterManager;
   engine::Ref<engine::Behaviour> followWaypoints;
   engine::Ref<engine::Node> bulletsParent;

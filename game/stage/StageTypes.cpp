@@ -1,7 +1,8 @@
-// The stage's component types.
+// The stage's component types, so scene files and templates can name them.
 #include "engine/reflect/TypeOf.h"
 #include "game/stage/AudioFXVolume.h"
 #include "game/stage/FloatingScore.h"
+#include "game/stage/PermamentElementOnMap.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
@@ -24,6 +25,7 @@ void registerStageTypes() {
   engine::registerType<StartMenu>();
   engine::registerType<Restart>();
   engine::registerType<AudioFXVolume>();
+  engine::registerType<PermamentElementOnMap>();
 }
 
 }  // namespace shmup

@@ -182,16 +182,35 @@ TEST_F(AudioTest, PlayWithoutAClipDoesNothing) {
   EXPECT_EQ(voices(), 0);
 }
 
+// Clips made of each building block, registered by name the way a game registers its sounds.
+const std::pair<const char*, float> kSynthTestClips[] = {
+    {"SynthSquareSweep", 0.12f}, {"SynthSawSweep", 0.16f}, {"SynthTriSweep", 0.09f}, {"SynthSineSweep", 0.05f},
+    {"SynthNoiseBurst", 0.1f},   {"SynthArpeggio", 0.32f}, {"SynthSong", 8.f},
+};
+
+void registerSynthTestClips() {
+  using V = std::vector<float>;
+  audio::registerClip("SynthSquareSweep", 0.12f, [](V& o, int r) { synth::sweep(o, r, 1400, 500, 0.35f, synth::square); });
+  audio::registerClip("SynthSawSweep", 0.16f, [](V& o, int r) { synth::sweep(o, r, 700, 250, 0.35f, synth::saw); });
+  audio::registerClip("SynthTriSweep", 0.09f, [](V& o, int r) { synth::sweep(o, r, 1200, 700, 0.3f, synth::tri); });
+  audio::registerClip("SynthSineSweep", 0.05f, [](V& o, int r) { synth::sweep(o, r, 2200, 1800, 0.3f, synth::sine); });
+  audio::registerClip("SynthNoiseBurst", 0.1f, [](V& o, int r) { synth::noiseBurst(o, r, 21, 900, 200, 0.6f); });
+  audio::registerClip("SynthArpeggio", 0.32f, [](V& o, int r) { synth::arpeggio(o, r, {76, 81, 88}, 0.08f, 0.3f); });
+  audio::registerClip("SynthSong", 8.f, [](V& o, int r) { synth::music(o, r, {{57, 53, 60, 55}, true, 0.06f, 0.06f}); });
+}
+
 TEST_F(AudioTest, SynthesisedClipsAreRegisteredWithTheirLengths) {
-  for (std::string_view name : audio::kSynthesisedClips) {
-    SCOPED_TRACE(std::string(name));
+  registerSynthTestClips();
+  for (auto [name, seconds] : kSynthTestClips) {
+    SCOPED_TRACE(name);
     AudioClip* c = AudioClip::findAsset(name);
     ASSERT_NE(c, nullptr);
     EXPECT_GT(c->length(), 0.f);
+    EXPECT_FLOAT_EQ(c->length(), seconds);
   }
   // samples wait for the first play that needs them; every sound is audible and in [-1, 1]
-  for (std::string_view name : audio::kSynthesisedClips) {
-    SCOPED_TRACE(std::string(name));
+  for (auto [name, seconds] : kSynthTestClips) {
+    SCOPED_TRACE(name);
     AudioClip* c = AudioClip::findAsset(name);
     const auto& s = c->samples();
     EXPECT_EQ(s.size(), static_cast<size_t>(std::lround(c->length() * AudioClip::kSampleRate)));
@@ -203,12 +222,21 @@ TEST_F(AudioTest, SynthesisedClipsAreRegisteredWithTheirLengths) {
   EXPECT_EQ(AudioClip::findAsset("NoSuchSound"), nullptr);
 }
 
+TEST_F(AudioTest, RegisteringANameAgainKeepsTheClipThere) {
+  AudioClip& first = audio::registerClip("Twice", 0.2f, [](std::vector<float>& o, int) { o.assign(o.size(), 0.5f); });
+  AudioClip& again = audio::registerClip("Twice", 1.f, nullptr);
+  EXPECT_EQ(&first, &again);
+  EXPECT_FLOAT_EQ(AudioClip::findAsset("Twice")->length(), 0.2f);
+  EXPECT_FLOAT_EQ(first.samples().front(), 0.5f);
+}
+
 TEST(SdlMixerBackend, PlaysAndStopsVoicesOnTheDummyDevice) {
   // SDL's dummy driver stands in for a sound card; without any device the backend says so
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   auto b = SdlMixerBackend::create();
   if (!b) GTEST_SKIP() << "no audio device here";
-  AudioClip* shot = AudioClip::findAsset("PlayerShot");
+  registerSynthTestClips();
+  AudioClip* shot = AudioClip::findAsset("SynthSquareSweep");
   VoiceId a = b->play(*shot, 0.5f, false);
   VoiceId c = b->play(*shot, 1.f, true);
   ASSERT_NE(a, 0u);

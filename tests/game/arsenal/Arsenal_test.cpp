@@ -1,6 +1,6 @@
 // The arsenal's main fire (modes, rate, spread, levels, charge shot) and secondary fire
 // (energy, rate, selection, weapons that stay in the scene).
-#include "StageFixture.h"
+#include "../StageFixture.h"
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -14,12 +14,12 @@
 #include <cmath>
 #include <set>
 
-using namespace arsenal_test;
+using namespace stagetest;
 using shmup::Arsenal;
 
 namespace {
 
-struct Ship : Stage {
+struct Ship : FileStage {
   Ship() {
     for (const char* name : {"Shot", "Mini", "Charged1", "Charged2", "Charged3", "Missile"})
       writeTemplate(name, std::string(R"({"name": ")") + name +
@@ -28,7 +28,7 @@ struct Ship : Stage {
   /// A ship with two weapon levels (one muzzle, then three), three charge bars and a gauge;
   /// `arsenalFields` adds to or overrides the arsenal's settings.
   void loadShip(const std::string& arsenalFields) {
-    load(R"({"name": "Ship", "tag": "Player", "components": [{"type": "Arsenal", "shot": "Shot",
+    loadScene(R"({"name": "Ship", "tag": "Player", "components": [{"type": "Arsenal", "shot": "Shot",
           "mainEmitters": ["Ship/Level0", "Ship/Level1"],
           "chargin_shot": [{"chargeBar": "Bars/Bar0", "bullet": "Charged1"},
                            {"chargeBar": "Bars/Bar1", "bullet": "Charged2"},
@@ -57,27 +57,27 @@ struct ArsenalTest : ::testing::Test, Ship {};
 
 TEST_F(ArsenalTest, FireForeverFiresAtItsRateUnlessSecondaryFireIsHeldOrInputIsOff) {
   loadShip(R"(, "fireButtonDown": "fireForever", "secondaryWeapons": [])");
-  run(60);
+  frames(60);
   EXPECT_EQ(countNamed("Shot"), 2);  // 0.5 s apart: at the first frame and past 0.5 s
   arsenal->pressSecondaryFire = true;
-  run(60);
+  frames(60);
   EXPECT_EQ(countNamed("Shot"), 2);
   arsenal->pressSecondaryFire = false;
   shmup::PlayerController::inputOn = false;
-  run(60);
+  frames(60);
   shmup::PlayerController::inputOn = true;
   EXPECT_EQ(countNamed("Shot"), 2);
   arsenal->PressFire(false);  // ignored in this mode
-  run(1);
+  frames(1);
   EXPECT_EQ(countNamed("Shot"), 3);
 }
 
 TEST_F(ArsenalTest, AutofireShootsOnlyWhileHeld) {
   loadShip(R"(, "fireButtonDown": "autofire")");
-  run(30);
+  frames(30);
   EXPECT_EQ(countNamed("Shot"), 0);
   arsenal->PressFire(true);
-  run(60);
+  frames(60);
   EXPECT_EQ(countNamed("Shot"), 2);
 }
 
@@ -85,7 +85,7 @@ TEST_F(ArsenalTest, AVolleyClonesOneShotPerSpawnPointEachWithItsOwnSpread) {
   loadShip(R"(, "fireButtonDown": "autofire", "currentMainEmitterLevel": 1,
               "mainFireDispersion": 0.5, "mainFireDispersionAngle": 10)");
   arsenal->PressFire(true);
-  run(1);
+  frames(1);
   std::vector<engine::SceneObject*> shots;
   world.findAllWithTag("Bullet", shots);
   ASSERT_EQ(shots.size(), 3u);
@@ -113,7 +113,7 @@ TEST_F(ArsenalTest, UpgradePrimaryFireStopsAtTheLastLevel) {
 
 TEST_F(ArsenalTest, ChargeBarsShowOnlyInChargeModeWithTheFirstBarEmpty) {
   loadShip(R"(, "fireButtonDown": "chargeShot")");
-  run(1);
+  frames(1);
   EXPECT_TRUE(find("Bars").activeSelf());
   EXPECT_TRUE(find("Bars/Bar0").activeSelf());
   EXPECT_FALSE(find("Bars/Bar1").activeSelf());
@@ -126,7 +126,7 @@ TEST_F(ArsenalTest, ChargeBarsShowOnlyInChargeModeWithTheFirstBarEmpty) {
 
 TEST_F(ArsenalTest, ChargeBarsAreHiddenInTheOtherModes) {
   loadShip(R"(, "fireButtonDown": "autofire")");
-  run(1);
+  frames(1);
   EXPECT_FALSE(find("Bars").activeSelf());
 }
 
@@ -141,10 +141,10 @@ TEST(ArsenalCharge, AShortTapFiresAVolleyAndAHalfFilledFirstBarTheMiniShot) {
     Ship t;
     t.loadShip(std::string(R"(, "fireButtonDown": "chargeShot")") + (c.withMini ? R"(, "miniShot": "Mini")" : ""));
     t.arsenal->PressFire(true);
-    t.run(c.frames);
+    t.frames(c.frames);
     EXPECT_EQ(t.countTagged("Bullet"), 0) << c.frames;
     t.arsenal->PressFire(false);
-    t.run(1);
+    t.frames(1);
     EXPECT_EQ(t.countTagged("Bullet"), 1) << c.frames;
     EXPECT_EQ(t.countNamed(c.fired), 1) << c.frames;
     EXPECT_FALSE(t.arsenal->chargingShot);
@@ -155,13 +155,13 @@ TEST(ArsenalCharge, AShortTapFiresAVolleyAndAHalfFilledFirstBarTheMiniShot) {
 TEST_F(ArsenalTest, ATapWithinTheFireRateOfTheLastVolleyFiresNothing) {
   loadShip(R"(, "fireButtonDown": "chargeShot")");
   arsenal->PressFire(true);
-  run(2);
+  frames(2);
   arsenal->PressFire(false);
-  run(1);
+  frames(1);
   arsenal->PressFire(true);
-  run(2);
+  frames(2);
   arsenal->PressFire(false);
-  run(1);
+  frames(1);
   EXPECT_EQ(countNamed("Shot"), 1);
 }
 
@@ -177,11 +177,11 @@ TEST(ArsenalCharge, BarsFillOneAfterAnotherAndTheReleaseFiresTheHighestFullLevel
     Ship t;
     t.loadShip(R"(, "fireButtonDown": "chargeShot", "charging_unit": 50, "currentMainEmitterLevel": 1)");
     t.arsenal->PressFire(true);
-    t.run(c.frames);
+    t.frames(c.frames);
     EXPECT_EQ(t.arsenal->currentChargeLevel, c.level) << c.frames;
     EXPECT_EQ(t.find("Bars/Bar1").activeSelf(), c.level >= 1) << c.frames;
     t.arsenal->PressFire(false);
-    t.run(1);
+    t.frames(1);
     ASSERT_EQ(t.countNamed(c.fired), 1) << c.frames;
     std::vector<engine::SceneObject*> shots;
     t.world.findAllWithTag("Bullet", shots);
@@ -197,7 +197,7 @@ TEST_F(ArsenalTest, TheFullLastBarTakesThePulseColourOnceAndGetsItsOwnBackOnRese
               "pulseTime": 1)");
   auto* fill = find("Bars/Bar2/FillArea/Fill").getComponent<engine::ui::Image>();
   arsenal->PressFire(true);
-  run(6);
+  frames(6);
   EXPECT_EQ(arsenal->currentChargeLevel, 3);
   EXPECT_EQ(fill->color, engine::Color(1, 0, 0, 1));  // pulse phase 1 is the pulse colour
   arsenal->ResetChargeBar();
@@ -209,7 +209,7 @@ TEST_F(ArsenalTest, TheFullLastBarTakesThePulseColourOnceAndGetsItsOwnBackOnRese
 TEST_F(ArsenalTest, SecondaryShotsCostEnergyAndAreRefusedWhenEnergyIsNotAboveTheCost) {
   loadShip("");
   arsenal->PressSecondaryFire(true);
-  run(60 * 5);
+  frames(60 * 5);
   EXPECT_EQ(countNamed("Missile"), 4);  // 100 → 80, 60, 40, 20; 20 is not below 20
   EXPECT_FLOAT_EQ(value("Gauge"), 20.f);
   EXPECT_TRUE(arsenal->pulseOnce || arsenal->pulseTime > 0) << "the gauge flashes";
@@ -218,7 +218,7 @@ TEST_F(ArsenalTest, SecondaryShotsCostEnergyAndAreRefusedWhenEnergyIsNotAboveThe
 TEST_F(ArsenalTest, EnergyExactlyAtTheCostAllowsNoShot) {
   loadShip(R"(, "startEnergy": 20)");
   arsenal->PressSecondaryFire(true);
-  run(10);
+  frames(10);
   EXPECT_EQ(countNamed("Missile"), 0);
   EXPECT_FLOAT_EQ(value("Gauge"), 20.f);
 }
@@ -227,26 +227,26 @@ TEST_F(ArsenalTest, TheGaugeFlashRunsOnceAtATimeAndEndsInItsOwnColour) {
   loadShip(R"(, "startEnergy": 0, "insufficientEnergyToShotColor": [1, 0, 0, 1])");
   auto* fill = find("Gauge/FillArea/Fill").getComponent<engine::ui::Image>();
   arsenal->PressSecondaryFire(true);
-  run(5);
+  frames(5);
   EXPECT_TRUE(arsenal->pulseOnce);
   EXPECT_NE(fill->color, engine::Color(0, 1, 0, 1));
   arsenal->PressSecondaryFire(false);
-  run(60);
+  frames(60);
   EXPECT_FALSE(arsenal->pulseOnce);
   EXPECT_EQ(fill->color, engine::Color(0, 1, 0, 1));
 }
 
 TEST_F(ArsenalTest, AutoRefillRaisesTheGaugeUpToItsMaximum) {
   loadShip(R"(, "startEnergy": 50, "autoRefillEnergyRate": 30)");
-  run(60);
+  frames(60);
   EXPECT_NEAR(value("Gauge"), 80.f, 0.1f);
-  run(60);
+  frames(60);
   EXPECT_FLOAT_EQ(value("Gauge"), 100.f);
 }
 
 TEST_F(ArsenalTest, ChangingWeaponPausesAQuarterSecondButPickingTheSameOneChangesNothing) {
   loadShip("");
-  run(1);
+  frames(1);
   float before = arsenal->nextSecondaryFire;
   arsenal->ChangeSecondaryWeapon(0);
   EXPECT_EQ(arsenal->nextSecondaryFire, before);
@@ -255,9 +255,9 @@ TEST_F(ArsenalTest, ChangingWeaponPausesAQuarterSecondButPickingTheSameOneChange
   EXPECT_NEAR(arsenal->nextSecondaryFire, static_cast<float>(engine::Time::time()) + 0.25f, 1e-4f);
   auto& laser = get<shmup::ReusableWeapon>("Ship/Laser");
   arsenal->PressSecondaryFire(true);
-  run(14);  // 14 frames is less than a quarter second
+  frames(14);  // 14 frames is less than a quarter second
   EXPECT_FALSE(laser.readyTofire);
-  run(2);
+  frames(2);
   EXPECT_TRUE(laser.readyTofire);
   arsenal->ChangeSecondaryWeapon(0);
   EXPECT_FALSE(laser.readyTofire) << "a change switches the laser off at once";
@@ -267,11 +267,11 @@ TEST_F(ArsenalTest, AReusableWeaponIsOnOnlyInFramesThatPayForAShot) {
   loadShip(R"(, "secondaryWeaponSelected": 1)");
   auto& laser = get<shmup::ReusableWeapon>("Ship/Laser");
   arsenal->PressSecondaryFire(true);
-  run(10);
+  frames(10);
   EXPECT_TRUE(laser.readyTofire);
   EXPECT_NEAR(value("Gauge"), 90.f, 1e-3f);
   arsenal->PressSecondaryFire(false);
-  run(1);
+  frames(1);
   EXPECT_FALSE(laser.readyTofire);
 }
 

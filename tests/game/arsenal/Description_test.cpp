@@ -1,6 +1,6 @@
 // What the arsenal's classes show to scenes, the state dump and calls by name: every field of
 // each class and the operations that delayed calls and bindings reach by name.
-#include "StageFixture.h"
+#include "../StageFixture.h"
 
 #include "engine/reflect/TypeOf.h"
 #include "game/arsenal/Arsenal.h"
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-using namespace arsenal_test;
+using namespace stagetest;
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Described {
 };
 
 TEST(ArsenalDescription, EveryFieldAndNamedOperationIsDescribed) {
-  Stage registered;  // registers every type
+  FileStage registered;  // registers every type
   const std::vector<Described> table = {
       {"Arsenal", nullptr,
        {"fireButtonDown", "pressFire", "shot", "mainFireSfx", "fireRate", "nextFire", "mainFireDispersion",

@@ -1,6 +1,6 @@
 // Bonus pickups (deck, odds, cycling, who may collect, the laser's delayed pick, effects) and
 // bullets (speed schedule, acceleration, homing with and without candidates, passing bullets).
-#include "StageFixture.h"
+#include "../StageFixture.h"
 
 #include "engine/app/Alloc.h"
 
@@ -16,20 +16,20 @@
 
 #include <glm/geometric.hpp>
 
-using namespace arsenal_test;
+using namespace stagetest;
 using shmup::Bonus;
 using shmup::Bullet;
 
 namespace {
 
-struct Pickups : ::testing::Test, Stage {
+struct Pickups : ::testing::Test, FileStage {
   Pickups() {
     writeTemplate("Gem", R"({"name": "Gem"})");
     writeTemplate("PlayerShot", R"({"name": "PlayerShot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]})");
     writeTemplate("EnemyShot", R"({"name": "EnemyShot", "tag": "Bullet", "components": [{"type": "Bullet", "harm": "player", "speed": [0]}]})");
   }
   void loadPickup(const std::string& fields) {
-    load(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+    loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
       {"name": "Ship", "tag": "Player", "components": [{"type": "Arsenal", "energyBar": "Gauge",
         "maxEnergyChargersForSecondayWeapon": 100, "startEnergy": 95}]},
       )" + sliderJson("Gauge") + R"(,
@@ -46,7 +46,7 @@ const char* kThreeTypes = R"("bonuses": [
 
 TEST_F(Pickups, TheDeckHoldsEachTypeAsOftenAsItsOddsAndDrawsFollowThem) {
   loadPickup(kThreeTypes);
-  run(1);
+  frames(1);
   EXPECT_EQ(bonus->bonusDeck, (std::vector<int32_t>{0, 0, 0, 1}));
   int drawn[3] = {0, 0, 0};
   for (int i = 0; i < 4000; ++i) {
@@ -59,12 +59,12 @@ TEST_F(Pickups, TheDeckHoldsEachTypeAsOftenAsItsOddsAndDrawsFollowThem) {
 
 TEST_F(Pickups, ACyclingPickupShowsEveryTypeInTurnForItsPeriod) {
   loadPickup(std::string(kThreeTypes) + R"(, "changeBonusEachXSeconds": 2)");
-  run(1);
+  frames(1);
   int k = bonus->randomBonus;
   ASSERT_GE(k, 0);
   EXPECT_EQ(bonus->bonusAvatars.size(), 3u);
   for (int step = 1; step <= 4; ++step) {
-    run(120);
+    frames(120);
     EXPECT_EQ(bonus->randomBonus, (k + step) % 3) << step;
     int shown = 0;
     for (auto& a : bonus->bonusAvatars) shown += a->activeSelf() ? 1 : 0;
@@ -73,7 +73,7 @@ TEST_F(Pickups, ACyclingPickupShowsEveryTypeInTurnForItsPeriod) {
 }
 
 // the avatars under the pickup that are showing
-int avatarsShown(Stage& t) {
+int avatarsShown(FileStage& t) {
   int shown = 0;
   engine::Node& pickup = t.find("Pickup").node();
   for (int i = 0; i < static_cast<int>(pickup.childCount()); ++i) shown += pickup.child(i)->object().activeSelf() ? 1 : 0;
@@ -81,37 +81,37 @@ int avatarsShown(Stage& t) {
 }
 
 TEST_F(Pickups, CyclingCollectedItShowsNoFurtherTypeWhileItsPickSoundPlays) {
-  Stage& t = *this;
-  t.load(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+  FileStage& t = *this;
+  t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
       {"name": "Ship", "tag": "Player"},
       {"name": "Pickup", "tag": "Bonus", "components": [{"type": "AudioSource"}, {"type": "Bonus", "changeBonusEachXSeconds": 0.05,
         "bonuses": [{"name": "A", "typology": "live", "odds": 1, "Avatar": "Gem", "pickAudioFx": "Pickup"},
                     {"name": "B", "typology": "energy", "odds": 1, "Avatar": "Gem", "pickAudioFx": "Pickup"}]}]})");
-  t.run(1);
+  t.frames(1);
   auto& bonus = t.get<Bonus>("Pickup");
   bonus.OnContact(t.find("Ship"));
   for (int i = 0; i < 15; ++i) {
-    t.run(1);
+    t.frames(1);
     ASSERT_NE(t.world.find("Pickup"), nullptr);
     EXPECT_EQ(avatarsShown(t), 0) << "frame " << i;
   }
 }
 
 TEST_F(Pickups, CyclingAPermanentOneRestoredBeforeItWasCollectedShowsOnlyTheDrawnType) {
-  Stage& t = *this;
-  t.load(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+  FileStage& t = *this;
+  t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
       {"name": "Ship", "tag": "Player"},
       {"name": "Pickup", "tag": "Bonus", "components": [{"type": "PermamentElementOnMap"}, {"type": "Bonus", "changeBonusEachXSeconds": 0.1,
         "bonuses": [{"name": "A", "typology": "live", "odds": 1, "Avatar": "Gem"},
                     {"name": "B", "typology": "energy", "odds": 1, "Avatar": "Gem"},
                     {"name": "C", "typology": "missile", "odds": 1, "Avatar": "Gem"}]}]})");
-  t.run(3);
+  t.frames(3);
   auto& bonus = t.get<Bonus>("Pickup");
   for (int restart = 0; restart < 3; ++restart) {
     bonus.SelectBonus();  // what a restart in place does for registered pickups
     int drawn = bonus.randomBonus;
     for (int i = 0; i < 30; ++i) {
-      t.run(1);
+      t.frames(1);
       ASSERT_EQ(avatarsShown(t), 1) << "restart " << restart << " frame " << i;
       ASSERT_EQ(bonus.randomBonus, drawn) << "fixed from now on";
     }
@@ -121,30 +121,30 @@ TEST_F(Pickups, CyclingAPermanentOneRestoredBeforeItWasCollectedShowsOnlyTheDraw
 
 TEST_F(Pickups, AShootToCollectPickupIgnoresTheShipAndEnemyShots) {
   loadPickup(std::string(kThreeTypes) + R"(, "triggerRequested": "ShotMe")");
-  run(1);
+  frames(1);
   bonus->OnContact(find("Ship"));
   engine::SceneObject& enemyShot = *engine::instantiate("EnemyShot");
   bonus->OnContact(enemyShot);
-  run(1);
+  frames(1);
   EXPECT_TRUE(find("Pickup").activeInHierarchy());
   engine::SceneObject& playerShot = *engine::instantiate("PlayerShot");
   bonus->OnContact(playerShot);
-  run(1);
+  frames(1);
   EXPECT_EQ(world.find("Pickup"), nullptr);
 }
 
 TEST_F(Pickups, ALaserCollectsAQuarterSecondAfterFirstTouchAndOnlyOnce) {
   loadPickup(R"("triggerRequested": "ShotMe", "bonuses": [{"name": "Energy", "typology": "energy", "odds": 1}],
                 "energy": 1)");
-  run(1);
+  frames(1);
   auto& gauge = get<engine::ui::Slider>("Gauge");
   float before = gauge.value();
   for (int i = 0; i < 14; ++i) {
     bonus->LaserHitMe();
-    run(1);
+    frames(1);
   }
   EXPECT_FLOAT_EQ(gauge.value(), before);
-  run(2);
+  frames(2);
   EXPECT_FLOAT_EQ(gauge.value(), before + 1);
   EXPECT_EQ(world.find("Pickup"), nullptr);
 }
@@ -152,7 +152,7 @@ TEST_F(Pickups, ALaserCollectsAQuarterSecondAfterFirstTouchAndOnlyOnce) {
 TEST_F(Pickups, AShotDuringAPendingLaserPickPaysOnce) {
   loadPickup(R"("triggerRequested": "ShotMe", "bonuses": [{"name": "Energy", "typology": "energy", "odds": 1}],
                 "energy": 1)");
-  run(1);
+  frames(1);
   float before = get<engine::ui::Slider>("Gauge").value();
   bonus->LaserHitMe();
   bonus->OnContact(*engine::instantiate("PlayerShot"));
@@ -162,7 +162,7 @@ TEST_F(Pickups, AShotDuringAPendingLaserPickPaysOnce) {
 
 TEST_F(Pickups, EnergyFillsTheGaugeOnlyToItsMaximum) {
   loadPickup(R"("bonuses": [{"name": "Energy", "typology": "energy", "odds": 1}])");
-  run(1);
+  frames(1);
   bonus->OnContact(find("Ship"));
   EXPECT_FLOAT_EQ(get<engine::ui::Slider>("Gauge").value(), 100.f);
 }
@@ -181,10 +181,10 @@ TEST(PickupEffects, EachTypologyActsOnTheShipAndThePickupIsConsumedWithItsSound)
                  Case{"missile", 0, 5, 3, 0, 0, 50}, Case{"laserBeam", 0, 0, 3, 0, 1, 50},
                  Case{"forceField", 0, 0, 3, 0, 2, 50}, Case{"spear", 0, 0, 3, 0, 3, 50},
                  Case{"ringenergy", 0, 0, 3, 0, 4, 50}, Case{"laserCannon", 0, 0, 3, 0, 5, 50}}) {
-    Stage t;
+    FileStage t;
     std::string weapons;
     for (int i = 0; i < 6; ++i) weapons += std::string(i ? "," : "") + R"({"energyCost": 1, "fireRate": 1})";
-    t.load(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+    t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
       {"name": "Ship", "tag": "Player", "components": [{"type": "PlayerShip", "respawnPoint": "Ship"},
         {"type": "Arsenal", "energyBar": "Gauge", "maxEnergyChargersForSecondayWeapon": 100, "startEnergy": 50,
          "mainEmitters": ["Ship/L0", "Ship/L1"], "secondaryWeapons": [)" + weapons + R"(]}],
@@ -193,7 +193,7 @@ TEST(PickupEffects, EachTypologyActsOnTheShipAndThePickupIsConsumedWithItsSound)
       {"name": "Pickup", "tag": "Bonus", "components": [{"type": "AudioSource"}, {"type": "BoxVolume", "trigger": true},
         {"type": "Bonus", "bonuses": [{"name": "B", "typology": ")" + std::string(c.typology) +
            R"(", "odds": 1, "pickAudioFx": "Pickup"}]}]})");
-    t.run(1);
+    t.frames(1);
     auto& ship = t.get<shmup::PlayerShip>("Ship");
     auto& arsenal = t.get<shmup::Arsenal>("Ship");
     arsenal.currentMainEmitterLevel = c.levelBefore;
@@ -207,15 +207,15 @@ TEST(PickupEffects, EachTypologyActsOnTheShipAndThePickupIsConsumedWithItsSound)
     EXPECT_FLOAT_EQ(t.get<engine::ui::Slider>("Gauge").value(), c.energy) << what;
     EXPECT_FALSE(bonus.myCollider->enabled()) << what;
     EXPECT_EQ(t.get<engine::AudioSource>("Pickup").oneShotsPlaying(), 1) << what;
-    t.run(static_cast<int>(engine::AudioClip::findAsset("Pickup")->length() * 60) + 3);
+    t.frames(static_cast<int>(engine::AudioClip::findAsset("Pickup")->length() * 60) + 3);
     EXPECT_EQ(t.world.find("Pickup"), nullptr) << what;
   }
 }
 
 TEST(PickupContent, AnEmptyDeckIsAContentErrorNamingThePickup) {
-  Stage s;
+  FileStage s;
   try {
-    s.load(R"({"name": "Pickup", "components": [{"type": "Bonus", "bonuses": [{"name": "X", "odds": 0}]}]})");
+    s.loadScene(R"({"name": "Pickup", "components": [{"type": "Bonus", "bonuses": [{"name": "X", "odds": 0}]}]})");
     FAIL() << "the load should fail";
   } catch (const engine::ContentError& e) {
     EXPECT_NE(std::string(e.what()).find("Pickup"), std::string::npos) << e.what();
@@ -225,9 +225,9 @@ TEST(PickupContent, AnEmptyDeckIsAContentErrorNamingThePickup) {
 
 // ---- bullets ----
 
-struct Bullets : ::testing::Test, Stage {
+struct Bullets : ::testing::Test, FileStage {
   Bullet& shoot(const std::string& fields) {
-    load(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", )" + fields + "}]}");
+    loadScene(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", )" + fields + "}]}");
     return get<Bullet>("Shot");
   }
 };
@@ -240,7 +240,7 @@ TEST_F(Bullets, TheSpeedScheduleMovesOnByTheDurationsBeforeEachIndex) {
   };
   int done = 0;
   for (Row r : {Row{25, 0}, Row{35, 1}, Row{60, 1}, Row{62, 2}, Row{200, 2}}) {
-    run(r.frames - done);
+    frames(r.frames - done);
     done = r.frames;
     EXPECT_EQ(b.speedSelected, r.selected) << r.frames;
   }
@@ -248,7 +248,7 @@ TEST_F(Bullets, TheSpeedScheduleMovesOnByTheDurationsBeforeEachIndex) {
 
 TEST_F(Bullets, OneSpeedRunsNoScheduleAndNeedsNoDurations) {
   Bullet& b = shoot(R"("speed": [2])");
-  run(120);
+  frames(120);
   EXPECT_EQ(b.speedSelected, 0);
   EXPECT_NEAR(b.node().position().z, 4.f, 1e-3f);
 }
@@ -261,18 +261,18 @@ TEST_F(Bullets, AnAimedEnemyShotBecomesAChildOfTheBulletsParentAndMovesWithIt) {
   };
   for (Case c : {Case{R"("harm": "player", "aimed": true, "aimingDelay": 5)", true}, Case{R"("harm": "player")", false},
                  Case{R"("aimed": true, "aimingDelay": 5)", false}}) {
-    Stage t;
+    FileStage t;
     t.writeTemplate("Shot", R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0], )" +
                                 std::string(c.fields) + "}]}");
-    t.load(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
+    t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
                                                  "playerTransform": "Ship", "bulletsParent": "Scroll"}]},
               {"name": "Ship", "tag": "Player", "position": [0, 0, 10]},
               {"name": "Scroll", "position": [1, 0, 0]})");
-    t.run(1);
+    t.frames(1);
     engine::SceneObject& shot = *engine::instantiate("Shot");
     engine::Node* scroll = &t.find("Scroll").node();
     EXPECT_EQ(shot.node().parent(), c.child ? scroll : nullptr) << c.fields;
-    t.run(1);
+    t.frames(1);
     engine::vec3 before = shot.node().position();
     scroll->setPosition({1, 0, 3});
     EXPECT_NEAR(shot.node().position().z - before.z, c.child ? 3.f : 0.f, 1e-5f) << c.fields;
@@ -281,27 +281,27 @@ TEST_F(Bullets, AnAimedEnemyShotBecomesAChildOfTheBulletsParentAndMovesWithIt) {
 
 TEST_F(Bullets, AccelerationIsATenthOfTheSettingAddedEveryFrame) {
   Bullet& b = shoot(R"("speed": [60], "acceleration": 0.5)");
-  run(1);
+  frames(1);
   EXPECT_FLOAT_EQ(b.acceleration, 0.05f);
   EXPECT_NEAR(b.node().position().z, 1.f * 0.1f, 1e-5f);
-  run(1);
+  frames(1);
   EXPECT_NEAR(b.node().position().z, 0.1f + 0.15f, 1e-5f);
 }
 
 // (the homing search's log lines are formatted text, so this volley does not aim)
 TEST_F(Bullets, ABulletClonedAfterOthersWereDestroyedTakesTheirStorage) {
-  load(R"({"name": "Shot", "tag": "Bullet", "active": false, "components": [{"type": "Bullet",
+  loadScene(R"({"name": "Shot", "tag": "Bullet", "active": false, "components": [{"type": "Bullet",
              "speed": [1, 2, 3, 4, 5], "speedDuration": [1, 1, 1, 1]}]})");
   engine::SceneObject& prototype = find("Shot");
   std::vector<engine::SceneObject*> shots;
   shots.reserve(64);
   auto volley = [&] {
     for (int i = 0; i < 8; ++i) world.clone(prototype).setActive(true);
-    run(2);
+    frames(2);
     shots.clear();
     world.findAllWithTag("Bullet", shots);
     for (engine::SceneObject* s : shots) world.destroy(*s);
-    run(1);
+    frames(1);
   };
   for (int i = 0; i < 20; ++i) volley();
   int64_t before = engine::app::allocationCount();
@@ -315,44 +315,44 @@ TEST_F(Bullets, ABadScheduleIsAContentError) {
 }
 
 TEST_F(Bullets, AHomingShotPicksTheNearestVulnerableEnemyOrFliesStraightForGood) {
-  load(R"({"name": "Far", "tag": "Enemy", "position": [0, 0, 20], "components": [{"type": "Enemy", "vulnerable": true}, {"type": "EnemyAvatar"}]},
+  loadScene(R"({"name": "Far", "tag": "Enemy", "position": [0, 0, 20], "components": [{"type": "Enemy", "vulnerable": true}, {"type": "EnemyAvatar"}]},
           {"name": "Near", "tag": "Enemy", "position": [3, 0, 5], "components": [{"type": "Enemy", "vulnerable": true}, {"type": "EnemyAvatar"}]},
           {"name": "Shielded", "tag": "Enemy", "position": [0, 0, 1], "components": [{"type": "Enemy"}, {"type": "EnemyAvatar"}]},
           {"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [1], "aimed": true, "aimingDelay": 0.1, "maneuverability": 5}]})");
   engine::log::Capture log;
   Bullet& b = get<Bullet>("Shot");
-  run(10);
+  frames(10);
   EXPECT_TRUE(b.targetAcquired);
   EXPECT_EQ(b.target.get(), &find("Near").node());
   EXPECT_EQ(b.enemyTargets.size(), 2u);
   EXPECT_TRUE(log.contains("FindEnemies"));
   EXPECT_TRUE(log.contains("enemyTargets.Count: 2"));
 
-  Stage empty;
-  empty.load(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [1], "aimed": true, "aimingDelay": 0.1}]})");
+  FileStage empty;
+  empty.loadScene(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [1], "aimed": true, "aimingDelay": 0.1}]})");
   Bullet& lone = empty.get<Bullet>("Shot");
-  empty.run(10);
+  empty.frames(10);
   EXPECT_FALSE(lone.targetAcquired);
   EXPECT_NEAR(lone.node().position().z, 10.f / 60.f, 1e-4f) << "straight on";
 }
 
 TEST_F(Bullets, AShotPassesBulletsAndIsRemovedByAnythingElse) {
-  load(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0], "damage": 2}]},
+  loadScene(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0], "damage": 2}]},
           {"name": "Other", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]},
           {"name": "Ship", "tag": "Enemy", "components": [{"type": "Enemy", "vulnerable": true, "hp": 5}]})");
   Bullet& b = get<Bullet>("Shot");
   b.OnContact(find("Other"));
-  run(1);
+  frames(1);
   ASSERT_NE(world.find("Shot"), nullptr);
   b.OnContact(find("Ship"));
-  run(1);
+  frames(1);
   EXPECT_EQ(world.find("Shot"), nullptr);
   EXPECT_FLOAT_EQ(get<shmup::Enemy>("Ship").hp, 3.f);
 }
 
 // who receives a player weapon's damage, by the enemy type of the touched object's owner
 TEST_F(Bullets, DamageGoesToTheReceiverTheEnemyTypeNames) {
-  load(R"({"name": "Boss", "tag": "Enemy", "components": [{"type": "Enemy", "enemyType": "boss", "vulnerable": true, "hp": 10}],
+  loadScene(R"({"name": "Boss", "tag": "Enemy", "components": [{"type": "Enemy", "enemyType": "boss", "vulnerable": true, "hp": 10}],
            "children": [{"name": "Body"},
                         {"name": "Part", "components": [{"type": "Enemy", "enemyType": "bossElement", "vulnerable": true, "hp": 10}],
                          "children": [{"name": "Plate"}]}]},

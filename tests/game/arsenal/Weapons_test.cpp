@@ -1,6 +1,6 @@
 // Weapons that stay in the scene (laser rays and cycle, blades, force field), the aiming
 // helpers (auto-aiming, homing missiles in 3D and 2D), and the sounds of shots, hits and pickups.
-#include "StageFixture.h"
+#include "../StageFixture.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -16,8 +16,11 @@
 #include "game/arsenal/ForceField.h"
 #include "game/arsenal/LaserBeam.h"
 #include "game/arsenal/Melee.h"
-#include "game/arsenal/SmartMissile.h"
+#include "game/arsenal/SmartMissile2D.h"
+#include "game/arsenal/SmartMissile3D.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyAvatar.h"
+#include "game/enemies/Tank.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
 
@@ -25,7 +28,7 @@
 
 #include <fstream>
 
-using namespace arsenal_test;
+using namespace stagetest;
 using shmup::LaserBeam;
 
 namespace {
@@ -35,11 +38,11 @@ const char* kPlayingStage =
 
 // ---- laser beam ----
 
-struct Laser : Stage {
+struct Laser : FileStage {
   /// A beam along +z from the origin, 20 long, with one ray (or two, 0.2 apart) and `extra`
   /// objects in its way.
   void loadLaser(const std::string& extra, const std::string& laserFields = "", bool twoRays = false) {
-    load(std::string(kPlayingStage) + R"(,
+    loadScene(std::string(kPlayingStage) + R"(,
       {"name": "Laser", "components": [{"type": "LineRenderer"},
         {"type": "LaserBeam", "laserLength": 20, "damage": 1, "emissionBehavior": "alwaysOn",
          "raycastStartPoints": )" + (twoRays ? R"(["Laser/Ray0", "Laser/Ray1"])" : R"(["Laser/Ray0"])") +
@@ -77,7 +80,7 @@ TEST(LaserRays, TheBeamStopsAtTheFirstVolumeButNotAtBulletsOrTouchToCollectBonus
        }) {
     Laser t;
     t.loadLaser(c.objects);
-    t.run(3);
+    t.frames(3);
     EXPECT_NEAR(t.end(), c.end, 1e-3f) << c.what;
     EXPECT_TRUE(t.find("Laser/Sparks").activeSelf()) << c.what;
     auto* line = t.find("Laser").getComponent<engine::LineRenderer>();
@@ -92,14 +95,14 @@ TEST(LaserRays, AShootToCollectBonusStopsTheBeamAndIsCollectedAQuarterSecondLate
                   R"({"type": "Bonus", "triggerRequested": "ShotMe",
                       "bonuses": [{"name": "E", "typology": "energy", "odds": 1}]})") +
               "," + box("Wall", "Untagged", 10));
-  t.run(3);
+  t.frames(3);
   EXPECT_NEAR(t.end(), 4.5f, 1e-3f);
   EXPECT_TRUE(t.get<shmup::Bonus>("Pickup").waitForDestroyMe);
-  t.run(12);  // 0.25 s after the first touch has not passed yet
+  t.frames(12);  // 0.25 s after the first touch has not passed yet
   ASSERT_NE(t.world.find("Pickup"), nullptr);
-  t.run(3);
+  t.frames(3);
   EXPECT_EQ(t.world.find("Pickup"), nullptr);
-  t.run(2);
+  t.frames(2);
   EXPECT_NEAR(t.end(), 9.5f, 1e-3f) << "the wall behind it stops the beam once it is gone";
 }
 
@@ -107,7 +110,7 @@ TEST(LaserRays, AnEnemyInSeveralRaysTakesOneTickPerTenthOfASecond) {
   for (bool twoRays : {false, true}) {
     Laser t;
     t.loadLaser(box("Target", "Enemy", 8, R"({"type": "Enemy", "vulnerable": true, "hp": 100})"), "", twoRays);
-    t.run(60);
+    t.frames(60);
     float taken = 100 - t.get<shmup::Enemy>("Target").hp;
     // a tick when the stage clock is past the last one plus 0.1 s: every 6 or 7 frames
     EXPECT_GE(taken, 8.f) << twoRays;
@@ -120,17 +123,17 @@ TEST(LaserRays, OffItShowsNothingAndHarmsNothingAndItHoldsItsLookWhileTheStageIs
   Laser t;
   t.loadLaser(box("Target", "Enemy", 8, R"({"type": "Enemy", "vulnerable": true, "hp": 100})"),
               R"(, "emissionBehavior": "atRequest")");
-  t.run(30);
+  t.frames(30);
   EXPECT_FALSE(t.find("Laser/Sparks").activeSelf());
   EXPECT_FALSE(t.find("Laser").getComponent<engine::LineRenderer>()->enabled());
   EXPECT_EQ(t.get<shmup::Enemy>("Target").hp, 100.f);
   t.laser->readyTofire = true;
-  t.run(1);
+  t.frames(1);
   EXPECT_TRUE(t.find("Laser/Sparks").activeSelf());
   EXPECT_EQ(t.get<shmup::Enemy>("Target").hp, 99.f);
   shmup::SceneManager::sceneManager->currentSceneStatus = shmup::SceneStatus::Paused;
   t.laser->readyTofire = false;
-  t.run(30);
+  t.frames(30);
   EXPECT_TRUE(t.find("Laser/Sparks").activeSelf()) << "the beam keeps its last look";
   EXPECT_EQ(t.get<shmup::Enemy>("Target").hp, 99.f);
 }
@@ -147,7 +150,7 @@ TEST(LaserCycle, PauseWarningAndEmissionFollowTheStageClock) {
   for (Row r : {Row{1.9f, false, false}, Row{2.1f, true, false}, Row{2.9f, true, false}, Row{3.1f, false, true},
                 Row{5.9f, false, true}, Row{6.2f, false, false}, Row{7.9f, false, false}, Row{8.2f, true, false}}) {
     int frame = static_cast<int>(r.at * 60);
-    t.run(frame - done);
+    t.frames(frame - done);
     done = frame;
     EXPECT_EQ(t.find("Laser/Warning").activeSelf(), r.warning) << r.at;
     EXPECT_EQ(t.laser->readyTofire, r.beam) << r.at;
@@ -163,11 +166,11 @@ TEST(LaserContent, AnIntermittentLaserWithoutAWarningIsAContentError) {
 // ---- blades and force field ----
 
 TEST(MeleeSwing, BladesComeOutForOneSwingOfTheDefaultClipWithTheWeaponsDamageAndSide) {
-  Stage t;
+  FileStage t;
   std::filesystem::create_directories(t.dir / "clips");
   std::ofstream(t.dir / "clips" / "Swing.json")
       << R"({"length": 0.4, "curves": [{"property": "rotation.y", "keys": [[0, -60], [0.4, 60]]}]})";
-  t.load(std::string(kPlayingStage) + R"(,
+  t.loadScene(std::string(kPlayingStage) + R"(,
     {"name": "Blades", "components": [{"type": "Animation", "clip": "Swing", "playAutomatically": false},
       {"type": "Melee", "damage": 3, "harm": "enemy", "blades": ["Blades/Edge"]}],
      "children": [{"name": "Edge", "components": [{"type": "Weapon", "harm": "player", "destroyMeAtContact": true}]}]})");
@@ -182,29 +185,29 @@ TEST(MeleeSwing, BladesComeOutForOneSwingOfTheDefaultClipWithTheWeaponsDamageAnd
   EXPECT_FLOAT_EQ(melee.fireRate, 0.5f);
 
   melee.readyTofire = true;
-  t.run(1);
+  t.frames(1);
   EXPECT_TRUE(t.find("Blades/Edge").activeSelf());
   EXPECT_FALSE(melee.readyTofire);
   EXPECT_TRUE(melee.animantionOngoing);
   melee.readyTofire = true;  // asked again mid-swing: waits for the swing to end
-  t.run(20);
+  t.frames(20);
   EXPECT_TRUE(t.find("Blades/Edge").activeSelf());
   EXPECT_TRUE(melee.readyTofire);
-  t.run(5);
+  t.frames(5);
   // the first swing ended and the pending request started the next at once
   EXPECT_TRUE(melee.animantionOngoing);
   EXPECT_FALSE(melee.readyTofire);
-  t.run(30);
+  t.frames(30);
   EXPECT_FALSE(melee.animantionOngoing);
   EXPECT_FALSE(t.find("Blades/Edge").activeSelf());
 }
 
 TEST(MeleeSwing, SwitchingWeaponsDuringASwingLeavesTheBladesOutUntilItEnds) {
-  Stage t;
+  FileStage t;
   std::filesystem::create_directories(t.dir / "clips");
   std::ofstream(t.dir / "clips" / "Swing.json")
       << R"({"length": 0.4, "curves": [{"property": "rotation.y", "keys": [[0, -60], [0.4, 60]]}]})";
-  t.load(std::string(kPlayingStage) + R"(,
+  t.loadScene(std::string(kPlayingStage) + R"(,
     {"name": "Ship", "tag": "Player", "components": [{"type": "Arsenal", "energyBar": "Gauge",
        "maxEnergyChargersForSecondayWeapon": 100, "startEnergy": 100, "secondaryWeaponSelected": 1,
        "secondaryWeapons": [{"energyCost": 1, "fireRate": 1},
@@ -215,27 +218,27 @@ TEST(MeleeSwing, SwitchingWeaponsDuringASwingLeavesTheBladesOutUntilItEnds) {
     )" + sliderJson("Gauge"));
   auto& arsenal = t.get<shmup::Arsenal>("Ship");
   auto& melee = t.get<shmup::Melee>("Ship/Blades");
-  t.run(1);
+  t.frames(1);
   EXPECT_FLOAT_EQ(arsenal.secondaryWeapons[1].fireRate, 0.5f) << "the swing's length plus 0.1 s";
   arsenal.PressSecondaryFire(true);
-  t.run(2);
+  t.frames(2);
   ASSERT_TRUE(melee.animantionOngoing);
   arsenal.PressSecondaryFire(false);
   arsenal.ChangeSecondaryWeapon(0);
-  t.run(10);
+  t.frames(10);
   EXPECT_TRUE(t.find("Ship/Blades/Edge").activeSelf()) << "still swinging";
-  t.run(20);
+  t.frames(20);
   EXPECT_FALSE(melee.animantionOngoing);
   EXPECT_FALSE(t.find("Ship/Blades/Edge").activeSelf());
-  t.run(30);
+  t.frames(30);
   EXPECT_FALSE(t.find("Ship/Blades/Edge").activeSelf()) << "no further swing once another weapon is selected";
 }
 
 TEST(ForceFieldShield, VolumeAndLookExistOnlyWhileOnAndEnemyShotsOnItHarmNobody) {
-  Stage t;
+  FileStage t;
   t.writeTemplate("EnemyShot",
                   R"({"name": "EnemyShot", "tag": "Bullet", "components": [{"type": "Bullet", "harm": "player", "speed": [0]}]})");
-  t.load(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
+  t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
                                                "playerTransform": "Ship"}]},
             {"name": "Ship", "tag": "Player", "components": [{"type": "PlayerShip", "respawnPoint": "Ship"}],
              "children": [{"name": "Field", "tag": "ForceField", "components": [
@@ -243,12 +246,12 @@ TEST(ForceFieldShield, VolumeAndLookExistOnlyWhileOnAndEnemyShotsOnItHarmNobody)
                {"type": "ForceField", "damage": 2}]}]})");
   auto& field = t.get<shmup::ForceField>("Ship/Field");
   auto& ship = t.get<shmup::PlayerShip>("Ship");
-  t.run(1);
+  t.frames(1);
   EXPECT_FALSE(field.destroyMeAtContact);
   EXPECT_FALSE(t.find("Ship/Field").getComponent<engine::Volume>()->enabled());
   EXPECT_FALSE(t.find("Ship/Field").getComponent<engine::Renderer>()->enabled());
   field.readyTofire = true;
-  t.run(1);
+  t.frames(1);
   EXPECT_TRUE(t.find("Ship/Field").getComponent<engine::Volume>()->enabled());
   EXPECT_TRUE(t.find("Ship/Field").getComponent<engine::Renderer>()->enabled());
 
@@ -257,21 +260,21 @@ TEST(ForceFieldShield, VolumeAndLookExistOnlyWhileOnAndEnemyShotsOnItHarmNobody)
   engine::log::Capture log;
   engine::SceneObject& blocked = *engine::instantiate("EnemyShot");
   blocked.getComponent<shmup::Bullet>()->OnContact(t.find("Ship/Field"));
-  t.run(1);
+  t.frames(1);
   EXPECT_EQ(t.countNamed("EnemyShot"), 0);
   EXPECT_EQ(ship.currentLives, 3);
   EXPECT_FALSE(log.contains("player lose a live"));
   engine::SceneObject& through = *engine::instantiate("EnemyShot");
   through.getComponent<shmup::Bullet>()->OnContact(t.find("Ship"));
-  t.run(1);
+  t.frames(1);
   EXPECT_EQ(ship.currentLives, 2) << "the same shot on the ship itself costs a life";
 }
 
 // ---- aiming ----
 
-struct Aiming : Stage {
+struct Aiming : FileStage {
   void loadAim(const std::string& fields) {
-    load(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
+    loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
                                               "playerTransform": "Ship"}]},
             {"name": "Ship", "tag": "Player", "position": [5, 0, 5]},
             {"name": "Turret", "components": [{"type": "AutoAiming", )" + fields + "}]}");
@@ -284,41 +287,41 @@ struct Aiming : Stage {
 TEST(AutoAimingTurn, AtOnceItFacesTheShipEveryFrameAndStopsWhileTheStageIsNotPlaying) {
   Aiming t;
   t.loadAim(R"("smooth": false)");
-  t.run(1);
+  t.frames(1);
   EXPECT_NEAR(glm::dot(t.turret->forward(), t.toShip()), 1.f, 1e-5f);
   t.find("Ship").node().setPosition({-3, 0, 4});
-  t.run(1);
+  t.frames(1);
   EXPECT_NEAR(glm::dot(t.turret->forward(), t.toShip()), 1.f, 1e-5f);
   shmup::SceneManager::sceneManager->currentSceneStatus = shmup::SceneStatus::Paused;
   engine::quat held = t.turret->rotation();
   t.find("Ship").node().setPosition({3, 0, -4});
-  t.run(5);
+  t.frames(5);
   EXPECT_EQ(t.turret->rotation(), held);
 }
 
 TEST(AutoAimingTurn, SmoothTurnsGraduallyAndLimitsClampTheWantedYaw) {
   Aiming t;
   t.loadAim(R"("rotationSpeed": 2)");
-  t.run(1);
+  t.frames(1);
   float first = glm::dot(t.turret->forward(), t.toShip());
   EXPECT_LT(first, 0.99f) << "a fraction of the turn per frame";
-  t.run(300);
+  t.frames(300);
   EXPECT_NEAR(glm::dot(t.turret->forward(), t.toShip()), 1.f, 1e-4f);
 
   Aiming limited;  // the ship at yaw 45; a window of [0, 20] degrees
   limited.loadAim(R"("rotationSpeed": 1000, "rotationLimit": true, "minX": 0, "maxX": 360, "minY": 0,
                      "maxY": 20, "minZ": 0, "maxZ": 360)");
-  limited.run(2);
+  limited.frames(2);
   EXPECT_NEAR(limited.turret->eulerAngles().y, 20.f, 1e-3f);
 }
 
 // ---- homing missiles ----
 
-struct Missiles : Stage {
+struct Missiles : FileStage {
   /// A missile at `at` flying with `velocity`, and a target tagged "Enemy" at `target`.
   void loadMissile(const std::string& at, const std::string& velocity, const std::string& target,
                    const std::string& fields = "") {
-    load(R"({"name": "Missile", "position": )" + at + R"(, "components": [
+    loadScene(R"({"name": "Missile", "position": )" + at + R"(, "components": [
                {"type": "Body", "useGravity": false, "velocity": )" + velocity + R"(},
                {"type": "SmartMissile3D", "m_targetTag": "Enemy", "m_searchRange": 30, "m_searchAngle": 120)" +
          fields + R"(}]},
@@ -335,7 +338,7 @@ struct Missiles : Stage {
 TEST(HomingMissile, ItBendsItsHeadingTowardsTheTargetAtAnUnchangedSpeedAndFacesItsFlight) {
   Missiles t;  // far from the origin, so facing "the point of the velocity" would look the wrong way
   t.loadMissile("[20, 0, 0]", "[0, 0, 5]", "[26, 0, 8]");
-  t.run(60);
+  t.frames(60);
   ASSERT_TRUE(t.missile->m_target) << "acquired";
   EXPECT_NEAR(glm::length(t.body->velocity), 5.f, 1e-3f);
   EXPECT_GT(t.body->velocity.x, 0.5f) << "turned towards the target";
@@ -346,7 +349,7 @@ TEST(HomingMissile, WithTheDefaultCurveTheSteeringDoesNotDependOnDistance) {
   for (const char* target : {"[0, 0, 2]", "[0, 0, 25]"}) {
     Missiles t;
     t.loadMissile("[0, 0, 0]", "[0, 1, 0]", target, R"(, "m_canLooseTarget": false)");
-    t.run(3);
+    t.frames(3);
     ASSERT_TRUE(t.missile->m_target) << target;
     EXPECT_NEAR(glm::length(t.missile->m_direction), 1.f, 1e-4f) << target;
   }
@@ -355,7 +358,7 @@ TEST(HomingMissile, WithTheDefaultCurveTheSteeringDoesNotDependOnDistance) {
 TEST(HomingMissile, WithoutALaunchVelocityItNeverMoves) {
   Missiles t;
   t.loadMissile("[0, 0, 0]", "[0, 0, 0]", "[0, 0, 5]", R"(, "m_canLooseTarget": false)");
-  t.run(60);
+  t.frames(60);
   EXPECT_TRUE(t.missile->m_target);
   EXPECT_EQ(t.body->velocity, engine::vec3(0));
   EXPECT_EQ(t.find("Missile").node().position(), engine::vec3(0));
@@ -367,7 +370,7 @@ TEST(HomingMissile, ATargetThatKeepsItsDistanceIsDroppedAtTheNextStep) {
   int held = 0, lost = 0;
   bool had = false;
   for (int i = 0; i < 60; ++i) {
-    t.run(1);
+    t.frames(1);
     bool has = static_cast<bool>(t.missile->m_target);
     held += has ? 1 : 0;
     lost += had && !has ? 1 : 0;
@@ -383,21 +386,21 @@ TEST(HomingMissile, ATargetThatKeepsItsDistanceIsDroppedAtTheNextStep) {
 TEST(HomingMissile, OnlyTaggedTargetsInsideTheConeQualifyAndTheLifetimeEndsIt) {
   Missiles behind;
   behind.loadMissile("[0, 0, 0]", "[0, 0, 5]", "[0, 0, -5]", R"(, "m_lifeTime": 0.5)");
-  behind.run(20);
+  behind.frames(20);
   EXPECT_FALSE(behind.missile->m_target) << "behind it, outside the cone";
-  behind.run(20);
+  behind.frames(20);
   EXPECT_EQ(behind.world.find("Missile"), nullptr) << "gone after its lifetime";
 
   Missiles forever;
   forever.loadMissile("[0, 0, 0]", "[0, 0, 0]", "[0, 0, 5]", R"(, "m_lifeTime": 0, "m_targetTag": "Player")");
-  forever.run(400);
+  forever.frames(400);
   ASSERT_NE(forever.world.find("Missile"), nullptr);
   EXPECT_FALSE(forever.missile->m_target) << "the only volume has another tag";
 }
 
 TEST(HomingMissile, In2DItSteersInThePlaneAtAnUnchangedSpeed) {
-  Stage t;
-  t.load(R"({"name": "Missile", "position": [10, 0, 0], "rotation": [-90, 0, 0], "components": [
+  FileStage t;
+  t.loadScene(R"({"name": "Missile", "position": [10, 0, 0], "rotation": [-90, 0, 0], "components": [
               {"type": "Body2D", "useGravity": false, "velocity": [0, 4]},
               {"type": "SmartMissile2D", "m_targetTag": "Enemy", "m_searchRange": 30, "m_searchAngle": 120}]},
             {"name": "Target", "tag": "Enemy", "position": [14, 6, 0], "components": [
@@ -405,7 +408,7 @@ TEST(HomingMissile, In2DItSteersInThePlaneAtAnUnchangedSpeed) {
               {"type": "CircleVolume2D", "radius": 0.5, "trigger": true}]})");
   auto& missile = t.get<shmup::SmartMissile2D>("Missile");
   auto& body = t.get<engine::Body2D>("Missile");
-  t.run(30);
+  t.frames(30);
   ASSERT_TRUE(missile.m_target);
   EXPECT_NEAR(glm::length(body.velocity), 4.f, 1e-3f);
   EXPECT_GT(body.velocity.x, 0.3f);
@@ -415,14 +418,14 @@ TEST(HomingMissile, In2DItSteersInThePlaneAtAnUnchangedSpeed) {
 }
 
 TEST(AimedEnemyShot, WithoutTheShipItFliesStraightAndNeverHomesOnEnemies) {
-  Stage t;
-  t.load(R"({"name": "Foe", "tag": "Enemy", "position": [5, 0, 2], "components": [
+  FileStage t;
+  t.loadScene(R"({"name": "Foe", "tag": "Enemy", "position": [5, 0, 2], "components": [
               {"type": "Enemy", "vulnerable": true}, {"type": "EnemyAvatar"}]},
             {"name": "Shot", "tag": "Bullet", "components": [
               {"type": "Bullet", "harm": "player", "speed": [6], "aimed": true, "aimingDelay": 0.1}]})");
   engine::log::Capture log;
   auto& shot = t.get<shmup::Bullet>("Shot");
-  t.run(30);
+  t.frames(30);
   EXPECT_FALSE(shot.targetAcquired);
   EXPECT_FALSE(shot.target);
   EXPECT_FALSE(log.contains("FindEnemies"));
@@ -432,12 +435,12 @@ TEST(AimedEnemyShot, WithoutTheShipItFliesStraightAndNeverHomesOnEnemies) {
 
 // ---- sounds ----
 
-struct Sounds : ::testing::Test, Stage {
+struct Sounds : ::testing::Test, FileStage {
   Sounds() {
     writeTemplate("Shot", R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]})");
   }
   void loadShip(const std::string& arsenalFields) {
-    load(std::string(kPlayingStage) + R"(,
+    loadScene(std::string(kPlayingStage) + R"(,
       {"name": "Ship", "tag": "Player", "components": [{"type": "AudioSource"},
         {"type": "Arsenal", "shot": "Shot", "mainFireSfx": "PlayerShot", "fireButtonDown": "autofire",
          "mainEmitters": ["Ship/Level0"], "energyBar": "Gauge", "maxEnergyChargersForSecondayWeapon": 100,
@@ -457,30 +460,30 @@ struct Sounds : ::testing::Test, Stage {
 
 TEST_F(Sounds, EachMainVolleyPlaysItsSoundOnceOverWhateverPlays) {
   loadShip("");
-  run(1);
+  frames(1);
   EXPECT_EQ(arsenal->myAudioSource.get(), source);
   arsenal->PressFire(true);
-  run(1);
+  frames(1);
   EXPECT_EQ(source->oneShotsPlaying(), 1);
   EXPECT_EQ(source->getClip(), nullptr) << "a one-shot leaves the source's clip alone";
-  run(35);
+  frames(35);
   EXPECT_EQ(countNamed("Shot"), 2);
   EXPECT_GE(source->oneShotsPlaying(), 1);
 }
 
 TEST_F(Sounds, ALoopingShotSoundPlaysOnWhileFiringAndStopsInTheFirstFrameWithoutAShot) {
   loadShip("");
-  run(1);
+  frames(1);
   arsenal->PressSecondaryFire(true);
-  run(2);
+  frames(2);
   ASSERT_EQ(source->getClip(), engine::AudioClip::findAsset("LaserHum"));
   EXPECT_TRUE(source->isPlaying());
   EXPECT_TRUE(source->loop);
   float t0 = source->time();
-  run(10);
+  frames(10);
   EXPECT_GT(source->time(), t0) << "asked again while it plays, it is not restarted";
   arsenal->PressSecondaryFire(false);
-  run(1);
+  frames(1);
   EXPECT_FALSE(source->isPlaying());
   EXPECT_EQ(source->getClip(), nullptr);
   EXPECT_FALSE(source->loop);
@@ -489,39 +492,39 @@ TEST_F(Sounds, ALoopingShotSoundPlaysOnWhileFiringAndStopsInTheFirstFrameWithout
 TEST_F(Sounds, APickupWithAPickSoundGoesWhenTheSoundEndsAndOneWithoutAtOnce) {
   float length = engine::AudioClip::findAsset("Pickup")->length();
   ASSERT_GT(length, 0.1f);
-  load(std::string(kPlayingStage) + R"(,
+  loadScene(std::string(kPlayingStage) + R"(,
     {"name": "Ship", "tag": "Player"},
     {"name": "Loud", "tag": "Bonus", "components": [{"type": "AudioSource"}, {"type": "BoxVolume", "trigger": true},
       {"type": "Bonus", "bonuses": [{"name": "L", "typology": "live", "odds": 1, "pickAudioFx": "Pickup"}]}]},
     {"name": "Quiet", "tag": "Bonus", "components": [{"type": "AudioSource"},
       {"type": "Bonus", "bonuses": [{"name": "Q", "typology": "live", "odds": 1}]}]})");
-  run(1);
+  frames(1);
   auto& loud = get<shmup::Bonus>("Loud");
   EXPECT_EQ(loud.myCollider.get(), find("Loud").getComponent<engine::Volume>());
   loud.OnContact(find("Ship"));
   get<shmup::Bonus>("Quiet").OnContact(find("Ship"));
   EXPECT_FALSE(loud.myCollider->enabled()) << "collected: no second touch";
   EXPECT_EQ(get<engine::AudioSource>("Loud").oneShotsPlaying(), 1);
-  run(1);
+  frames(1);
   EXPECT_EQ(world.find("Quiet"), nullptr);
-  run(static_cast<int>(length * 60) - 3);
+  frames(static_cast<int>(length * 60) - 3);
   ASSERT_NE(world.find("Loud"), nullptr) << "still sounding";
-  run(5);
+  frames(5);
   EXPECT_EQ(world.find("Loud"), nullptr);
 }
 
 TEST_F(Sounds, APermanentPickupRestoredDuringItsPickSoundStays) {
   float length = engine::AudioClip::findAsset("Pickup")->length();
-  load(std::string(kPlayingStage) + R"(,
+  loadScene(std::string(kPlayingStage) + R"(,
     {"name": "Ship", "tag": "Player"},
     {"name": "Keep", "tag": "Bonus", "components": [{"type": "AudioSource"}, {"type": "PermamentElementOnMap"},
       {"type": "Bonus", "bonuses": [{"name": "L", "typology": "live", "odds": 1, "pickAudioFx": "Pickup"}]}]})");
-  run(1);
+  frames(1);
   auto& keep = get<shmup::Bonus>("Keep");
   keep.OnContact(find("Ship"));
-  run(2);
+  frames(2);
   keep.SelectBonus();  // what a restart in place does for registered pickups
-  run(static_cast<int>(length * 60) + 10);
+  frames(static_cast<int>(length * 60) + 10);
   EXPECT_TRUE(find("Keep").activeSelf());
   EXPECT_TRUE(keep.myCollider ? keep.myCollider->enabled() : true);
 }
@@ -534,13 +537,13 @@ TEST(EnemyHitSound, TheClipPlayedOnAHitFollowsTheEnemysSetting) {
   };
   for (Case c : {Case{"Mute", R"(, "getHitAudioFx": "Hit")", 0}, Case{"Custom", R"(, "getHitAudioFx": "Hit")", 1},
                  Case{"Custom", "", 0}, Case{"Generic", "", 1}}) {
-    Stage t;
-    t.load(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
+    FileStage t;
+    t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
                                                  "enemyGetHitGenericSfx": "Explosion"}]},
               {"name": "Foe", "components": [{"type": "AudioSource"},
                 {"type": "Enemy", "vulnerable": true, "hp": 10, "myAudioClip": ")" +
            std::string(c.setting) + "\"" + c.extra + "}]}");
-    t.run(1);
+    t.frames(1);
     t.get<shmup::Enemy>("Foe").TakeDamage(1);
     EXPECT_EQ(t.get<engine::AudioSource>("Foe").oneShotsPlaying(), c.oneShots) << c.setting << c.extra;
     EXPECT_EQ(t.get<shmup::Enemy>("Foe").hp, 9.f);
@@ -548,8 +551,8 @@ TEST(EnemyHitSound, TheClipPlayedOnAHitFollowsTheEnemysSetting) {
 }
 
 TEST(TankContact, TouchingATankOrItsBodyCostsTheShipNothing) {
-  Stage t;
-  t.load(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
+  FileStage t;
+  t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
                                                "playerTransform": "Ship"}]},
             {"name": "Ship", "tag": "Player", "components": [{"type": "PlayerShip", "respawnPoint": "Ship"},
               {"type": "SphereVolume", "trigger": true}]},
@@ -557,7 +560,7 @@ TEST(TankContact, TouchingATankOrItsBodyCostsTheShipNothing) {
               "components": [{"type": "EnemyAvatar"}]}]},
             {"name": "Ship2", "components": [{"type": "Enemy"}], "children": [{"name": "Body", "tag": "Enemy",
               "components": [{"type": "EnemyAvatar"}]}]})");
-  t.run(1);
+  t.frames(1);
   auto& ship = t.get<shmup::PlayerShip>("Ship");
   ship.invulnerable = false;
   ship.respawnAnimationOn = false;

@@ -1,6 +1,6 @@
 // The player controller: fire flags in each mode, the pause rules, input off, the tilt, and
 // the accelerometer's calibration; and the on-screen fire area.
-#include "StageFixture.h"
+#include "../StageFixture.h"
 
 #include "engine/input/Input.h"
 #include "engine/physics/Body.h"

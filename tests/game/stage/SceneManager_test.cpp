@@ -1,5 +1,5 @@
 // The stage manager: score count-ups, pause, end screens, and the pop-up pool.
-#include "StageFixture.h"
+#include "../StageFixture.h"
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
@@ -34,6 +34,18 @@ void StagePieceRecorder::describe(engine::Describe<StagePieceRecorder>& d) {
       .call("StartMe", &StagePieceRecorder::StartMe)
       .call("Reset", &StagePieceRecorder::Reset)
       .call("ResetMe", &StagePieceRecorder::ResetMe);
+}
+
+/// A stage piece whose operations have other names than the ones a restart calls.
+class RenamedStagePiece : public engine::Behaviour {
+  ENGINE_COMPONENT(RenamedStagePiece, engine::Behaviour)
+ public:
+  bool armed = true;
+  void ResetAll() {}
+};
+
+void RenamedStagePiece::describe(engine::Describe<RenamedStagePiece>& d) {
+  d.field("armed", &RenamedStagePiece::armed).call("ResetAll", &RenamedStagePiece::ResetAll);
 }
 
 namespace {
@@ -264,6 +276,43 @@ TEST(SceneManagerRestart, CleansUpAndResetsThePiecesInItsOrder) {
   EXPECT_EQ(s.at("Loose"), nullptr);
   ASSERT_NE(s.at("Kept"), nullptr);
   EXPECT_TRUE(s.at("Kept")->activeSelf());
+  EXPECT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+TEST(SceneManagerRestart, APieceLackingAnOperationIsLoggedAndTheRestartGoesOn) {
+  static bool registered = (engine::registerType<RenamedStagePiece>(), true);
+  (void)registered;
+  std::string scene = kRestartStage;
+  for (size_t at; (at = scene.find("StagePieceRecorder")) != std::string::npos;)
+    scene.replace(at, std::string("StagePieceRecorder").size(), "RenamedStagePiece");
+  stagetest::StageWorld s;
+  s.load(scene);
+  s.frames(3);
+  SceneManager& manager = s.component<SceneManager>("Manager");
+  PlayerShip& ship = s.component<PlayerShip>("Player");
+  ship.InvulnerabilityOff();
+  ship.HitMe();
+  engine::log::Capture log;
+  manager.Restart();
+  // one error for each call the piece could not answer, naming the operation and the object
+  std::vector<std::string> errors;
+  for (auto& r : log.records())
+    if (r.level == engine::LogLevel::Error) errors.push_back(r.msg);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Pieces/Waves", "ResetEmitters"}, {"Pieces/Path", "Reset"},     {"Pieces/Trigger", "triggered"},
+      {"Pieces/Boss", "ResetMe"},        {"Pieces/Wheel1", "ResetMe"}, {"Pieces/Wheel2", "ResetMe"},
+      {"Pieces/Waves", "StartMe"}};
+  ASSERT_EQ(errors.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(errors[i]);
+    EXPECT_NE(errors[i].find(expected[i].first), std::string::npos);
+    EXPECT_NE(errors[i].find(expected[i].second), std::string::npos);
+  }
+  // the stage's own part of the restart is done all the same
+  s.frames(1);
+  EXPECT_TRUE(s.component<RenamedStagePiece>("Pieces/Trigger").armed);
+  EXPECT_EQ(ship.currentLives, 3);
+  EXPECT_EQ(s.at("Shot"), nullptr);
   EXPECT_EQ(engine::Time::timeScale(), 1.f);
 }
 

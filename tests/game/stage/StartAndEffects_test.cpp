@@ -1,6 +1,6 @@
 // The start menu's choices, the reload of the whole stage, the spark pool and the pop-up of
 // added time.
-#include "StageFixture.h"
+#include "../StageFixture.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"

@@ -1,5 +1,5 @@
 // The stage timer's display and time-up rules, and the ship's hits, lives and game over.
-#include "StageFixture.h"
+#include "../StageFixture.h"
 
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"

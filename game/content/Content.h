@@ -1,0 +1,10 @@
+/// The game's own content, made by code and registered by name with the engine's registries
+/// (clips, meshes, house ads) before any scene names it. Each is safe to call again.
+#pragma once
+
+namespace shmup {
+
+/// The sound effects and music loops, in the clip library under the names scenes use.
+void registerGameSounds();
+
+}  // namespace shmup
