@@ -1,5 +1,6 @@
-// Rendering costs: the visibility pass over many renderers against two cameras (no GPU), and
-// whole offscreen frames of instanced bullets beside lit meshes, with their draw calls.
+// Rendering costs: the visibility pass over many renderers against two cameras and the building
+// of a camera's draw list (no GPU), and whole offscreen frames of instanced bullets beside lit
+// meshes, with their draw calls.
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
@@ -8,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderSystem.h"
+#include "game/content/Content.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@ using namespace engine;
 namespace {
 
 void scatter(World& w, int n, const char* mesh, float spread, float z) {
+  shmup::registerGameMeshes();
   Material* shared = Material::findAsset("Default");
   Mesh* m = Mesh::findAsset(mesh);
   for (int i = 0; i < n; ++i) {
@@ -46,6 +49,27 @@ void BM_Visibility(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Visibility)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// cull, append, sort and batch: the device-independent half of drawing a camera
+void BM_BuildDrawList(benchmark::State& state) {
+  registerRenderTypes();
+  World w;
+  auto& cam = w.create("Cam").addComponent<Camera>();
+  cam.node().setPosition({0, 0, -60});
+  scatter(w, static_cast<int>(state.range(0)), "Bullet", 80, 0);
+  scatter(w, 100, "EnemyFighter", 60, 5);
+  RenderSystem& rs = w.system<RenderSystem>();
+  rs.updateVisibility();
+  DrawList list;
+  rs.buildDrawList(cam, list);
+  for (auto _ : state) {
+    rs.buildDrawList(cam, list);
+    benchmark::DoNotOptimize(list.commands.data());
+  }
+  state.counters["steps"] = static_cast<double>(list.commands.size());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BuildDrawList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OffscreenBullets(benchmark::State& state) {
   registerRenderTypes();

@@ -16,6 +16,7 @@ void registerGameTypes() {
   registerArsenalTypes();
   registerEnemiesTypes();
   registerGameSounds();
+  registerGameMeshes();
 }
 
 }  // namespace shmup

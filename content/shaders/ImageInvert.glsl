@@ -4,15 +4,7 @@
 //! ztest off
 //! property _MainTex texture White
 
-VARY vec2 v_uv;
-
-#ifdef VERTEX
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  v_uv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-#endif
+#include "FullScreenVertex.glsl"
 
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;

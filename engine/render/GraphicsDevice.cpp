@@ -1,14 +1,26 @@
-// The device-independent part of graphics devices: screenshots and the image-effect calls.
+// The device-independent part of graphics devices: whole frames, screenshots and the
+// image-effect calls.
 #include "engine/render/GraphicsDevice.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/ImageEffects.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO_UNUSED
 #include <stb_image_write.h>
 
 namespace engine {
+
+void GraphicsDevice::renderFrame(World& world) {
+  RenderSystem& rs = world.system<RenderSystem>();
+  GraphicsDevice* old = rs.device();
+  rs.setDevice(this);
+  rs.renderCameras();
+  rs.setDevice(old);
+}
 
 bool GraphicsDevice::writePng(const std::string& path, std::string* error) {
   std::vector<uint8_t> rgba;
@@ -25,11 +37,37 @@ bool GraphicsDevice::writePng(const std::string& path, std::string* error) {
 }
 
 namespace graphics {
+namespace {
+// one step at a time: an effect may change its material between two blits, so each runs at once
+DrawList& step() {
+  static DrawList list;
+  list.clear();
+  return list;
+}
+bool sized(const RenderTarget& src, const RenderTarget& dst) {
+  if (src.width > 0 && src.height > 0 && dst.width > 0 && dst.height > 0) return true;
+  log::error("graphics: blit between render targets that have no image");
+  return false;
+}
+}  // namespace
+
 void blit(RenderTarget& src, RenderTarget& dst, Material& material, int pass) {
-  if (GraphicsDevice* d = GraphicsDevice::current()) d->blit(src, dst, &material, pass);
+  GraphicsDevice* d = GraphicsDevice::current();
+  if (!d || !material.shader() || !sized(src, dst)) return;
+  if (&src == &dst) {
+    log::error("graphics: an image effect drew a render target into itself; skipped");
+    return;
+  }
+  DrawList& list = step();
+  list.fullScreen(material, pass, &src, &dst);
+  d->execute(list);
 }
 void blit(RenderTarget& src, RenderTarget& dst) {
-  if (GraphicsDevice* d = GraphicsDevice::current()) d->blit(src, dst, nullptr, -1);
+  GraphicsDevice* d = GraphicsDevice::current();
+  if (!d || !sized(src, dst)) return;
+  DrawList& list = step();
+  list.copy(&src, {0, 0, src.width, src.height}, &dst, {0, 0, dst.width, dst.height});
+  d->execute(list);
 }
 }  // namespace graphics
 

@@ -1,5 +1,6 @@
 /// GraphicsDevice: where the renderer draws: an SDL2 window with an OpenGL 3.3 core context, or
 /// an offscreen framebuffer on EGL surfaceless (Mesa llvmpipe; no display server needed).
+/// It decides nothing about what is drawn: it executes the draw lists the RenderSystem builds.
 /// The app makes one, attaches it to the world's RenderSystem, and may read back a screenshot.
 ///
 ///   std::string err;
@@ -20,10 +21,9 @@ namespace engine {
 
 class World;
 class RenderTarget;
-class Material;
 class Shader;
-class RenderSystem;
-class Camera;
+class DrawList;
+class Painter2D;
 
 class GraphicsDevice {
  public:
@@ -44,7 +44,7 @@ class GraphicsDevice {
   virtual void resize(int width, int height) = 0;
 
   /// Draws every running camera of the world into the screen image, then the overlays.
-  virtual void renderFrame(World& world) = 0;
+  void renderFrame(World& world);
   /// Shows the screen image in the window (nothing offscreen).
   virtual void present() = 0;
   /// The screen image as RGBA8, rows from the top down (as image files store them).
@@ -59,15 +59,18 @@ class GraphicsDevice {
   virtual int drawCalls() const = 0;
   virtual std::string description() const = 0;
 
-  // image effects (see ImageEffects.h)
-  virtual void blit(RenderTarget& src, RenderTarget& dst, Material* material, int pass) = 0;
-
   // the steps of a frame, called by the RenderSystem
-  virtual void beginFrame(RenderSystem& rs) = 0;
-  /// Clears and draws one camera's view into its rectangle, then runs its image effects.
-  virtual void drawCamera(RenderSystem& rs, Camera& camera) = 0;
-  /// Debug drawing (when shown) and the 2D overlays, over every camera.
-  virtual void endFrame(RenderSystem& rs) = 0;
+  /// Clears the screen image and starts counting draw calls.
+  virtual void beginFrame() = 0;
+  /// Runs the steps of a list in order. Render targets it names get their images on first use
+  /// (and again when their size changes).
+  virtual void execute(const DrawList& list) = 0;
+  /// The 2D painter, drawing over the whole screen image.
+  virtual Painter2D& painter() = 0;
+  /// Closes the frame's draw call count and shows the image in a window.
+  virtual void endFrame() = 0;
+  /// Frees the images this device made for a render target (it may be used again).
+  virtual void releaseTarget(RenderTarget& target) = 0;
 };
 
 }  // namespace engine

@@ -9,15 +9,18 @@ namespace engine {
 
 class Material;
 
-/// An offscreen image with a depth buffer; owned by the graphics device.
+/// An offscreen image with a depth buffer of `width` x `height`. The graphics device makes its
+/// images when a draw list first names it, and makes them again when the size has changed.
 class RenderTarget {
  public:
   int width = 0;
   int height = 0;
-  // the device's objects
+  // the device's objects, and the device and size they were made for
   uint32_t framebuffer = 0;
   uint32_t colorTexture = 0;
   uint32_t depthBuffer = 0;
+  uint32_t gpuDevice = 0;
+  int gpuWidth = 0, gpuHeight = 0;
 };
 
 namespace graphics {

@@ -11,7 +11,6 @@ namespace engine {
 class LineRenderer : public Renderer {
   ENGINE_COMPONENT(LineRenderer, Renderer)
  public:
-  LineRenderer() : Renderer(RenderKind::Line) {}
   std::vector<vec3> points;
   bool useWorldSpace = true;
   float startWidth = 0.1f;
@@ -33,6 +32,7 @@ class LineRenderer : public Renderer {
   vec3 worldPoint(size_t i) const;
 
   Bounds worldBounds() const override;
+  void appendDrawItems(DrawContext& ctx) const override;
 
  protected:
   void onCreate() override;

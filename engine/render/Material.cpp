@@ -60,6 +60,47 @@ const MaterialProperty* Shader::findDefault(int id) const {
   return nullptr;
 }
 
+namespace {
+// Replaces each `#include "NAME.glsl"` line by the file content/shaders/include/NAME.glsl, itself
+// expanded, between #line directives so that the driver's messages keep the including file's
+// line numbers (an included file's lines carry its number among the includes: 1, 2, ...).
+void expandIncludes(const std::string& text, const std::string& path, std::vector<std::string>& open,
+                    int& nextSource, int source, std::string& out) {
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  auto fail = [&](const std::string& what) { throw ContentError(fmt::format("{}:{}: {}", path, lineNo, what)); };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    size_t at = line.find_first_not_of(" \t");
+    if (source > 0 && line.rfind("//!", 0) == 0) fail("directives belong to the shader's own file, not to an include");
+    if (at == std::string::npos || line.compare(at, 8, "#include") != 0) {
+      out += line;
+      out += '\n';
+      continue;
+    }
+    size_t q0 = line.find('"', at + 8), q1 = q0 == std::string::npos ? q0 : line.find('"', q0 + 1);
+    if (q1 == std::string::npos || q1 == q0 + 1 || line.find_first_not_of(" \t", q1 + 1) != std::string::npos)
+      fail("expected #include \"NAME.glsl\"");
+    std::string file = line.substr(q0 + 1, q1 - q0 - 1);
+    if (file.find("..") != std::string::npos || file.find('/') != std::string::npos)
+      fail("an include names a file of shaders/include, not a path: \"" + file + "\"");
+    if (std::find(open.begin(), open.end(), file) != open.end()) fail("\"" + file + "\" includes itself");
+    std::string incPath = content::root() + "/shaders/include/" + file;
+    std::ifstream f(incPath, std::ios::binary);
+    if (!f) fail("no include file \"" + file + "\" (" + incPath + ")");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    int mine = ++nextSource;
+    out += fmt::format("#line 1 {}\n", mine);
+    open.push_back(file);
+    expandIncludes(ss.str(), incPath, open, nextSource, mine, out);
+    open.pop_back();
+    out += fmt::format("#line {} {}\n", lineNo + 1, source);
+  }
+}
+}  // namespace
+
 std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::string text) {
   auto s = std::make_unique<Shader>();
   s->name = std::move(name);
@@ -156,7 +197,14 @@ std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::s
       fail("unknown directive \"" + key + "\" (expected variant, queue, blend, zwrite, ztest, passes or property)");
     }
   }
-  s->source = base ? base->source : std::move(text);
+  if (base) {
+    s->source = base->source;
+  } else {
+    std::vector<std::string> open;
+    int nextSource = 0;
+    s->source.reserve(text.size());
+    expandIncludes(text, s->path, open, nextSource, 0, s->source);
+  }
   return s;
 }
 

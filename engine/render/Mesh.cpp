@@ -16,6 +16,9 @@ constexpr float kPi = 3.14159265358979f;
 
 struct Registry {
   std::unordered_map<std::string, std::unique_ptr<Mesh>> byName;
+  std::unordered_map<std::string, Mesh::Builder> builders;
+  std::vector<std::string> builderNames;
+  Registry();
 };
 Registry& registry() {
   static Registry r;
@@ -324,36 +327,58 @@ Mesh extrude(const std::vector<vec2>& outline, float height) {
   return b.done();
 }
 
-Mesh shape(std::string_view name, bool* found);  // Shapes.cpp
-
 }  // namespace meshes
 
+namespace {
+Registry::Registry() {
+  const std::pair<const char*, Mesh (*)()> primitives[] = {
+      {"Cube", [] { return meshes::cube(); }},         {"Sphere", [] { return meshes::sphere(); }},
+      {"Cylinder", [] { return meshes::cylinder(); }}, {"Cone", [] { return meshes::cone(); }},
+      {"Plane", [] { return meshes::plane(); }},       {"Quad", [] { return meshes::quad(); }},
+      {"Capsule", [] { return meshes::capsule(); }}};
+  for (auto [name, fn] : primitives) {
+    builders.emplace(name, fn);
+    builderNames.emplace_back(name);
+  }
+}
+
+Mesh build(const std::string& name, const Mesh::Builder& fn) {
+  Mesh m = fn();
+  m.name = name;
+  m.recalculateBounds();
+  return m;
+}
+}  // namespace
+
 const std::vector<std::string>& Mesh::builtinNames() {
-  static const std::vector<std::string> names = {
-      "Cube", "Sphere", "Cylinder", "Cone", "Plane", "Quad", "Capsule",
-      "PlayerShip", "EnemyShip", "EnemyFighter", "Turret", "Mine", "Boss", "BossElement",
-      "Bullet", "Missile", "Bonus", "Planet", "Asteroid"};
+  static const std::vector<std::string> names = {"Cube", "Sphere", "Cylinder", "Cone", "Plane", "Quad", "Capsule"};
   return names;
+}
+
+const std::vector<std::string>& Mesh::builderNames() { return registry().builderNames; }
+
+void Mesh::registerBuilder(std::string_view name, Builder fn) {
+  if (!fn) return;
+  auto& r = registry();
+  std::string key(name);
+  auto [it, added] = r.builders.insert_or_assign(key, std::move(fn));
+  if (added) r.builderNames.push_back(key);
+  if (auto m = r.byName.find(key); m != r.byName.end()) {
+    uint32_t version = m->second->version;
+    *m->second = build(key, it->second);
+    m->second->version = version + 1;
+  }
 }
 
 Mesh* Mesh::findAsset(std::string_view name) {
   auto& r = registry();
-  if (auto it = r.byName.find(std::string(name)); it != r.byName.end()) return it->second.get();
-  Mesh m;
-  bool found = true;
-  if (name == "Cube") m = meshes::cube();
-  else if (name == "Sphere") m = meshes::sphere();
-  else if (name == "Cylinder") m = meshes::cylinder();
-  else if (name == "Cone") m = meshes::cone();
-  else if (name == "Plane") m = meshes::plane();
-  else if (name == "Quad") m = meshes::quad();
-  else if (name == "Capsule") m = meshes::capsule();
-  else m = meshes::shape(name, &found);
-  if (!found) return nullptr;
-  m.name = std::string(name);
-  auto owned = std::make_unique<Mesh>(std::move(m));
+  std::string key(name);
+  if (auto it = r.byName.find(key); it != r.byName.end()) return it->second.get();
+  auto b = r.builders.find(key);
+  if (b == r.builders.end()) return nullptr;
+  auto owned = std::make_unique<Mesh>(build(key, b->second));
   Mesh* p = owned.get();
-  r.byName.emplace(std::string(name), std::move(owned));
+  r.byName.emplace(std::move(key), std::move(owned));
   return p;
 }
 

@@ -1,11 +1,13 @@
-/// Mesh: triangle geometry by name: the procedural primitives, the shape library the game's
-/// models are made of (lathes and extrusions), and meshes built at run time. The registry owns
-/// every mesh for the life of the process; the GPU copy is refreshed when `version` changes.
+/// Mesh: triangle geometry by name: the procedural primitives, meshes from builders registered
+/// by name (a game registers its models, made with the lathes and extrusions below), and meshes
+/// built at run time. The registry owns every mesh for the life of the process; the GPU copy is
+/// refreshed when `version` changes.
 #pragma once
 
 #include "engine/render/Bounds.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,12 +34,18 @@ class Mesh {
   void append(const Mesh& other, const mat4& m = mat4(1));
   size_t triangleCount() const { return indices.size() / 3; }
 
-  /// A registered mesh by name; the primitives and shapes below are built on first use.
+  /// A registered mesh by name, built on first use by its builder; nullptr when none.
   static Mesh* findAsset(std::string_view name);
   /// A new (or the existing) run-time mesh of that name, empty.
   static Mesh& create(std::string_view name);
-  /// Names of the built-in meshes.
+  /// Names the mesh `fn` builds (its bounds are computed afterwards). A mesh of that name that
+  /// was built already is rebuilt in place, so renderers holding it draw the new one.
+  using Builder = std::function<Mesh()>;
+  static void registerBuilder(std::string_view name, Builder fn);
+  /// Names of the engine's own primitives.
   static const std::vector<std::string>& builtinNames();
+  /// Names of every mesh a builder makes, the primitives included, in registration order.
+  static const std::vector<std::string>& builderNames();
 
   // the renderer's copy
   mutable uint32_t gpuVao = 0, gpuVbo = 0, gpuIbo = 0, gpuVersion = 0, gpuDevice = 0, gpuIndexCount = 0;

@@ -11,7 +11,6 @@ namespace engine {
 class MeshRenderer : public Renderer {
   ENGINE_COMPONENT(MeshRenderer, Renderer)
  public:
-  MeshRenderer() : Renderer(RenderKind::Mesh) {}
   /// Its own mesh, else its MeshFilter's; nullptr when neither.
   Mesh* mesh() const;
   void setMesh(Mesh* m) {
@@ -19,6 +18,7 @@ class MeshRenderer : public Renderer {
     mesh_.name = m ? m->name : std::string();
   }
   Bounds worldBounds() const override;
+  void appendDrawItems(DrawContext& ctx) const override;
 
  private:
   Asset<Mesh> mesh_;

@@ -4,6 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
@@ -251,6 +253,26 @@ Bounds ParticleSystem::worldBounds() const {
   }
   Bounds b = Bounds::fromMinMax(lo - pad * 0.5f, hi + pad * 0.5f);
   return main.worldSpace ? b : b.transformed(w);
+}
+
+void ParticleSystem::appendDrawItems(DrawContext& ctx) const {
+  DrawVertex* out = ctx.vertices(drawMaterial(), particles_.size() * 6);
+  if (!out) return;
+  // camera-facing quads, growing and fading over each particle's life
+  const vec3 right = ctx.camera().node().right(), up = ctx.camera().node().up();
+  const mat4& toWorld = node().localToWorld();
+  const bool world = main.worldSpace;
+  for (const Particle& p : particles_) {
+    float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
+    float size = p.size * (1 + (main.endSize - 1) * t) * 0.5f;
+    Color col = p.color * (Color(1) + (main.endColor - Color(1)) * t);
+    vec3 at = world ? p.position : vec3(toWorld * vec4(p.position, 1));
+    vec3 r = right * size, u = up * size;
+    DrawVertex a{at - r - u, {0, 0}, col}, b{at + r - u, {1, 0}, col}, c{at + r + u, {1, 1}, col},
+        d{at - r + u, {0, 1}, col};
+    out[0] = a, out[1] = b, out[2] = c, out[3] = a, out[4] = c, out[5] = d;
+    out += 6;
+  }
 }
 
 }  // namespace engine

@@ -72,7 +72,6 @@ struct Particle {
 class ParticleSystem : public Renderer {
   ENGINE_COMPONENT(ParticleSystem, Renderer)
  public:
-  ParticleSystem() : Renderer(RenderKind::Particles) {}
   ParticleMain main;
   ParticleEmission emission;
   ParticleShape shape;
@@ -102,6 +101,7 @@ class ParticleSystem : public Renderer {
   /// Advances by dt seconds of game time (scaled by the simulation speed).
   void simulate(float dt);
   Bounds worldBounds() const override;
+  void appendDrawItems(DrawContext& ctx) const override;
 
  protected:
   void onCreate() override;

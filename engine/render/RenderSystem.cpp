@@ -1,4 +1,5 @@
-// The world's rendering service: particle steps, visibility and the per-camera frame.
+// The world's rendering service: particle steps, visibility, and the per-camera frame: the
+// draw lists of the cameras, their image effects, debug drawing and the 2D overlays.
 #include "engine/render/RenderSystem.h"
 
 #include "engine/core/Log.h"
@@ -6,15 +7,30 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 
+#include <stb_easy_font.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
+namespace {
+constexpr int kMaxLights = 8;
+int rectInt(float v) { return static_cast<int>(std::lround(v)); }
+}  // namespace
+
 RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::setDevice(GraphicsDevice* device) {
+  if (device_ && device_ != device)
+    for (RenderTarget* t : {&effectA_, &effectB_}) device_->releaseTarget(*t);
+  device_ = device;
+}
 
 glm::ivec2 RenderSystem::screenSize() const {
   if (device_) return {device_->width(), device_->height()};
@@ -132,6 +148,169 @@ void RenderSystem::updateVisibility() {
   }
 }
 
+void RenderSystem::buildDrawList(Camera& c, DrawList& out) {
+  out.clear();
+  vec4 r = c.pixelRect();
+  glm::ivec4 rect(rectInt(r.x), rectInt(r.y), rectInt(r.z), rectInt(r.w));
+  if (rect.z <= 0 || rect.w <= 0) return;
+  out.view(rect, c.clearFlags, c.backgroundColor);
+  const Frustum f = c.frustum();
+  const uint32_t mask = static_cast<uint32_t>(c.cullingMask);
+  context_.begin(c, out);
+  const vec3 eye = context_.eye(), fwd = context_.forward();
+  for (const Entry& e : entries_) {
+    Renderer* rd = e.renderer;
+    if (!(mask & e.layerBit) || !rd->isRunning() || !f.intersects(e.bounds)) continue;
+    context_.setSortKey(glm::dot(e.bounds.center - eye, fwd), rd->sortingOrder);
+    rd->appendDrawItems(context_);
+  }
+  context_.finish();
+}
+
+void RenderSystem::setCameraGlobals(Camera& c) {
+  mat4 view = c.worldToCameraMatrix(), proj = c.projectionMatrix();
+  shaderGlobals::setMatrix("_ViewMatrix", view);
+  shaderGlobals::setMatrix("_ProjMatrix", proj);
+  shaderGlobals::setMatrix("_ViewProjMatrix", proj * view);
+  shaderGlobals::setVector("_CameraPos", vec4(c.node().position(), 1));
+  float t = static_cast<float>(c.world().clock().time());
+  shaderGlobals::setVector("_Time", vec4(t / 20, t, t * 2, t * 3));
+  glm::ivec2 size = screenSize();
+  shaderGlobals::setVector("_ScreenParams", vec4(size.x, size.y, 1.f / size.x, 1.f / size.y));
+  static const int ambient = propertyId("_AmbientColor");
+  if (!shaderGlobals::find(ambient)) shaderGlobals::setColor("_AmbientColor", Color(0.25f, 0.25f, 0.3f, 1));
+  lightPos_.clear();
+  lightColor_.clear();
+  for (Light* l : lights_) {
+    if (!l->isRunning() || static_cast<int>(lightPos_.size()) >= kMaxLights) continue;
+    if (!(static_cast<uint32_t>(l->cullingMask) & static_cast<uint32_t>(c.cullingMask))) continue;
+    if (l->lightType == LightType::Directional) lightPos_.push_back(vec4(l->direction(), 0));
+    else lightPos_.push_back(vec4(l->node().position(), 1));
+    lightColor_.push_back(vec4(vec3(l->color) * l->intensity, l->range));
+  }
+  shaderGlobals::setFloat("_LightCount", static_cast<float>(lightPos_.size()));
+  if (lightPos_.empty()) {
+    lightPos_.push_back(vec4(0, -1, 0, 0));
+    lightColor_.push_back(vec4(0));
+  }
+  shaderGlobals::setVectorArray("_LightPosition", lightPos_);
+  shaderGlobals::setVectorArray("_LightColor", lightColor_);
+}
+
+void RenderSystem::runImageEffects(Camera& c, glm::ivec4 rect) {
+  bool any = false;
+  for (Component* comp : c.object().components())
+    if (comp->isRunning() && dynamic_cast<Behaviour*>(comp)) {
+      any = true;
+      break;
+    }
+  if (!any) return;
+  const int w = rect.z, h = rect.w;
+  for (RenderTarget* t : {&effectA_, &effectB_}) {
+    t->width = w;
+    t->height = h;
+  }
+  list_.clear();
+  list_.copy(nullptr, rect, &effectA_, {0, 0, w, h});
+  device_->execute(list_);
+  if (effectA_.gpuWidth != w || effectA_.gpuHeight != h) return;  // the device could not make it
+  RenderTarget* src = &effectA_;
+  RenderTarget* dst = &effectB_;
+  bool wrote = false;
+  // each effect's blits run as it makes them (graphics::blit), so it may change its material between two
+  c.object().forEachBehaviour([&](Behaviour& b) {
+    if (b.onImage(*src, *dst)) {
+      std::swap(src, dst);
+      wrote = true;
+    }
+  });
+  if (!wrote) return;
+  list_.clear();
+  list_.copy(src, {0, 0, w, h}, nullptr, rect);
+  device_->execute(list_);
+}
+
+void RenderSystem::drawDebug() {
+  Camera* cam = nullptr;
+  for (Camera* c : cameras_)
+    if (c->isRunning() && (!cam || c->main)) cam = c;
+  if (!cam) return;
+  setCameraGlobals(*cam);
+  if (!debugMaterial_) debugMaterial_ = std::make_unique<Material>(Shader::find("Debug"));
+  glm::ivec2 size = screenSize();
+  list_.clear();
+  list_.view({0, 0, size.x, size.y}, CameraClear::Nothing, Color(0));
+  size_t n = debug::lines().size() * 2;
+  for (const debug::Sphere& s : debug::spheres()) n += (3 * 24 + (s.wire ? 0 : 3)) * 2;
+  if (n > 0 && debugMaterial_->shader()) {
+    DrawVertex* v = list_.addVertices(*debugMaterial_, n, Topology::Lines);
+    auto line = [&](vec3 a, vec3 b, Color c) {
+      *v++ = {a, {0, 0}, c};
+      *v++ = {b, {0, 0}, c};
+    };
+    for (const debug::Line& l : debug::lines()) line(l.from, l.to, l.color);
+    for (const debug::Sphere& s : debug::spheres()) {
+      const int seg = 24;
+      for (int axis = 0; axis < 3; ++axis)
+        for (int i = 0; i < seg; ++i) {
+          float a0 = 6.2831853f * i / seg, a1 = 6.2831853f * (i + 1) / seg;
+          auto pt = [&](float a) {
+            vec3 p(0);
+            p[(axis + 1) % 3] = std::cos(a) * s.radius;
+            p[(axis + 2) % 3] = std::sin(a) * s.radius;
+            return s.center + p;
+          };
+          line(pt(a0), pt(a1), s.color);
+        }
+      if (!s.wire)  // a solid marker: its three axes as well
+        for (int axis = 0; axis < 3; ++axis) {
+          vec3 d(0);
+          d[axis] = s.radius;
+          line(s.center - d, s.center + d, s.color);
+        }
+    }
+  }
+  device_->execute(list_);
+  if (debug::labels().empty()) return;
+  // labels: stb_easy_font quads at the projected point, through the 2D painter
+  Painter2D& p = device_->painter();
+  for (const debug::Label& l : debug::labels()) {
+    vec3 sp = cam->worldToScreenPoint(l.position);
+    if (sp.z <= 0) continue;
+    labelQuads_.resize(l.text.size() * 300 + 64);
+    int quads = stb_easy_font_print(0, 0, const_cast<char*>(l.text.c_str()), nullptr, labelQuads_.data(),
+                                    static_cast<int>(labelQuads_.size()));
+    labelVertices_.clear();
+    labelIndices_.clear();
+    for (int q = 0; q < quads; ++q) {
+      uint32_t base = static_cast<uint32_t>(labelVertices_.size());
+      for (int k = 0; k < 4; ++k) {
+        float* f = reinterpret_cast<float*>(labelQuads_.data() + (q * 4 + k) * 16);
+        labelVertices_.push_back({{sp.x + f[0] * 1.5f, sp.y - f[1] * 1.5f}, {0, 0}, l.color});
+      }
+      labelIndices_.insert(labelIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    if (!labelIndices_.empty())
+      p.draw(labelVertices_.data(), labelVertices_.size(), labelIndices_.data(), labelIndices_.size(), 0,
+             Style2D::Image);
+  }
+}
+
+void RenderSystem::paintOverlays() {
+  if (overlays_.empty()) return;
+  Painter2D& p = device_->painter();
+  glm::ivec2 size = screenSize();
+  shaderGlobals::setVector("_ScreenParams", vec4(size.x, size.y, 1.f / size.x, 1.f / size.y));
+  for (const Overlay& o : overlays_) {
+    try {
+      o.paint(p);
+    } catch (const std::exception& e) {
+      log::error("graphics: an overlay painter failed: {}", e.what());
+    }
+    p.clearScissor();
+  }
+}
+
 void RenderSystem::renderCameras() {
   sortedCameras_.clear();
   for (Camera* c : cameras_)
@@ -143,19 +322,29 @@ void RenderSystem::renderCameras() {
   // cameras may be destroyed by the callbacks of earlier ones: hold handles, not pointers
   changed_.clear();
   for (Camera* c : sortedCameras_) changed_.push_back(c->handle());
-  if (device_) device_->beginFrame(*this);
+  if (device_) device_->beginFrame();
   for (size_t i = 0; i < changed_.size(); ++i) {
     Camera* c = Ref<Camera>::fromHandle(changed_[i]).get();
     if (!c || !c->isRunning()) continue;
     c->object().forEachBehaviour([c](Behaviour& b) { b.onBeforeCull(*c); });
     Camera::notifyPreCull(*c);
     if (!Ref<Camera>::fromHandle(changed_[i]).get() || !c->isRunning()) continue;
-    if (device_) device_->drawCamera(*this, *c);
+    if (device_) {
+      buildDrawList(*c, list_);
+      if (!list_.empty()) {
+        glm::ivec4 rect = list_.commands.front().targetRect;
+        setCameraGlobals(*c);
+        device_->execute(list_);
+        runImageEffects(*c, rect);
+      }
+    }
     c->object().forEachBehaviour([c](Behaviour& b) { b.onAfterRender(*c); });
     Camera::notifyPostRender(*c);
   }
   if (device_) {
-    device_->endFrame(*this);
+    if (debug::shown()) drawDebug();
+    paintOverlays();
+    device_->endFrame();
     drawCalls_ = device_->drawCalls();
   }
   changed_.clear();

@@ -2,12 +2,17 @@
 /// particle systems; in the Visibility phase it tests every renderer against every running
 /// camera and sends onVisible/onInvisible on changes; in the Render phase it runs each camera's
 /// onBeforeCull, drawing (when a graphics device is attached), image effects and onAfterRender.
+/// Drawing a camera is building its draw list (cull, append, sort, batch) and handing the list
+/// to the device, which only executes it.
 #pragma once
 
 #include "engine/core/World.h"
 #include "engine/render/Bounds.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/ImageEffects.h"
 #include "engine/render/Overlay.h"
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -17,6 +22,7 @@ class Light;
 class Renderer;
 class ParticleSystem;
 class GraphicsDevice;
+class Material;
 
 class RenderSystem : public System {
  public:
@@ -29,7 +35,7 @@ class RenderSystem : public System {
   void setScreenSize(glm::ivec2 size) { screenSize_ = size; }
 
   /// Draws into `device` from now on (nullptr: draw nothing). The caller keeps it alive.
-  void setDevice(GraphicsDevice* device) { device_ = device; }
+  void setDevice(GraphicsDevice* device);
   GraphicsDevice* device() const { return device_; }
 
   /// Runs the visibility pass now (the Visibility phase does it each frame).
@@ -37,6 +43,9 @@ class RenderSystem : public System {
   /// Runs every camera's cull, draw and render notifications now (the Render phase does it).
   void renderCameras();
   void simulateParticles(float dt);
+  /// Builds what `camera` draws into `out`: its view, then the sorted and batched items of the
+  /// renderers it sees (as of the last visibility pass). Empty when its rectangle has no pixels.
+  void buildDrawList(Camera& camera, DrawList& out);
 
   struct Entry {
     Renderer* renderer;
@@ -85,6 +94,18 @@ class RenderSystem : public System {
   std::vector<View> views_;             // scratch, per visibility pass
   std::vector<Handle> changed_;         // scratch: renderers whose visibility flipped
   std::vector<Camera*> sortedCameras_;  // scratch
+  void setCameraGlobals(Camera& c);
+  void runImageEffects(Camera& c, glm::ivec4 rect);
+  void drawDebug();
+  void paintOverlays();
+  DrawList list_;                       // scratch: the camera being drawn
+  DrawContext context_;                 // scratch: its items before sorting
+  RenderTarget effectA_, effectB_;      // image effect ping-pong, sized to a camera's rectangle
+  std::vector<vec4> lightPos_, lightColor_;  // scratch
+  std::unique_ptr<Material> debugMaterial_;
+  std::vector<Vertex2D> labelVertices_;  // scratch
+  std::vector<uint32_t> labelIndices_;   // scratch
+  std::vector<char> labelQuads_;         // scratch
   GraphicsDevice* device_ = nullptr;
   glm::ivec2 screenSize_{1280, 720};
   uint64_t cameraCounter_ = 0;

@@ -1,9 +1,11 @@
-// Renderers, mesh filters, line renderers and lights: fields, materials and bounds.
+// Renderers, mesh filters, line renderers and lights: fields, materials, bounds and what the
+// mesh and line renderers append to a camera's draw list.
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
@@ -20,7 +22,7 @@ void Renderer::describe(Describe<Renderer>& d) {
 }
 
 Renderer::Renderer(const Renderer& other)
-    : Component(other), sortingOrder(other.sortingOrder), material_(other.material_), kind_(other.kind_) {
+    : Component(other), sortingOrder(other.sortingOrder), material_(other.material_) {
   if (other.instance_) instance_ = std::make_unique<Material>(*other.instance_);
 }
 
@@ -83,6 +85,10 @@ Bounds MeshRenderer::worldBounds() const {
   return m->bounds.transformed(w);
 }
 
+void MeshRenderer::appendDrawItems(DrawContext& ctx) const {
+  if (const Mesh* m = mesh()) ctx.mesh(*m, drawMaterial(), node().localToWorld());
+}
+
 // ---- LineRenderer
 
 void LineRenderer::describe(Describe<LineRenderer>& d) {
@@ -128,6 +134,40 @@ Bounds LineRenderer::worldBounds() const {
   }
   float pad = std::max(startWidth, endWidth) * 0.5f;
   return Bounds::fromMinMax(lo - pad, hi + pad);
+}
+
+void LineRenderer::appendDrawItems(DrawContext& ctx) const {
+  const size_t n = points.size();
+  if (n < 2) return;
+  float total = 0;
+  for (size_t i = 1; i < n; ++i) total += glm::length(worldPoint(i) - worldPoint(i - 1));
+  if (total <= 0) return;
+  DrawVertex* out = ctx.vertices(drawMaterial(), (n - 1) * 6);
+  if (!out) return;
+  const vec3 eye = ctx.eye();
+  float run = 0;
+  vec3 prev = worldPoint(0);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    vec3 a = prev, b = worldPoint(i + 1);
+    float seg = glm::length(b - a);
+    float t0 = run / total, t1 = (run + seg) / total;
+    vec3 dir = seg > 1e-9f ? (b - a) / seg : vec3(1, 0, 0);
+    // the ribbon turns to face the eye about its own axis
+    vec3 side = glm::cross(dir, eye - (a + b) * 0.5f);
+    float sl = glm::length(side);
+    side = sl > 1e-9f ? side / sl : vec3(0, 1, 0);
+    float w0 = (startWidth + (endWidth - startWidth) * t0) * 0.5f;
+    float w1 = (startWidth + (endWidth - startWidth) * t1) * 0.5f;
+    Color c0 = startColor + (endColor - startColor) * t0;
+    Color c1 = startColor + (endColor - startColor) * t1;
+    float u0 = tileTexture ? run : t0, u1 = tileTexture ? run + seg : t1;
+    DrawVertex v0{a - side * w0, {u0, 0}, c0}, v1{a + side * w0, {u0, 1}, c0};
+    DrawVertex v2{b - side * w1, {u1, 0}, c1}, v3{b + side * w1, {u1, 1}, c1};
+    DrawVertex* q = out + i * 6;
+    q[0] = v0, q[1] = v2, q[2] = v3, q[3] = v0, q[4] = v3, q[5] = v1;
+    run += seg;
+    prev = b;
+  }
 }
 
 // ---- Light

@@ -1,6 +1,7 @@
 /// Renderer: the base of everything drawn (meshes, lines, particles): world bounds, a shared
-/// material and a per-object instance, and the visibility state that sends onVisible and
-/// onInvisible to the behaviours of its object. A renderer starts unseen.
+/// material and a per-object instance, the visibility state that sends onVisible and
+/// onInvisible to the behaviours of its object (a renderer starts unseen), and the items it
+/// appends to a camera's draw list when that camera sees it.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -15,9 +16,7 @@
 namespace engine {
 
 class RenderSystem;
-
-/// What a renderer draws, so the renderer's hot loop needs no casts.
-enum class RenderKind : uint8_t { Mesh, Line, Particles };
+class DrawContext;
 
 class Renderer : public Component {
   ENGINE_COMPONENT(Renderer, Component)
@@ -48,10 +47,11 @@ class Renderer : public Component {
   bool isVisible() const { return visible_; }
   /// Bounds in world space, as of now.
   virtual Bounds worldBounds() const = 0;
-  RenderKind renderKind() const { return kind_; }
+  /// Called for each camera that sees it while the camera's list is built: appends what it
+  /// draws (meshes, vertices, full-screen passes); the context sorts and batches them.
+  virtual void appendDrawItems(DrawContext& ctx) const = 0;
 
  protected:
-  explicit Renderer(RenderKind kind) : kind_(kind) {}
   void onEnable() override;
   void onDisable() override;
 
@@ -59,7 +59,6 @@ class Renderer : public Component {
   friend class RenderSystem;
   Asset<Material> material_;
   std::unique_ptr<Material> instance_;
-  RenderKind kind_ = RenderKind::Mesh;
   int entry_ = -1;  // its slot in the render system's dense arrays
   bool visible_ = false;
 };

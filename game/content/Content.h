@@ -7,4 +7,7 @@ namespace shmup {
 /// The sound effects and music loops, in the clip library under the names scenes use.
 void registerGameSounds();
 
+/// The ships, enemies, boss parts, shots and pickups as named meshes ("PlayerShip", "Boss", ...).
+void registerGameMeshes();
+
 }  // namespace shmup

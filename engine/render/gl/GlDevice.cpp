@@ -1,22 +1,12 @@
-// The OpenGL renderer: programs from shader files, meshes and textures uploaded on change,
-// cameras drawn into the screen framebuffer with instanced batches, lines, particles, image
-// effects, debug drawing and the 2D overlays.
+// The OpenGL renderer: programs from shader files, meshes and textures uploaded on change, and
+// draw lists executed into the screen framebuffer and render targets; the 2D painter.
 #include "engine/render/gl/GlDevice.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DebugDraw.h"
-#include "engine/render/Light.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlApi.h"
-
-#include <stb_easy_font.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,10 +19,7 @@ GraphicsDevice* getCurrent();
 
 namespace {
 uint32_t g_nextDeviceId = 1;
-constexpr int kMaxLights = 8;
 constexpr int kMaxTextureUnits = 16;
-
-int rectInt(float v) { return static_cast<int>(std::lround(v)); }
 }  // namespace
 
 int GlDevice::Program::location(int propertyId) {
@@ -53,8 +40,6 @@ GlDevice::~GlDevice() {
   for (Program& p : programs_)
     if (p.id) api.DeleteProgram(p.id);
   freeTarget(screen_);
-  freeTarget(effectA_);
-  freeTarget(effectB_);
   uint32_t buffers[] = {dynVbo_, uiVbo_, uiIbo_, instanceVbo_};
   api.DeleteBuffers(4, buffers);
   uint32_t vaos[] = {emptyVao_, dynVao_, uiVao_};
@@ -77,7 +62,6 @@ bool GlDevice::init(std::string* error) {
     }
     if (!compileOnce(**slot, error)) return false;
   }
-  lineMaterial_ = Material::findAsset("Default-Line");
   if (!makeTarget(screen_, width_, height_, error)) return false;
 
   api.GenVertexArrays(1, &emptyVao_);
@@ -88,11 +72,11 @@ bool GlDevice::init(std::string* error) {
   api.BindVertexArray(dynVao_);
   api.BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
   api.EnableVertexAttribArray(0);
-  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(offsetof(DynVertex, position)));
+  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, position)));
   api.EnableVertexAttribArray(2);
-  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(offsetof(DynVertex, uv)));
+  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
   api.EnableVertexAttribArray(3);
-  api.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(offsetof(DynVertex, color)));
+  api.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, color)));
 
   api.GenVertexArrays(1, &uiVao_);
   api.GenBuffers(1, &uiVbo_);
@@ -157,6 +141,30 @@ void GlDevice::freeTarget(RenderTarget& t) {
   if (t.colorTexture) api.DeleteTextures(1, &t.colorTexture);
   if (t.depthBuffer) api.DeleteRenderbuffers(1, &t.depthBuffer);
   t = RenderTarget{};
+}
+
+bool GlDevice::ready(RenderTarget& t) {
+  if (t.gpuDevice == id_ && t.framebuffer && t.gpuWidth == t.width && t.gpuHeight == t.height) return true;
+  int w = t.width, h = t.height;
+  if (t.gpuDevice != id_) t.framebuffer = t.colorTexture = t.depthBuffer = 0;  // another device's
+  std::string err;
+  bool ok = w > 0 && h > 0 && makeTarget(t, w, h, &err);
+  t.width = w;
+  t.height = h;
+  t.gpuDevice = id_;
+  t.gpuWidth = ok ? w : 0;
+  t.gpuHeight = ok ? h : 0;
+  if (!ok) log::error("graphics: a render target of {} x {}: {}", w, h, err.empty() ? "it has no pixels" : err);
+  return ok;
+}
+
+void GlDevice::releaseTarget(RenderTarget& t) {
+  if (t.gpuDevice != id_ || !t.framebuffer) return;
+  ctx_->makeCurrent();
+  int w = t.width, h = t.height;
+  freeTarget(t);
+  t.width = w;
+  t.height = h;
 }
 
 void GlDevice::resize(int w, int h) {
@@ -381,15 +389,7 @@ void GlDevice::bindTarget(RenderTarget* t) {
 
 // ---- frames
 
-void GlDevice::renderFrame(World& world) {
-  RenderSystem& rs = world.system<RenderSystem>();
-  GraphicsDevice* old = rs.device();
-  rs.setDevice(this);
-  rs.renderCameras();
-  rs.setDevice(old);
-}
-
-void GlDevice::beginFrame(RenderSystem&) {
+void GlDevice::beginFrame() {
   ctx_->makeCurrent();
   setCurrent(this);
   drawCalls_ = 0;
@@ -401,49 +401,63 @@ void GlDevice::beginFrame(RenderSystem&) {
   api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlDevice::setCameraGlobals(RenderSystem& rs, Camera& c) {
-  mat4 view = c.worldToCameraMatrix(), proj = c.projectionMatrix();
-  shaderGlobals::setMatrix("_ViewMatrix", view);
-  shaderGlobals::setMatrix("_ProjMatrix", proj);
-  shaderGlobals::setMatrix("_ViewProjMatrix", proj * view);
-  shaderGlobals::setVector("_CameraPos", vec4(c.node().position(), 1));
-  float t = World::exists() ? static_cast<float>(World::current().clock().time()) : 0.f;
-  shaderGlobals::setVector("_Time", vec4(t / 20, t, t * 2, t * 3));
-  shaderGlobals::setVector("_ScreenParams", vec4(width_, height_, 1.f / width_, 1.f / height_));
-  static const int ambient = propertyId("_AmbientColor");
-  if (!shaderGlobals::find(ambient)) shaderGlobals::setColor("_AmbientColor", Color(0.25f, 0.25f, 0.3f, 1));
-  lightPos_.clear();
-  lightColor_.clear();
-  for (Light* l : rs.lights()) {
-    if (!l->isRunning() || static_cast<int>(lightPos_.size()) >= kMaxLights) continue;
-    if (!(static_cast<uint32_t>(l->cullingMask) & static_cast<uint32_t>(c.cullingMask))) continue;
-    if (l->lightType == LightType::Directional) lightPos_.push_back(vec4(l->direction(), 0));
-    else lightPos_.push_back(vec4(l->node().position(), 1));
-    lightColor_.push_back(vec4(vec3(l->color) * l->intensity, l->range));
+void GlDevice::execute(const DrawList& list) {
+  // every instance matrix and every vertex of the list goes up once; steps draw runs of them
+  if (!list.instances.empty()) {
+    api.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t bytes = list.instances.size() * sizeof(mat4);
+    if (bytes > instanceCapacity_) {
+      instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+      api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.instances.data());
   }
-  shaderGlobals::setFloat("_LightCount", static_cast<float>(lightPos_.size()));
-  if (lightPos_.empty()) {
-    lightPos_.push_back(vec4(0, -1, 0, 0));
-    lightColor_.push_back(vec4(0));
+  if (!list.vertices.empty()) {
+    api.BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    size_t bytes = list.vertices.size() * sizeof(DrawVertex);
+    if (bytes > dynCapacity_) {
+      dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
+      api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
   }
-  shaderGlobals::setVectorArray("_LightPosition", lightPos_);
-  shaderGlobals::setVectorArray("_LightColor", lightColor_);
+  bool viewed = false;
+  for (const DrawCommand& c : list.commands) {
+    switch (c.op) {
+      case DrawCommand::Op::View:
+        view(c);
+        viewed = true;
+        break;
+      case DrawCommand::Op::Meshes:
+        drawMeshes(c);
+        break;
+      case DrawCommand::Op::Vertices:
+        drawVertices(c);
+        break;
+      case DrawCommand::Op::FullScreen:
+        drawFullScreen(c);
+        break;
+      case DrawCommand::Op::Copy:
+        copy(c);
+        break;
+    }
+  }
+  api.BindVertexArray(0);
+  if (viewed) api.Disable(GL_SCISSOR_TEST);
 }
 
-void GlDevice::drawCamera(RenderSystem& rs, Camera& c) {
-  vec4 r = c.pixelRect();
-  int x = rectInt(r.x), y = rectInt(r.y), w = rectInt(r.z), h = rectInt(r.w);
-  if (w <= 0 || h <= 0) return;
+void GlDevice::view(const DrawCommand& c) {
+  const glm::ivec4 r = c.targetRect;
   bindTarget(&screen_);
-  api.Viewport(x, y, w, h);
+  api.Viewport(r.x, r.y, r.z, r.w);
   api.Enable(GL_SCISSOR_TEST);
-  api.Scissor(x, y, w, h);
+  api.Scissor(r.x, r.y, r.z, r.w);
   api.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   api.DepthMask(GL_TRUE);
-  switch (c.clearFlags) {
+  switch (c.clear) {
     case CameraClear::Skybox:
     case CameraClear::SolidColor:
-      api.ClearColor(c.backgroundColor.r, c.backgroundColor.g, c.backgroundColor.b, c.backgroundColor.a);
+      api.ClearColor(c.background.r, c.background.g, c.background.b, c.background.a);
       api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     case CameraClear::Depth:
@@ -452,235 +466,68 @@ void GlDevice::drawCamera(RenderSystem& rs, Camera& c) {
     case CameraClear::Nothing:
       break;
   }
-  setCameraGlobals(rs, c);
-  drawScene(rs, c);
-  api.Disable(GL_SCISSOR_TEST);
-  runImageEffects(c, vec4(x, y, w, h));
 }
 
-void GlDevice::drawScene(RenderSystem& rs, Camera& c) {
-  const Frustum f = c.frustum();
-  const uint32_t mask = static_cast<uint32_t>(c.cullingMask);
-  const vec3 eye = c.node().position();
-  const vec3 fwd = c.node().forward();
-  items_.clear();
-  for (const RenderSystem::Entry& e : rs.entries()) {
-    Renderer* r = e.renderer;
-    if (!(mask & e.layerBit) || !r->isRunning() || !f.intersects(e.bounds)) continue;
-    const Material& m = r->drawMaterial();
-    if (!m.shader()) continue;
-    const Mesh* mesh = nullptr;
-    if (r->renderKind() == RenderKind::Mesh) {
-      mesh = static_cast<MeshRenderer*>(r)->mesh();
-      if (!mesh || mesh->indices.empty()) continue;
-    }
-    items_.push_back({glm::dot(e.bounds.center - eye, fwd), r, &m, mesh, m.renderQueue(), r->sortingOrder,
-                      r->renderKind()});
-  }
-  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.queue >= 2500) {
-      // blended: painter's order, far to near
-      if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-      return a.depth > b.depth;
-    }
-    // opaque: batch by shader, material and mesh; front to back within a batch
-    if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
-    if (a.material != b.material) return a.material < b.material;
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.depth < b.depth;
-  });
-  // every mesh instance's matrix goes up in one buffer; a batch draws a run of it
-  instances_.resize(items_.size());
-  for (size_t i = 0; i < items_.size(); ++i)
-    instances_[i] = items_[i].kind == RenderKind::Mesh ? items_[i].renderer->node().localToWorld() : mat4(1);
-  if (!instances_.empty()) {
-    api.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t bytes = instances_.size() * sizeof(mat4);
-    if (bytes > instanceCapacity_) {
-      instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-      api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
-  }
-  for (size_t i = 0; i < items_.size();) {
-    const DrawItem& it = items_[i];
-    if (it.kind != RenderKind::Mesh) {
-      dyn_.clear();
-      if (it.kind == RenderKind::Line) appendLine(*static_cast<LineRenderer*>(it.renderer), eye);
-      else appendParticles(*static_cast<ParticleSystem*>(it.renderer), c);
-      if (!dyn_.empty()) drawDynamic(dyn_.data(), dyn_.size(), GL_TRIANGLES, *it.material);
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    while (j < items_.size() && items_[j].kind == RenderKind::Mesh && items_[j].material == it.material &&
-           items_[j].mesh == it.mesh)
-      ++j;
-    const Mesh& mesh = *it.mesh;
-    uploadMesh(mesh);
-    const Shader& s = *it.material->shader();
-    if (mesh.gpuIndexCount > 0)
-      for (int pass = 0; pass < s.passes; ++pass) {
-        Program* p = program(s, pass);
-        if (!p) break;
-        api.UseProgram(p->id);
-        applyState(s);
-        applyProperties(*p, it.material);
-        api.BindVertexArray(mesh.gpuVao);
-        api.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (int k = 0; k < 4; ++k)
-          api.VertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(mat4),
-                                  reinterpret_cast<void*>(i * sizeof(mat4) + k * sizeof(vec4)));
-        api.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.gpuIndexCount), GL_UNSIGNED_INT, nullptr,
-                                  static_cast<GLsizei>(j - i));
-        ++drawCalls_;
-      }
-    i = j;
-  }
-  api.BindVertexArray(0);
-}
-
-void GlDevice::drawDynamic(const DynVertex* v, size_t count, uint32_t mode, const Material& m) {
-  const Shader* s = m.shader();
-  if (!s || count == 0) return;
-  api.BindVertexArray(dynVao_);
-  api.BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-  size_t bytes = count * sizeof(DynVertex);
-  if (bytes > dynCapacity_) {
-    dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
-    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
-  }
-  api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v);
+void GlDevice::drawMeshes(const DrawCommand& c) {
+  if (!c.mesh || !c.material || c.count == 0) return;
+  const Mesh& mesh = *c.mesh;
+  uploadMesh(mesh);
+  const Shader* s = c.material->shader();
+  if (!s || mesh.gpuIndexCount == 0) return;
   for (int pass = 0; pass < s->passes; ++pass) {
     Program* p = program(*s, pass);
     if (!p) break;
     api.UseProgram(p->id);
     applyState(*s);
-    applyProperties(*p, &m);
-    api.BindVertexArray(dynVao_);
-    api.DrawArrays(mode, 0, static_cast<GLsizei>(count));
+    applyProperties(*p, c.material);
+    api.BindVertexArray(mesh.gpuVao);
+    api.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int k = 0; k < 4; ++k)
+      api.VertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(mat4),
+                              reinterpret_cast<void*>(c.first * sizeof(mat4) + k * sizeof(vec4)));
+    api.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.gpuIndexCount), GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(c.count));
     ++drawCalls_;
   }
-  api.BindVertexArray(0);
 }
 
-void GlDevice::appendLine(const LineRenderer& l, vec3 eye) {
-  const size_t n = l.points.size();
-  if (n < 2) return;
-  float total = 0;
-  for (size_t i = 1; i < n; ++i) total += glm::length(l.worldPoint(i) - l.worldPoint(i - 1));
-  if (total <= 0) return;
-  float run = 0;
-  vec3 prev = l.worldPoint(0);
-  for (size_t i = 0; i + 1 < n; ++i) {
-    vec3 a = prev, b = l.worldPoint(i + 1);
-    float seg = glm::length(b - a);
-    float t0 = run / total, t1 = (run + seg) / total;
-    vec3 dir = seg > 1e-9f ? (b - a) / seg : vec3(1, 0, 0);
-    // the ribbon turns to face the eye about its own axis
-    vec3 side = glm::cross(dir, eye - (a + b) * 0.5f);
-    float sl = glm::length(side);
-    side = sl > 1e-9f ? side / sl : vec3(0, 1, 0);
-    float w0 = (l.startWidth + (l.endWidth - l.startWidth) * t0) * 0.5f;
-    float w1 = (l.startWidth + (l.endWidth - l.startWidth) * t1) * 0.5f;
-    Color c0 = l.startColor + (l.endColor - l.startColor) * t0;
-    Color c1 = l.startColor + (l.endColor - l.startColor) * t1;
-    float u0 = l.tileTexture ? run : t0, u1 = l.tileTexture ? run + seg : t1;
-    DynVertex v0{a - side * w0, {u0, 0}, c0}, v1{a + side * w0, {u0, 1}, c0};
-    DynVertex v2{b - side * w1, {u1, 0}, c1}, v3{b + side * w1, {u1, 1}, c1};
-    dyn_.insert(dyn_.end(), {v0, v2, v3, v0, v3, v1});
-    run += seg;
-    prev = b;
+void GlDevice::drawVertices(const DrawCommand& c) {
+  const Shader* s = c.material ? c.material->shader() : nullptr;
+  if (!s || c.count == 0) return;
+  const GLenum mode = c.topology == Topology::Lines ? GL_LINES : GL_TRIANGLES;
+  for (int pass = 0; pass < s->passes; ++pass) {
+    Program* p = program(*s, pass);
+    if (!p) break;
+    api.UseProgram(p->id);
+    applyState(*s);
+    applyProperties(*p, c.material);
+    api.BindVertexArray(dynVao_);
+    api.DrawArrays(mode, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
+    ++drawCalls_;
   }
 }
 
-void GlDevice::appendParticles(const ParticleSystem& ps, const Camera& c) {
-  const vec3 right = c.node().right(), up = c.node().up();
-  const mat4& toWorld = ps.node().localToWorld();
-  const bool world = ps.main.worldSpace;
-  for (const Particle& p : ps.particles()) {
-    float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
-    float size = p.size * (1 + (ps.main.endSize - 1) * t) * 0.5f;
-    Color col = p.color * (Color(1) + (ps.main.endColor - Color(1)) * t);
-    vec3 at = world ? p.position : vec3(toWorld * vec4(p.position, 1));
-    vec3 r = right * size, u = up * size;
-    DynVertex a{at - r - u, {0, 0}, col}, b{at + r - u, {1, 0}, col}, cc{at + r + u, {1, 1}, col},
-        d{at - r + u, {0, 1}, col};
-    dyn_.insert(dyn_.end(), {a, b, cc, a, cc, d});
-  }
-}
-
-// ---- image effects
-
-void GlDevice::runImageEffects(Camera& c, vec4 rect) {
-  bool any = false;
-  for (Component* comp : c.object().components())
-    if (comp->isRunning() && dynamic_cast<Behaviour*>(comp)) {
-      any = true;
-      break;
-    }
-  if (!any) return;
-  int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y), w = static_cast<int>(rect.z),
-      h = static_cast<int>(rect.w);
-  std::string err;
-  for (RenderTarget* t : {&effectA_, &effectB_})
-    if ((t->width != w || t->height != h) && !makeTarget(*t, w, h, &err)) {
-      log::error("graphics: image effect targets of {} x {}: {}", w, h, err);
-      return;
-    }
-  api.BindFramebuffer(GL_READ_FRAMEBUFFER, screen_.framebuffer);
-  api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, effectA_.framebuffer);
-  api.BlitFramebuffer(x, y, x + w, y + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  RenderTarget* src = &effectA_;
-  RenderTarget* dst = &effectB_;
-  bool wrote = false;
-  c.object().forEachBehaviour([&](Behaviour& b) {
-    if (b.onImage(*src, *dst)) {
-      std::swap(src, dst);
-      wrote = true;
-    }
-  });
-  if (!wrote) return;
-  api.BindFramebuffer(GL_READ_FRAMEBUFFER, src->framebuffer);
-  api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_.framebuffer);
-  api.BlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  api.BindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
-}
-
-void GlDevice::blit(RenderTarget& src, RenderTarget& dst, Material* material, int pass) {
-  if (!src.framebuffer || !dst.framebuffer) {
-    log::error("graphics: blit between render targets that this device did not make");
-    return;
-  }
-  if (!material) {
-    api.BindFramebuffer(GL_READ_FRAMEBUFFER, src.framebuffer);
-    api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.framebuffer);
-    api.BlitFramebuffer(0, 0, src.width, src.height, 0, 0, dst.width, dst.height, GL_COLOR_BUFFER_BIT,
-                        src.width == dst.width && src.height == dst.height ? GL_NEAREST : GL_LINEAR);
-    api.BindFramebuffer(GL_FRAMEBUFFER, dst.framebuffer);
-    return;
-  }
-  const Shader* s = material->shader();
+void GlDevice::drawFullScreen(const DrawCommand& c) {
+  const Shader* s = c.material ? c.material->shader() : nullptr;
   if (!s) return;
-  if (src.framebuffer == dst.framebuffer) {
-    log::error("graphics: an image effect drew a render target into itself; skipped");
-    return;
+  if (c.source && !ready(*c.source)) return;
+  if (c.target) {
+    if (!ready(*c.target)) return;
+    bindTarget(c.target);
   }
-  bindTarget(&dst);
   static const int mainTex = propertyId("_MainTex");
-  int first = pass < 0 ? 0 : pass, last = pass < 0 ? s->passes - 1 : std::min(pass, s->passes - 1);
+  int first = c.pass < 0 ? 0 : c.pass, last = c.pass < 0 ? s->passes - 1 : std::min(c.pass, s->passes - 1);
   for (int ps = first; ps <= last; ++ps) {
     Program* p = program(*s, ps);
     if (!p) break;
     api.UseProgram(p->id);
     applyState(*s);
-    applyProperties(*p, material);
+    applyProperties(*p, c.material);
     // the source image overrides whatever the material holds as _MainTex
-    int loc = p->location(mainTex);
+    int loc = c.source ? p->location(mainTex) : -1;
     if (loc >= 0) {
       api.ActiveTexture(GL_TEXTURE0 + kMaxTextureUnits - 1);
-      api.BindTexture(GL_TEXTURE_2D, src.colorTexture);
+      api.BindTexture(GL_TEXTURE_2D, c.source->colorTexture);
       api.Uniform1i(loc, kMaxTextureUnits - 1);
       api.ActiveTexture(GL_TEXTURE0);
     }
@@ -688,82 +535,28 @@ void GlDevice::blit(RenderTarget& src, RenderTarget& dst, Material* material, in
     api.DrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
   }
-  api.BindVertexArray(0);
 }
 
-// ---- debug drawing and overlays
+void GlDevice::copy(const DrawCommand& c) {
+  RenderTarget* from = c.source ? c.source : &screen_;
+  RenderTarget* to = c.target ? c.target : &screen_;
+  if ((c.source && !ready(*c.source)) || (c.target && !ready(*c.target))) return;
+  const glm::ivec4 a = c.sourceRect, b = c.targetRect;
+  api.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
+  api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to->framebuffer);
+  api.BlitFramebuffer(a.x, a.y, a.x + a.z, a.y + a.w, b.x, b.y, b.x + b.z, b.y + b.w, GL_COLOR_BUFFER_BIT,
+                      a.z == b.z && a.w == b.w ? GL_NEAREST : GL_LINEAR);
+  api.BindFramebuffer(GL_FRAMEBUFFER, to->framebuffer);
+}
 
-void GlDevice::drawDebug(RenderSystem& rs) {
-  Camera* cam = nullptr;
-  for (Camera* c : rs.cameras())
-    if (c->isRunning() && (!cam || c->main)) cam = c;
-  if (!cam) return;
+// ---- the end of a frame
+
+Painter2D& GlDevice::painter() {
   bindTarget(&screen_);
-  setCameraGlobals(rs, *cam);
-  dyn_.clear();
-  auto line = [&](vec3 a, vec3 b, Color c) { dyn_.insert(dyn_.end(), {DynVertex{a, {0, 0}, c}, DynVertex{b, {0, 0}, c}}); };
-  for (const debug::Line& l : debug::lines()) line(l.from, l.to, l.color);
-  for (const debug::Sphere& s : debug::spheres()) {
-    const int seg = 24;
-    for (int axis = 0; axis < 3; ++axis)
-      for (int i = 0; i < seg; ++i) {
-        float a0 = 6.2831853f * i / seg, a1 = 6.2831853f * (i + 1) / seg;
-        auto pt = [&](float a) {
-          vec3 p(0);
-          p[(axis + 1) % 3] = std::cos(a) * s.radius;
-          p[(axis + 2) % 3] = std::sin(a) * s.radius;
-          return s.center + p;
-        };
-        line(pt(a0), pt(a1), s.color);
-      }
-    if (!s.wire)  // a solid marker: its three axes as well
-      for (int axis = 0; axis < 3; ++axis) {
-        vec3 d(0);
-        d[axis] = s.radius;
-        line(s.center - d, s.center + d, s.color);
-      }
-  }
-  if (!dyn_.empty()) {
-    Material m(debugShader_);
-    drawDynamic(dyn_.data(), dyn_.size(), GL_LINES, m);
-  }
-  // labels: stb_easy_font quads at the projected point, through the 2D path
-  static std::vector<Vertex2D> verts;
-  static std::vector<uint32_t> idx;
-  static std::vector<char> buf;
-  for (const debug::Label& l : debug::labels()) {
-    vec3 sp = cam->worldToScreenPoint(l.position);
-    if (sp.z <= 0) continue;
-    buf.resize(l.text.size() * 300 + 64);
-    int quads = stb_easy_font_print(0, 0, const_cast<char*>(l.text.c_str()), nullptr, buf.data(), static_cast<int>(buf.size()));
-    verts.clear();
-    idx.clear();
-    for (int q = 0; q < quads; ++q) {
-      uint32_t base = static_cast<uint32_t>(verts.size());
-      for (int k = 0; k < 4; ++k) {
-        float* f = reinterpret_cast<float*>(buf.data() + (q * 4 + k) * 16);
-        verts.push_back({{sp.x + f[0] * 1.5f, sp.y - f[1] * 1.5f}, {0, 0}, l.color});
-      }
-      idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-    if (!idx.empty()) draw(verts.data(), verts.size(), idx.data(), idx.size(), 0, Style2D::Image);
-  }
+  return *this;
 }
 
-void GlDevice::endFrame(RenderSystem& rs) {
-  if (debug::shown()) drawDebug(rs);
-  if (!rs.overlays().empty()) {
-    bindTarget(&screen_);
-    shaderGlobals::setVector("_ScreenParams", vec4(width_, height_, 1.f / width_, 1.f / height_));
-    for (const RenderSystem::Overlay& o : rs.overlays()) {
-      try {
-        o.paint(*this);
-      } catch (const std::exception& e) {
-        log::error("graphics: an overlay painter failed: {}", e.what());
-      }
-      clearScissor();
-    }
-  }
+void GlDevice::endFrame() {
   lastDrawCalls_ = drawCalls_;
   if (ctx_->isWindow()) present();
 }

@@ -1,13 +1,14 @@
-/// GlDevice: the OpenGL implementation of GraphicsDevice. Every camera draws into one screen
-/// framebuffer (colour + depth) that screenshots read and a window shows by a blit; image
-/// effects run on copies of a camera's rectangle. Context creation lives in GlContext.cpp.
+/// GlDevice: the OpenGL implementation of GraphicsDevice: it executes draw lists. Every camera
+/// draws into one screen framebuffer (colour + depth) that screenshots read and a window shows
+/// by a blit; render targets get framebuffers when a list names them. Context creation lives
+/// in GlContext.cpp.
 #pragma once
 
+#include "engine/render/DrawList.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/Material.h"
 #include "engine/render/Overlay.h"
-#include "engine/render/Renderer.h"
 
 #include <deque>
 #include <memory>
@@ -17,9 +18,6 @@
 namespace engine {
 class Mesh;
 class Texture;
-class MeshRenderer;
-class LineRenderer;
-class ParticleSystem;
 }  // namespace engine
 
 namespace engine::gl {
@@ -35,13 +33,6 @@ class Context {
   virtual std::string description() const = 0;
 };
 
-/// Vertex of lines, particles and debug drawing.
-struct DynVertex {
-  vec3 position;
-  vec2 uv;
-  Color color;
-};
-
 class GlDevice final : public GraphicsDevice, private Painter2D {
  public:
   GlDevice(std::unique_ptr<Context> ctx, int width, int height, bool gles);
@@ -53,18 +44,18 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   int height() const override { return height_; }
   bool isWindow() const override { return ctx_->isWindow(); }
   void resize(int width, int height) override;
-  void renderFrame(World& world) override;
   void present() override;
   void readPixels(std::vector<uint8_t>& rgba) override;
   void finish() override;
   bool compile(const Shader& s, std::string* error) override;
   int drawCalls() const override { return lastDrawCalls_; }
   std::string description() const override { return ctx_->description(); }
-  void blit(RenderTarget& src, RenderTarget& dst, Material* material, int pass) override;
 
-  void beginFrame(RenderSystem& rs) override;
-  void drawCamera(RenderSystem& rs, Camera& camera) override;
-  void endFrame(RenderSystem& rs) override;
+  void beginFrame() override;
+  void execute(const DrawList& list) override;
+  Painter2D& painter() override;
+  void endFrame() override;
+  void releaseTarget(RenderTarget& target) override;
 
   /// An id for this device's resources, so meshes and textures notice a new device.
   uint32_t id() const { return id_; }
@@ -86,6 +77,8 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
 
   bool makeTarget(RenderTarget& t, int w, int h, std::string* error);
   void freeTarget(RenderTarget& t);
+  /// A list's target with its images made for its size; false (logged) when they cannot be.
+  bool ready(RenderTarget& t);
   Program* program(const Shader& s, int pass);
   bool compileOnce(const Shader& s, std::string* error);
   void applyState(const Shader& s);
@@ -95,20 +88,17 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   uint32_t textureOf(const Texture* t);
   void uploadMesh(const Mesh& m);
   void bindTarget(RenderTarget* t);
-  void setCameraGlobals(RenderSystem& rs, Camera& c);
-  void drawScene(RenderSystem& rs, Camera& c);
-  void drawDynamic(const DynVertex* v, size_t count, uint32_t mode, const Material& m);
-  void appendLine(const LineRenderer& l, vec3 eye);
-  void appendParticles(const ParticleSystem& p, const Camera& c);
-  void drawDebug(RenderSystem& rs);
-  void runImageEffects(Camera& c, vec4 rect);
+  void view(const DrawCommand& c);
+  void drawMeshes(const DrawCommand& c);
+  void drawVertices(const DrawCommand& c);
+  void drawFullScreen(const DrawCommand& c);
+  void copy(const DrawCommand& c);
 
   std::unique_ptr<Context> ctx_;
   int width_, height_;
   bool gles_;
   uint32_t id_;
   RenderTarget screen_;
-  RenderTarget effectA_, effectB_;  // image effect ping-pong, sized to a camera's rectangle
   uint32_t emptyVao_ = 0;  // full-screen triangles
   uint32_t dynVao_ = 0, dynVbo_ = 0;
   uint32_t uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
@@ -122,22 +112,6 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   Shader* uiShader_ = nullptr;
   Shader* textShader_ = nullptr;
   Shader* debugShader_ = nullptr;
-  Material* lineMaterial_ = nullptr;
-
-  // per-frame scratch, kept for its capacity
-  struct DrawItem {
-    float depth;
-    Renderer* renderer;
-    const Material* material;
-    const Mesh* mesh;
-    int queue;
-    int sortingOrder;
-    RenderKind kind;
-  };
-  std::vector<DrawItem> items_;
-  std::vector<mat4> instances_;
-  std::vector<DynVertex> dyn_;
-  std::vector<vec4> lightPos_, lightColor_;
   int drawCalls_ = 0;
   int lastDrawCalls_ = 0;
   bool scissor2D_ = false;

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace engine;
 
 namespace {
@@ -186,6 +188,47 @@ TEST(ShaderParse, AVariantTakesItsBaseAndChangesWhatItSays) {
   ASSERT_NE(v->findDefault(propertyId("_Color")), nullptr);
   EXPECT_EQ(v->findDefault(propertyId("_Color"))->value, vec4(1, 0, 0, 1));
   EXPECT_NE(v->findDefault(propertyId("_MainTex")), nullptr);
+}
+
+// shared stages live in shaders/include; an include is expanded in place, and the lines after it
+// keep their own numbers for the driver's messages
+TEST(ShaderParse, AnIncludeInsertsItsFileAndBadOnesNameTheLine) {
+  rprobes::registerAll();
+  auto s = Shader::parse("I", "i.glsl", "//! queue overlay\n#include \"ScreenVertex.glsl\"\nfloat after;\n");
+  EXPECT_EQ(s->queue, 4000);
+  EXPECT_EQ(s->source.find("#include"), std::string::npos);
+  EXPECT_NE(s->source.find("a_position * _ScreenParams.zw"), std::string::npos);
+  size_t resumed = s->source.find("#line 3 0\nfloat after;");
+  ASSERT_NE(resumed, std::string::npos) << s->source;
+  EXPECT_LT(s->source.find("#line 1 1\n"), resumed);
+  EXPECT_EQ(Shader::find("UI")->source.find("#include"), std::string::npos);
+
+  auto dir = std::filesystem::temp_directory_path() / ("shader_include_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "shaders" / "include");
+  std::ofstream(dir / "shaders" / "include" / "Loop.glsl") << "// a\n#include \"Loop.glsl\"\n";
+  std::ofstream(dir / "shaders" / "include" / "Says.glsl") << "//! queue opaque\n";
+  const std::string previous = content::root();
+  content::setRoot(dir.string());
+  struct Case {
+    const char* text;
+    const char* where;
+    const char* what;
+  };
+  for (const Case& c : {Case{"// a\n#include \"Missing.glsl\"\n", "b.glsl:2", "Missing.glsl"},
+                        Case{"// a\n#include Missing.glsl\n", "b.glsl:2", "expected #include"},
+                        Case{"// a\n#include \"../Line.glsl\"\n", "b.glsl:2", "not a path"},
+                        Case{"#include \"Loop.glsl\"\n", "Loop.glsl:2", "includes itself"},
+                        Case{"#include \"Says.glsl\"\n", "Says.glsl:1", "directives"}}) {
+    try {
+      Shader::parse("B", "b.glsl", c.text);
+      ADD_FAILURE() << c.text;
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+    }
+  }
+  content::setRoot(previous);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

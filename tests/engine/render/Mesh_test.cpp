@@ -1,9 +1,12 @@
 // Meshes: every built-in mesh is well formed (indices in range, normals of unit length,
-// bounds around the vertices), convex primitives face outwards, and concave outlines extrude.
+// bounds around the vertices), convex primitives face outwards, concave outlines extrude, and
+// builders registered by name make meshes on first use.
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -66,6 +69,27 @@ TEST(Meshes, RunTimeMeshesAreFoundByNameAndRebuiltInPlace) {
   EXPECT_EQ(&again, &grid);
   EXPECT_TRUE(again.positions.empty());
   EXPECT_GT(again.version, v);
+}
+
+TEST(Meshes, ARegisteredBuilderNamesAMeshAndRegisteringAgainRebuildsItInPlace) {
+  int calls = 0;
+  Mesh::registerBuilder("Fin", [&calls] {
+    ++calls;
+    return meshes::extrude({{0, 0}, {1, 0}, {0, 2}}, 0.1f);
+  });
+  EXPECT_EQ(calls, 0) << "built on first use, not when registered";
+  Mesh* fin = Mesh::findAsset("Fin");
+  ASSERT_NE(fin, nullptr);
+  EXPECT_EQ(fin->name, "Fin");
+  EXPECT_EQ(fin->bounds.size(), vec3(1, 0.1f, 2));
+  EXPECT_EQ(Mesh::findAsset("Fin"), fin);
+  EXPECT_EQ(calls, 1);
+  uint32_t v = fin->version;
+  Mesh::registerBuilder("Fin", [] { return meshes::cube(vec3(3)); });
+  EXPECT_EQ(Mesh::findAsset("Fin"), fin) << "renderers holding it keep a valid mesh";
+  EXPECT_EQ(fin->bounds.size(), vec3(3));
+  EXPECT_GT(fin->version, v) << "the GPU copy follows";
+  EXPECT_EQ(std::count(Mesh::builderNames().begin(), Mesh::builderNames().end(), "Fin"), 1);
 }
 
 TEST(Textures, ProceduralTexturesAreBuiltOnceWithTheirPixels) {

@@ -137,10 +137,11 @@ TEST_F(Offscreen, InstancedBulletsKeepTheDrawCallCountFlat) {
   cam->node().setPosition({0, 0, -40});
   whiteLight();
   Material* shared = Material::findAsset("Default");
+  Mesh::registerBuilder("SmallBullet", [] { return meshes::capsule(0.08f, 0.4f, 6, 2); });
   auto spawn = [&](int n) {
     for (int i = 0; i < n; ++i) {
       auto& r = world.create("Bullet").addComponent<MeshRenderer>();
-      r.setMesh(Mesh::findAsset("Bullet"));
+      r.setMesh(Mesh::findAsset("SmallBullet"));
       r.setSharedMaterial(shared);
       r.node().setPosition({(i % 40) * 0.5f - 10, (i / 40 % 25) * 0.5f - 6, 0});
     }

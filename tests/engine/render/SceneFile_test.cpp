@@ -25,7 +25,7 @@ TEST_F(SceneFileTest, ComponentsReadEveryKindOfField) {
     { "name": "Cam", "components": [ { "type": "Camera", "fieldOfView": 40, "orthographic": true,
         "orthographicSize": 8, "rect": [0, 0, 0.5, 1], "clearFlags": "Depth", "main": true,
         "backgroundColor": [0.1, 0.2, 0.3, 1] } ] },
-    { "name": "Ship", "components": [ { "type": "MeshRenderer", "mesh": "PlayerShip", "material": "PlayerBullet" } ] },
+    { "name": "Ship", "components": [ { "type": "MeshRenderer", "mesh": "Capsule", "material": "PlayerBullet" } ] },
     { "name": "Sun", "components": [ { "type": "Light", "lightType": "Point", "intensity": 2 } ] },
     { "name": "Beam", "components": [ { "type": "LineRenderer", "points": [[0, 0, 0], [0, 0, 10]], "startWidth": 0.3 } ] },
     { "name": "Fx", "components": [ { "type": "ParticleSystem",
@@ -40,7 +40,7 @@ TEST_F(SceneFileTest, ComponentsReadEveryKindOfField) {
   EXPECT_EQ(cam->clearFlags, CameraClear::Depth);
   EXPECT_EQ(Camera::mainCamera(), cam);
   auto* ship = world.find("Ship")->getComponent<MeshRenderer>();
-  EXPECT_EQ(ship->mesh(), Mesh::findAsset("PlayerShip"));
+  EXPECT_EQ(ship->mesh(), Mesh::findAsset("Capsule"));
   EXPECT_EQ(ship->sharedMaterial(), Material::findAsset("PlayerBullet"));
   auto* sun = world.find("Sun")->getComponent<Light>();
   EXPECT_EQ(sun->lightType, LightType::Point);

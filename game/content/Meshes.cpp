@@ -1,19 +1,28 @@
-// The game's own models, built from lathes and extrusions: ships, turrets, mines, the boss.
-// Ships point along +z (forward) with +y up, about one unit long unless noted.
+// The game's own models, built from the engine's lathes and extrusions and registered by name:
+// ships, turrets, mines, the boss, shots and pickups. Ships point along +z (forward) with +y up,
+// about one unit long unless noted.
+#include "game/content/Content.h"
+
 #include "engine/render/Mesh.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 
-namespace engine::meshes {
+namespace shmup {
+
+using engine::Mesh;
+using engine::mat4;
+using engine::quat;
+using engine::vec3;
+using namespace engine::meshes;
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
 mat4 at(vec3 p, vec3 eulerDeg = vec3(0), vec3 s = vec3(1)) {
   mat4 m = glm::translate(mat4(1), p);
-  m = m * glm::mat4_cast(eulerToQuat(eulerDeg));
+  m = m * glm::mat4_cast(engine::eulerToQuat(eulerDeg));
   return glm::scale(m, s);
 }
 
@@ -114,24 +123,26 @@ Mesh asteroid() {
 }
 }  // namespace
 
-Mesh shape(std::string_view name, bool* found) {
-  *found = true;
-  Mesh m;
-  if (name == "PlayerShip") m = playerShip();
-  else if (name == "EnemyShip") m = enemyShip();
-  else if (name == "EnemyFighter") m = enemyFighter();
-  else if (name == "Turret") m = turret();
-  else if (name == "Mine") m = mine();
-  else if (name == "Boss") m = boss();
-  else if (name == "BossElement") m = bossElement();
-  else if (name == "Bullet") m = bullet();
-  else if (name == "Missile") m = missile();
-  else if (name == "Bonus") m = bonus();
-  else if (name == "Planet") m = sphere(0.5f, 48, 32);
-  else if (name == "Asteroid") m = asteroid();
-  else *found = false;
-  m.recalculateBounds();
-  return m;
+void registerGameMeshes() {
+  // registering again would rebuild every mesh already made for nothing
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  const std::pair<const char*, Mesh (*)()> all[] = {
+      {"PlayerShip", playerShip},
+      {"EnemyShip", enemyShip},
+      {"EnemyFighter", enemyFighter},
+      {"Turret", turret},
+      {"Mine", mine},
+      {"Boss", boss},
+      {"BossElement", bossElement},
+      {"Bullet", bullet},
+      {"Missile", missile},
+      {"Bonus", bonus},
+      {"Planet", [] { return sphere(0.5f, 48, 32); }},
+      {"Asteroid", asteroid},
+  };
+  for (auto [name, fn] : all) Mesh::registerBuilder(name, fn);
 }
 
-}  // namespace engine::meshes
+}  // namespace shmup
