@@ -1,6 +1,8 @@
 // Every component type of the game, so scene files can name them.
 #include "game/Registry.h"
 
+#include "game/content/Content.h"
+
 namespace shmup {
 
 void registerStageTypes();
@@ -9,6 +11,7 @@ void registerArsenalTypes();
 void registerGameTypes() {
   registerStageTypes();
   registerArsenalTypes();
+  registerGameHouseAds();
 }
 
 }  // namespace shmup
