@@ -113,7 +113,9 @@ void UISystem::pointerDown(int pointerId, vec2 position, int button) {
     // the layer keeps this pointer; the canvases below hear nothing of the press
     p.layer = top;
     p.button = button;
+    p.pressPosition = position;
     PointerEvent e = event(p, position, nullptr);
+    p.position = position;
     if (ModalLayer* l = layers_.find(top)) l->pointerDown(e);
     return;
   }
