@@ -1,8 +1,11 @@
 // A menu screen's worth of UI each frame: layout, draw-list building and pointer routing over
-// a canvas of buttons with labels, gauges and a scrolling list. allocs_per_frame should read
-// 0 once the pools and the glyph atlas are warm.
+// a canvas of buttons with labels, gauges and a scrolling list, also with an open drop-down
+// list and the house banner as layers over it. allocs_per_frame should read 0 once the pools
+// and the glyph atlas are warm.
+#include "engine/ads/HouseAds.h"
 #include "engine/app/Alloc.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectNode.h"
@@ -62,6 +65,30 @@ void BM_BuildFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
 }
 BENCHMARK(BM_BuildFrame)->Arg(40)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildFrameUnderLayers(benchmark::State& state) {
+  Menu m(static_cast<int>(state.range(0)));
+  SceneObject& box = m.world.create("FireMode", &m.world.find("Canvas")->node());
+  box.addComponent<RectNode>().sizeDelta = {400, 80};
+  Dropdown& list = box.addComponent<Dropdown>();
+  list.setOptions({"Fire forever", "Autofire", "Charge shot", "Laser"});
+  list.show();
+  AdService::setShared(std::make_unique<HouseAds>());
+  AdService::shared().showBanner(BannerPosition::Bottom, BannerSize::Smart);
+  m.ui.build();
+  int64_t allocs = 0, frames = 0;
+  for (auto _ : state) {
+    int64_t before = app::allocationCount();
+    const DrawList& l = m.ui.build();
+    benchmark::DoNotOptimize(l.vertices().data());
+    allocs += app::allocationCount() - before;
+    ++frames;
+  }
+  AdService::setShared(nullptr);
+  state.counters["widgets"] = static_cast<double>(state.range(0));
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+}
+BENCHMARK(BM_BuildFrameUnderLayers)->Arg(40)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_PointerSweep(benchmark::State& state) {
   Menu m(static_cast<int>(state.range(0)));

@@ -17,6 +17,7 @@ void registerGameTypes() {
   registerEnemiesTypes();
   registerGameSounds();
   registerGameMeshes();
+  registerGameHouseAds();
 }
 
 }  // namespace shmup

@@ -7,10 +7,13 @@
 #include "engine/core/World.h"
 
 #include <functional>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
 namespace engine {
+
+class HouseAds;
 
 enum class BannerPosition { Top, Bottom };
 
@@ -39,6 +42,9 @@ class AdService {
   /// The service the game uses; house ads unless the app installed another.
   static AdService& shared();
   static void setShared(std::unique_ptr<AdService> service);
+  /// The house ads as the shared service: the UI draws them and takes their taps.
+  static void setShared(std::unique_ptr<HouseAds> service);
+  static void setShared(std::nullptr_t) { setShared(std::unique_ptr<AdService>()); }
 };
 
 /// Steps the shared ad service once per frame on unscaled time, so an interstitial times out

@@ -13,7 +13,26 @@ std::unique_ptr<AdService>& sharedSlot() {
   static std::unique_ptr<AdService> s;
   return s;
 }
+// the shared service when it is the house ads, known from how it was installed
+HouseAds*& houseSlot() {
+  static HouseAds* h = nullptr;
+  return h;
+}
+HouseAdTexts& texts() {
+  static HouseAdTexts t;
+  return t;
+}
 }  // namespace
+
+void setHouseAdTexts(HouseAdTexts t) { texts() = std::move(t); }
+const HouseAdTexts& houseAdTexts() { return texts(); }
+
+std::string_view interstitialText(int creative) {
+  const auto& lines = texts().interstitials;
+  int n = static_cast<int>(lines.size());
+  if (n == 0) return {};
+  return lines[static_cast<size_t>(((creative % n) + n) % n)];
+}
 
 std::string_view bannerPositionName(BannerPosition p) {
   return p == BannerPosition::Top ? "top" : "bottom";
@@ -45,11 +64,26 @@ glm::ivec2 bannerExtent(BannerSize s, int w, int h) {
 
 AdService& AdService::shared() {
   auto& s = sharedSlot();
-  if (!s) s = std::make_unique<HouseAds>();
+  if (!s) setShared(std::make_unique<HouseAds>());
   return *s;
 }
 
-void AdService::setShared(std::unique_ptr<AdService> service) { sharedSlot() = std::move(service); }
+void AdService::setShared(std::unique_ptr<AdService> service) {
+  houseSlot() = nullptr;
+  sharedSlot() = std::move(service);
+}
+
+void AdService::setShared(std::unique_ptr<HouseAds> service) {
+  HouseAds* h = service.get();
+  sharedSlot() = std::move(service);
+  houseSlot() = h;
+}
+
+HouseAds* HouseAds::shared() {
+  // the default service is made on first use, as AdService::shared() does
+  if (!sharedSlot()) AdService::shared();
+  return houseSlot();
+}
 
 void AdsSystem::onPhase(Phase phase) {
   if (phase != Phase::AfterLateFrame) return;

@@ -3,6 +3,7 @@
 
 #include "engine/ads/HouseAds.h"
 #include "engine/app/Alloc.h"
+#include "engine/app/Inspector.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -93,6 +94,7 @@ struct Runner::Impl {
   std::vector<int> sinks;
   std::unique_ptr<std::ofstream> logFile;
   std::ostream* logOut = nullptr;
+  std::unique_ptr<Inspector> inspector;  // F1; goes after the world whose UI holds it
   ~Impl() {
     for (int id : sinks) log::removeSink(id);
   }
@@ -153,6 +155,8 @@ bool Runner::start() {
   Input& input = world_->system<Input>();
   input.setScreenSize(options_.width, options_.height);
   world_->system<ui::UISystem>().setScreenSize(vec2(options_.width, options_.height));
+  impl_->inspector = std::make_unique<Inspector>(*world_);
+  world_->system<ui::UISystem>().pushLayer(*impl_->inspector, {ui::layer_order::kTools});
   if (!options_.input.empty()) {
     try {
       input.setBackend(std::make_unique<ScriptedInput>(InputScript::load(options_.input)));

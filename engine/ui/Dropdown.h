@@ -1,8 +1,10 @@
 /// Dropdown: a drop-down list of text options with a selected index; a click opens the list
-/// over everything else, a click on an option selects it, a click elsewhere closes it. The
-/// caption text shows the selected option; changes run onValueChanged with the index.
+/// as a modal layer over what is open, a click on an option selects it, a click elsewhere
+/// closes it. The caption text shows the selected option; changes run onValueChanged with the
+/// index.
 #pragma once
 
+#include "engine/ui/ModalLayer.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -11,7 +13,7 @@
 
 namespace engine::ui {
 
-class Dropdown : public Selectable {
+class Dropdown : public Selectable, private ModalLayer {
   ENGINE_COMPONENT(Dropdown, Selectable)
 
  public:
@@ -27,9 +29,11 @@ class Dropdown : public Selectable {
   /// Replaces the options and clamps the selection into them.
   void setOptions(std::vector<std::string> o);
 
+  /// Opens the list on top of the UI's layers.
   void show();
   void hide();
   bool isExpanded() const;
+
 
   void onPointerClick(const PointerEvent& e) override;
 
@@ -40,7 +44,15 @@ class Dropdown : public Selectable {
  private:
   void set(int v, bool notify);
   void refreshCaption();
+  Rect box() const;
+  // the open list, as a layer: it blocks, so a press beside it only closes it
+  bool hitTest(vec2 position) override;
+  bool blocks() const override { return true; }
+  void pointerDown(const PointerEvent& e) override;
+  void draw(LayerDraw& d) override;
+
   int value_ = 0;
+  OwnedLayer list_;
 };
 
 }  // namespace engine::ui

@@ -18,10 +18,7 @@ void Scrollbar::set(float v, bool notify) {
   if (std::isnan(v)) v = 0;
   v = std::clamp(v, 0.f, 1.f);
   if (steps_ > 1) v = std::round(v * (steps_ - 1)) / (steps_ - 1);
-  bool changed = v != value_;
-  value_ = v;
-  updateVisuals();
-  if (changed && notify && isRunning()) onValueChanged.invoke(value_);
+  storeAndNotify(*this, value_, v, notify, onValueChanged, [this] { updateVisuals(); });
 }
 
 void Scrollbar::setValue(float v) { set(v, true); }
@@ -43,8 +40,8 @@ void Scrollbar::onEnable() {
 void Scrollbar::updateVisuals() {
   RectNode* h = handleRect.get();
   if (!h) return;
-  const int axis = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
-  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const int axis = axisOf(direction);
+  const bool reversed = isReversed(direction);
   float start = value_ * (1 - size_);
   if (reversed) start = 1 - size_ - start;
   h->anchorMin[axis] = start;
@@ -67,8 +64,8 @@ void Scrollbar::dragTo(vec2 screen, bool start) {
     if (Node* p = h->node().parent()) track = p->object().getComponent<RectNode>();
   if (!track) track = getComponent<RectNode>();
   if (!track) return;
-  const int axis = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
-  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const int axis = axisOf(direction);
+  const bool reversed = isReversed(direction);
   float extent = track->rect().size()[axis];
   if (extent <= 0) return;
   float t = (toLocal(*track, screen)[axis] - track->rect().min[axis]) / extent;

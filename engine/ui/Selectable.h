@@ -46,4 +46,15 @@ class Selectable : public Behaviour {
   bool pressed_ = false;
 };
 
+/// Stores a value widget's new (already clamped) value, refreshes its look, and tells the
+/// listeners when the value changed while the widget runs: one rule for sliders, scroll bars
+/// and drop-downs, so none of them notifies on a no-change or while asleep.
+template <class V, class Refresh>
+void storeAndNotify(const Component& widget, V& value, V next, bool notify, Event<V>& changed, Refresh&& refresh) {
+  bool differs = next != value;
+  value = next;
+  refresh();
+  if (differs && notify && widget.isRunning()) changed.invoke(value);
+}
+
 }  // namespace engine::ui

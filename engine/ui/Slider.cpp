@@ -25,11 +25,7 @@ float Slider::clampValue(float v) const {
 }
 
 void Slider::set(float v, bool notify) {
-  float c = clampValue(v);
-  bool changed = c != value_;
-  value_ = c;
-  updateVisuals();
-  if (changed && notify && isRunning()) onValueChanged.invoke(value_);
+  storeAndNotify(*this, value_, clampValue(v), notify, onValueChanged, [this] { updateVisuals(); });
 }
 
 void Slider::setValue(float v) { set(v, true); }
@@ -72,8 +68,8 @@ void Slider::onEnable() {
 
 void Slider::updateVisuals() {
   const float t = normalizedValue();
-  const int axis = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
-  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const int axis = axisOf(direction);
+  const bool reversed = isReversed(direction);
   if (RectNode* f = fillRect.get()) {
     f->anchorMin[axis] = reversed ? 1 - t : 0;
     f->anchorMax[axis] = reversed ? 1 : t;
@@ -97,8 +93,8 @@ void Slider::dragTo(vec2 screen) {
     if (Node* p = f->node().parent()) area = p->object().getComponent<RectNode>();
   if (!area) area = getComponent<RectNode>();
   if (!area) return;
-  const int axis = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
-  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const int axis = axisOf(direction);
+  const bool reversed = isReversed(direction);
   vec2 local = toLocal(*area, screen);
   float extent = area->rect().size()[axis];
   if (extent <= 0) return;

@@ -11,6 +11,14 @@ namespace engine::ui {
 
 enum class SliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
+/// The axis a direction runs along (0 x, 1 y), and whether it runs against it.
+inline int axisOf(SliderDirection d) {
+  return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
+}
+inline bool isReversed(SliderDirection d) {
+  return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
+
 class Slider : public Selectable {
   ENGINE_COMPONENT(Slider, Selectable)
 

@@ -1,9 +1,13 @@
 /// UISystem: the world's UI service. Each frame it lays out every canvas, routes pointer and
 /// touch presses, releases, leaves and clicks to the top-most graphic under them (siblings
-/// drawn later lie on top), keeps the keyboard for the focused input field, draws the open
-/// drop-down list, the house ads and the cursor above everything, and builds the draw list the
-/// renderer paints. Events reach the running behaviours of the object hit, or of its nearest
-/// parent that has any.
+/// drawn later lie on top), keeps the keyboard for the focused input field, and builds the draw
+/// list the renderer paints. Events reach the running behaviours of the object hit, or of its
+/// nearest parent that has any. Over the canvases lies a stack of modal layers (open drop-down
+/// lists, pop-ups, the house ads, the app's tools): the topmost takes a press first.
+///
+/// Its jobs live in files of their own: UISystem.cpp (the frame: input, drawing, painting),
+/// UILayout.cpp, UIRouting.cpp (pointers, through the layers to the canvases), UIFocus.cpp
+/// (the keyboard), ModalLayer.cpp (the stack).
 ///
 ///   auto& ui = world.system<engine::ui::UISystem>();
 ///   ui.setScreenSize({1280, 720});
@@ -14,11 +18,11 @@
 #include "engine/core/World.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/HouseAdsLayer.h"
+#include "engine/ui/ModalLayer.h"
 #include "engine/ui/PointerEvent.h"
 
 #include <array>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +36,6 @@ namespace engine::ui {
 
 class Canvas;
 class Graphic;
-class Inspector;
-class Dropdown;
 class InputField;
 
 class UISystem final : public System {
@@ -58,8 +60,8 @@ class UISystem final : public System {
   bool click(SceneObject& target);
   /// The object of the top-most raycast-target graphic at a screen point; nullptr if none.
   SceneObject* raycast(vec2 position);
-  /// Whether a graphic of the UI covers the point (so a game can ignore taps on its menus).
-  bool isOverUI(vec2 position) { return overlayAt(position) || raycast(position) != nullptr; }
+  /// Whether a layer or a graphic of the UI covers the point (so a game can ignore taps on its menus).
+  bool isOverUI(vec2 position) { return layers_.covers(position) || raycast(position) != nullptr; }
   /// Where a pointer is as far as the UI knows.
   vec2 pointerPosition(int pointerId) const;
 
@@ -72,10 +74,12 @@ class UISystem final : public System {
   /// Return ends the edit.
   void pressReturn();
 
-  // the drop-down list shown over everything
-  Dropdown* openList() const;
-  void openList(Dropdown& d);
-  void closeList();
+  // the modal layers over the canvases (see ModalLayer.h)
+  /// Puts a layer on top of its band; the handle removes it.
+  LayerId pushLayer(ModalLayer& layer, LayerOptions options = {}) { return layers_.push(layer, options); }
+  void removeLayer(LayerId id) { layers_.remove(id); }
+  bool hasLayer(LayerId id) const { return layers_.contains(id); }
+  LayerStack& layers() { return layers_; }
 
   /// A software cursor drawn at the mouse position, its hot spot in sprite pixels from the
   /// top-left; nullptr goes back to the system cursor.
@@ -86,15 +90,12 @@ class UISystem final : public System {
 
   /// Lays out every canvas now (the frame does it before routing and before drawing).
   void layout();
-  /// Lays out and fills the draw list: every canvas, then the open list, the house ads and
-  /// the cursor. The renderer's 2D overlay paints it after the cameras.
+  /// Lays out and fills the draw list: every canvas, then the layers bottom first, then the
+  /// cursor. The renderer's 2D overlay paints it after the cameras.
   const DrawList& build();
   const DrawList& drawList() const { return list_; }
-  /// Builds and paints; registered with the renderer as its UI overlay.
+  /// Builds and paints, then lets the layers paint; registered with the renderer as its UI overlay.
   void paint(Painter2D& painter);
-
-  /// The object inspector that F1 shows and hides.
-  Inspector& inspector();
 
   /// Feeds the pointer, touches and the keyboard from the input state (each Input phase).
   /// Presses and releases are found by comparing with what the UI saw last, so the order in
@@ -115,6 +116,7 @@ class UISystem final : public System {
     vec2 position{0};
     vec2 pressPosition{0};
     Ref<SceneObject> press;
+    LayerId layer;  // the layer that took the press, which keeps the pointer until released
     std::vector<Ref<SceneObject>> hovered;  // the hit object and its parents, innermost first
   };
   void visit(Node& n, const Rect& parentRect, bool root);
@@ -123,14 +125,9 @@ class UISystem final : public System {
   SceneObject* receiverOf(SceneObject* hit) const;
   void hoverTo(Pointer& p, SceneObject* hit, const PointerEvent& e);
   PointerEvent event(const Pointer& p, vec2 position, SceneObject* hit) const;
-  bool overlayAt(vec2 position);
-  bool overlayPress(vec2 position);
-  void drawOverlays();
   void pumpKeys(const Input& input);
-  void paintInspector(Painter2D& painter);
   void drawItem(const Item& item);
-  void panel(const Rect& r, Color c);
-  void label(std::string_view text, const Rect& r, float size, Color c, TextAlign align);
+  void drawCursor();
 
   vec2 screen_{1280, 720};
   std::vector<Canvas*> canvases_;
@@ -138,7 +135,6 @@ class UISystem final : public System {
   std::array<Pointer, 12> pointers_{};
   std::vector<Ref<SceneObject>> chain_;  // scratch for hover changes
   Ref<Component> focused_;
-  Ref<Component> openList_;
   const Sprite* cursor_ = nullptr;
   Sprite cursorSprite_;  // wraps a texture given as the cursor
   vec2 cursorHotspot_{0};
@@ -148,9 +144,10 @@ class UISystem final : public System {
   vec2 mouseSeen_{-1};
   glm::ivec2 inputScreen_{0};
   int overlay_ = 0;
-  std::unique_ptr<Inspector> inspector_;
-  const Input* input_ = nullptr;  // as of the last Input phase
-  double lastPaint_ = -1;
+  LayerStack layers_;
+  // the house ads lie over every world's UI: the layer is pushed as the system is made
+  HouseAdsLayer houseAds_{screen_};
+  LayerId houseAdsLayer_ = layers_.push(houseAds_, {layer_order::kAds});
 };
 
 /// Registers every UI component type with reflection (scene files, the dump, the inspector).

@@ -10,4 +10,7 @@ void registerGameSounds();
 /// The ships, enemies, boss parts, shots and pickups as named meshes ("PlayerShip", "Boss", ...).
 void registerGameMeshes();
 
+/// The lines the house ads show for this game.
+void registerGameHouseAds();
+
 }  // namespace shmup

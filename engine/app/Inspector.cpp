@@ -1,4 +1,6 @@
-#include "engine/ui/Inspector.h"
+// The object inspector: ImGui fed from the input room, the world's objects as a tree and the
+// selected object's reflected fields as editors.
+#include "engine/app/Inspector.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -14,7 +16,9 @@
 #include <cstring>
 #include <string>
 
-namespace engine::ui {
+namespace engine::app {
+
+using ui::keyChar;
 
 namespace {
 
@@ -126,7 +130,20 @@ bool editField(const FieldInfo& f, const Json& value, Json& out) {
 
 }  // namespace
 
-Inspector::Inspector() = default;
+Inspector::Inspector(World& world) : world_(world) {}
+
+void Inspector::onInput(const Input& input) {
+  input_ = &input;
+  if (input.getKeyDown(Key::F1)) toggle();
+}
+
+void Inspector::paint(Painter2D& painter) {
+  if (!visible_) return;
+  double now = world_.clock().unscaledTime();
+  float dt = lastPaint_ < 0 ? 1.f / 60.f : static_cast<float>(now - lastPaint_);
+  lastPaint_ = now;
+  paint(world_, input_, painter, dt);
+}
 
 Inspector::~Inspector() {
   if (context_) ImGui::DestroyContext(context_);
@@ -294,4 +311,4 @@ void Inspector::paint(World& world, const Input* input, Painter2D& painter, floa
   painter.clearScissor();
 }
 
-}  // namespace engine::ui
+}  // namespace engine::app

@@ -1,12 +1,17 @@
 /// Inspector: the in-game object inspector, shown and hidden with F1. A Dear ImGui window with
 /// the object tree and, for the selected object, its active flag, its placement and every
-/// reflected field of every component, editable while the game runs. ImGui's triangles are
-/// painted through the renderer's 2D overlay like the rest of the UI, so it needs no GL glue.
+/// reflected field of every component, editable while the game runs. A debugging tool of the
+/// app: it lies on the UI's top layer, reads the input before the game's UI does, keeps what
+/// its window takes, and paints ImGui's triangles after the UI, so it needs no GL glue.
+///
+///   app::Inspector inspector(world);
+///   world.system<ui::UISystem>().pushLayer(inspector, {ui::layer_order::kTools});
 #pragma once
 
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/render/Overlay.h"
+#include "engine/ui/ModalLayer.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,12 +24,13 @@ class Input;
 class SceneObject;
 }  // namespace engine
 
-namespace engine::ui {
+namespace engine::app {
 
-class Inspector {
+class Inspector final : public ui::ModalLayer {
  public:
-  Inspector();
-  ~Inspector();
+  /// Inspects `world`, which must outlive it.
+  explicit Inspector(World& world);
+  ~Inspector() override;
   Inspector(const Inspector&) = delete;
   Inspector& operator=(const Inspector&) = delete;
 
@@ -34,6 +40,15 @@ class Inspector {
   /// Whether ImGui took the pointer or the keyboard last frame (the game should not see them).
   bool wantsPointer() const { return wantsPointer_; }
   bool wantsKeyboard() const { return wantsKeyboard_; }
+
+  // as the UI's top layer
+  /// F1 shows or hides it; the input is kept for the window's next frame.
+  void onInput(const Input& input) override;
+  bool hitTest(vec2 /*position*/) override { return false; }
+  bool holdsPointer() const override { return visible_ && wantsPointer_; }
+  bool holdsKeyboard() const override { return visible_ && wantsKeyboard_; }
+  /// One window frame over the world, when shown.
+  void paint(Painter2D& painter) override;
 
   /// Runs one ImGui frame over `world` with input from `input` and paints it.
   void paint(World& world, const Input* input, Painter2D& painter, float dt);
@@ -49,6 +64,9 @@ class Inspector {
   void tree(SceneObject& o);
   void details(World& world, SceneObject& o);
 
+  World& world_;
+  const Input* input_ = nullptr;  // as of the last frame's input
+  double lastPaint_ = -1;
   ImGuiContext* context_ = nullptr;
   Ref<SceneObject> selected_;
   bool visible_ = false;
@@ -58,4 +76,4 @@ class Inspector {
   std::vector<Vertex2D> vertices_;
 };
 
-}  // namespace engine::ui
+}  // namespace engine::app
