@@ -2,6 +2,7 @@
 #include "engine/ads/HouseAds.h"
 
 #include "engine/core/Log.h"
+#include "engine/time/Clock.h"
 
 #include <algorithm>
 #include <exception>
@@ -54,7 +55,7 @@ void AdService::setShared(std::unique_ptr<AdService> service) { sharedSlot() = s
 void AdsSystem::onPhase(Phase phase) {
   if (phase != Phase::AfterLateFrame) return;
   if (!sharedSlot()) return;
-  sharedSlot()->step(World::current().clock().unscaledDeltaTime());
+  sharedSlot()->step(world().clock().unscaledDeltaTime());
 }
 
 void HouseAds::initialise() {

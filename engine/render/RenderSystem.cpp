@@ -8,6 +8,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/time/Clock.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ glm::ivec2 RenderSystem::screenSize() const {
 void RenderSystem::onPhase(Phase phase) {
   switch (phase) {
     case Phase::AfterLateFrame:
-      simulateParticles(World::current().clock().deltaTime());
+      simulateParticles(world().clock().deltaTime());
       break;
     case Phase::Visibility:
       updateVisibility();
@@ -33,7 +34,7 @@ void RenderSystem::onPhase(Phase phase) {
       renderCameras();
       break;
     case Phase::EndOfFrame:
-      debug::endFrame(World::current().clock().unscaledTime());
+      debug::endFrame(world().clock().unscaledTime());
       break;
     default:
       break;

@@ -20,6 +20,7 @@ class GraphicsDevice;
 
 class RenderSystem : public System {
  public:
+  static constexpr int kOrder = order::kRender;
   RenderSystem();
   ~RenderSystem() override;
   void onPhase(Phase phase) override;

@@ -1,5 +1,6 @@
 #include "engine/ui/Dropdown.h"
 
+#include "engine/reflect/TypeOf.h"
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 /// caption text shows the selected option; changes run onValueChanged with the index.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 

@@ -3,8 +3,10 @@
 #include "engine/ads/HouseAds.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/reflect/Type.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Overlay.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -69,19 +71,18 @@ constexpr Color kListText{0.1f, 0.1f, 0.1f, 1};
 
 }  // namespace
 
-UISystem::UISystem() {
-  registerUITypes();
-  // the input service comes first in the world's order, so the UI reads this frame's input
-  if (World::exists()) {
-    Input& in = World::current().system<Input>();
-    inputScreen_ = {in.screenWidth(), in.screenHeight()};
-  }
+UISystem::UISystem() { registerUITypes(); }
+void UISystem::onAttach() {
+  // the UI reads the input service's pointer and keys (Input runs first by its place in the
+  // frame); the screen size it reports from the start is the one already taken into account
+  Input& in = world().system<Input>();
+  inputScreen_ = {in.screenWidth(), in.screenHeight()};
 }
 UISystem::~UISystem() = default;
 
 void UISystem::onPhase(Phase p) {
-  if (p != Phase::Input || !World::exists()) return;
-  World& w = World::current();
+  if (p != Phase::Input) return;
+  World& w = world();
   if (!overlay_) overlay_ = overlays::add(w, [this](Painter2D& painter) { paint(painter); });
   layout();
   input_ = w.findSystem<Input>();
@@ -176,8 +177,8 @@ void UISystem::paint(Painter2D& painter) {
 }
 
 void UISystem::paintInspector(Painter2D& painter) {
-  if (!inspector_ || !inspector_->visible() || !World::exists()) return;
-  World& w = World::current();
+  if (!inspector_ || !inspector_->visible()) return;
+  World& w = world();
   double now = w.clock().unscaledTime();
   float dt = lastPaint_ < 0 ? 1.f / 60.f : static_cast<float>(now - lastPaint_);
   lastPaint_ = now;
@@ -199,8 +200,7 @@ void UISystem::onSceneUnload() {
 void UISystem::layout() {
   canvases_.clear();
   items_.clear();
-  if (!World::exists()) return;
-  PoolBase* pool = World::current().pool(typeOf<Canvas>());
+  PoolBase* pool = world().pool(typeOf<Canvas>());
   if (!pool) return;
   for (Component* c : pool->live()) {
     if (!c->isRunning()) continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/reflect/Codec.h"
 
 #include <cstdint>
 #include <string>

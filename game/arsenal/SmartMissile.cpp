@@ -3,6 +3,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Volume.h"
+#include "engine/reflect/TypeOf.h"
 
 #include <glm/geometric.hpp>
 

@@ -4,6 +4,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Interpolation.h"
+#include "engine/reflect/TypeOf.h"
+#include "engine/time/Sequence.h"
+#include "engine/time/Time.h"
 #include "game/arsenal/PermamentElementOnMap.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"

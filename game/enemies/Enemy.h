@@ -4,7 +4,9 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/reflect/Codec.h"
 #include "engine/render/Renderer.h"
+#include "engine/time/Sequence.h"
 
 #include <cstdint>
 

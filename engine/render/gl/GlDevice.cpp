@@ -15,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlApi.h"
+#include "engine/time/Clock.h"
 
 #include <stb_easy_font.h>
 

@@ -3,6 +3,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/World.h"
+#include "engine/reflect/Type.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectNode.h"
