@@ -2,6 +2,8 @@
 // scheduler full of pending delayed calls.
 #include "engine/app/Alloc.h"
 #include "engine/core/World.h"
+#include "engine/reflect/TypeOf.h"
+#include "engine/time/Scheduler.h"
 
 #include <benchmark/benchmark.h>
 

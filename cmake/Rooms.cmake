@@ -7,16 +7,12 @@ function(shmup_warnings target)
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endfunction()
 
-# engine_room(NAME [DIRS dir...] [DEPS target...])
-# One static library engine_NAME from the sources of engine/NAME (and any further DIRS).
+# engine_room(NAME [DEPS target...])
+# One static library engine_NAME from the sources of engine/NAME; DEPS are the rooms below it
+# that it uses (scripts/check-includes holds the layering) and outside libraries.
 function(engine_room name)
-  cmake_parse_arguments(R "" "" "DIRS;DEPS" ${ARGN})
-  set(dirs ${name} ${R_DIRS})
-  set(sources)
-  foreach(d ${dirs})
-    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/${d}/*.cpp)
-    list(APPEND sources ${s})
-  endforeach()
+  cmake_parse_arguments(R "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/${name}/*.cpp)
   if(NOT sources)
     return()  # a room being started has no sources yet
   endif()

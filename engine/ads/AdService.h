@@ -51,6 +51,7 @@ class AdService {
 /// while the game is paused too. The house ads make sure the current world has one.
 class AdsSystem : public System {
  public:
+  static constexpr int kOrder = order::kAds;
   void onPhase(Phase phase) override;
 };
 

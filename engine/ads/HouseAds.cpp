@@ -2,6 +2,7 @@
 #include "engine/ads/HouseAds.h"
 
 #include "engine/core/Log.h"
+#include "engine/time/Clock.h"
 
 #include <algorithm>
 #include <exception>
@@ -88,7 +89,7 @@ HouseAds* HouseAds::shared() {
 void AdsSystem::onPhase(Phase phase) {
   if (phase != Phase::AfterLateFrame) return;
   if (!sharedSlot()) return;
-  sharedSlot()->step(World::current().clock().unscaledDeltaTime());
+  sharedSlot()->step(world().clock().unscaledDeltaTime());
 }
 
 void HouseAds::initialise() {

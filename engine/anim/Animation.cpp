@@ -6,6 +6,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeOf.h"
+#include "engine/time/Clock.h"
 
 namespace engine {
 
@@ -99,16 +100,11 @@ float Animation::time(std::string_view name) const {
 
 // ---- the system
 
-AnimationSystem& AnimationSystem::of(World& world) {
-  AnimationSystem& a = world.system<AnimationSystem>();
-  a.world_ = &world;
-  return a;
-}
+AnimationSystem& AnimationSystem::of(World& world) { return world.system<AnimationSystem>(); }
 
 void AnimationSystem::step(float dt) {
-  if (!world_) return;
   // players and animators live in their pools, type by type; index: events may add more
-  if (PoolBase* p = world_->pool(typeOf<Animation>())) {
+  if (PoolBase* p = world().pool(typeOf<Animation>())) {
     const auto& live = p->live();
     for (size_t i = 0; i < live.size(); ++i)
       if (live[i]->isRunning()) {
@@ -116,7 +112,7 @@ void AnimationSystem::step(float dt) {
         guarded(*a, "animation", [&] { a->advance(dt); });
       }
   }
-  if (PoolBase* p = world_->pool(typeOf<Animator>())) {
+  if (PoolBase* p = world().pool(typeOf<Animator>())) {
     const auto& live = p->live();
     for (size_t i = 0; i < live.size(); ++i)
       if (live[i]->isRunning()) {
@@ -128,8 +124,7 @@ void AnimationSystem::step(float dt) {
 
 void AnimationSystem::onPhase(Phase phase) {
   if (phase != Phase::AfterLateFrame) return;
-  if (!world_) world_ = &World::current();  // made through world.system<>() directly
-  step(world_->clock().deltaTime());
+  step(world().clock().deltaTime());
 }
 
 void registerAnimTypes() {

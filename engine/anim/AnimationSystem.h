@@ -8,12 +8,10 @@ namespace engine {
 
 class AnimationSystem : public System {
  public:
+  static constexpr int kOrder = order::kAnimation;
   static AnimationSystem& of(World& world);
   void step(float dt);
   void onPhase(Phase phase) override;
-
- private:
-  World* world_ = nullptr;
 };
 
 /// Registers the anim room's component and record types.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/anim/Tween.h"
+#include "engine/reflect/Type.h"
 
 #include <string_view>
 

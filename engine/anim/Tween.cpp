@@ -3,6 +3,7 @@
 #include "engine/anim/Tween.h"
 
 #include "engine/core/Log.h"
+#include "engine/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,11 +138,7 @@ void TweenRef::kill(bool complete) {
 
 // ---- Tweens
 
-Tweens& Tweens::of(World& world) {
-  Tweens& t = world.system<Tweens>();
-  t.world_ = &world;
-  return t;
-}
+Tweens& Tweens::of(World& world) { return world.system<Tweens>(); }
 
 Tweens::Slot* Tweens::slot(uint32_t index, uint32_t generation) {
   if (index >= slots_.size()) return nullptr;
@@ -167,10 +164,8 @@ TweenRef Tweens::start(const TweenTarget& target, const float* end, float durati
   for (int i = 0; i < s.target.count; ++i) s.end[i] = end[i];
   s.duration = std::isfinite(duration) ? std::max(0.f, duration) : 0.f;
   // made during a frame: that frame lends it no time; made between frames: the next one does
-  if (world_) {
-    const Clock& c = world_->clock();
-    s.bornFrame = c.currentFrame() == c.frameCount() ? c.frameCount() : -1;
-  }
+  const Clock& c = world().clock();
+  s.bornFrame = c.currentFrame() == c.frameCount() ? c.frameCount() : -1;
   s.live = true;
   active_.push_back(index);
   ++running_;
@@ -342,8 +337,7 @@ void Tweens::step(float dt, float unscaledDt, int64_t frame) {
 
 void Tweens::onPhase(Phase phase) {
   if (phase != Phase::AfterLateFrame) return;
-  if (!world_) world_ = &World::current();  // made through world.system<Tweens>() directly
-  Clock& c = world_->clock();
+  Clock& c = world().clock();
   step(c.deltaTime(), c.unscaledDeltaTime(), c.frameCount());
 }
 

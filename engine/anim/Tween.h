@@ -87,6 +87,7 @@ class TweenRef {
 
 class Tweens : public System {
  public:
+  static constexpr int kOrder = order::kTweens;
   /// The world's tween library.
   static Tweens& of(World& world);
 
@@ -132,7 +133,6 @@ class Tweens : public System {
   void end(uint32_t index, bool completed);
   void runCompletion(Handle owner, bool guardedByOwner, std::function<void()>& f);
 
-  World* world_ = nullptr;
   std::vector<Slot> slots_;
   std::vector<uint32_t> active_;  // indices into slots_, in start order
   std::vector<uint32_t> free_;

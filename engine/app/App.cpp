@@ -12,10 +12,12 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/SdlInput.h"
 #include "engine/math/Random.h"
+#include "engine/reflect/Type.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/SaveStore.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/UIEvent.h"
 #include "engine/ui/UISystem.h"
 

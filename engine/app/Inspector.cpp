@@ -8,6 +8,7 @@
 #include "engine/reflect/Codec.h"
 #include "engine/render/Overlay.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/KeyText.h"
 
 #include <imgui.h>

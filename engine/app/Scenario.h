@@ -17,6 +17,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Codec.h"
 
 #include <string>
 #include <vector>

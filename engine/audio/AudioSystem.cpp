@@ -4,14 +4,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Pool.h"
 #include "engine/reflect/TypeOf.h"
+#include "engine/time/Clock.h"
 
 namespace engine {
 
-AudioSystem& AudioSystem::of(World& world) {
-  AudioSystem& a = world.system<AudioSystem>();
-  a.world_ = &world;
-  return a;
-}
+AudioSystem& AudioSystem::of(World& world) { return world.system<AudioSystem>(); }
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
   backend_ = b ? std::move(b) : std::make_unique<SilentBackend>();
@@ -25,8 +22,7 @@ bool AudioSystem::useSdlMixer() {
 }
 
 void AudioSystem::step(float dt, float unscaledDt, bool timeHeld) {
-  if (!world_) return;
-  PoolBase* pool = world_->pool(typeOf<AudioSource>());
+  PoolBase* pool = world().pool(typeOf<AudioSource>());
   if (!pool) return;
   const auto& live = pool->live();
   for (size_t i = 0; i < live.size(); ++i) {
@@ -39,8 +35,7 @@ void AudioSystem::step(float dt, float unscaledDt, bool timeHeld) {
 
 void AudioSystem::onPhase(Phase phase) {
   if (phase != Phase::AfterLateFrame) return;
-  if (!world_) world_ = &World::current();  // made through world.system<>() directly
-  Clock& c = world_->clock();
+  Clock& c = world().clock();
   step(c.deltaTime(), c.unscaledDeltaTime(), c.timeScale() == 0);
 }
 

@@ -11,6 +11,7 @@ namespace engine {
 
 class AudioSystem : public System {
  public:
+  static constexpr int kOrder = order::kAudio;
   static AudioSystem& of(World& world);
 
   AudioBackend& backend() { return *backend_; }
@@ -23,7 +24,6 @@ class AudioSystem : public System {
   void onPhase(Phase phase) override;
 
  private:
-  World* world_ = nullptr;
   std::unique_ptr<AudioBackend> backend_ = std::make_unique<SilentBackend>();
 };
 

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/time/Sequence.h"
 
 #include <string_view>
 
 namespace engine {
 
+// timed sequences and delayed calls belong to the time room, which defines the members below
+class Sequence;
+struct SequenceHandle;
 class Volume;
 class Camera;
 class RenderTarget;
@@ -20,7 +22,6 @@ class Behaviour : public Component {
   static constexpr const char* kTypeName = "Behaviour";
   using Base = Component;
   static void describe(Describe<Behaviour>& d);
-  const TypeInfo& type() const override;
 
   // frame callbacks, run type by type
   virtual void onStart() {}
@@ -42,7 +43,8 @@ class Behaviour : public Component {
   /// Image post-processing: return true when it wrote dst (false: the image passes unchanged).
   virtual bool onImage(RenderTarget& /*src*/, RenderTarget& /*dst*/) { return false; }
 
-  // delayed and repeating calls of this behaviour's operations, by name (scaled game time)
+  // delayed and repeating calls of this behaviour's operations, by name (scaled game time);
+  // the time room's Scheduler keeps them
   void invoke(std::string_view operation, float delay);
   void invokeRepeating(std::string_view operation, float delay, float interval);
   void cancelInvoke(std::string_view operation);
@@ -50,12 +52,11 @@ class Behaviour : public Component {
   bool isInvoking(std::string_view operation) const;
   bool isInvoking() const;
 
-  // timed sequences: start one at once (it runs to its first wait), stop one or all
+  // timed sequences: start one at once (it runs to its first wait), stop one or all; the
+  // time room's SequenceRunner resumes them (include engine/time/Sequence.h to write one)
   SequenceHandle startSequence(Sequence sequence);
   void stopSequence(SequenceHandle handle);
   void stopAllSequences();
 };
 
 }  // namespace engine
-
-#include "engine/reflect/TypeOf.h"

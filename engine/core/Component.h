@@ -4,9 +4,18 @@
 #pragma once
 
 #include "engine/core/SceneObject.h"
-#include "engine/reflect/Type.h"
+
+#include <exception>
 
 namespace engine {
+
+// the reflection room describes every component type; core only names what it declares
+struct TypeInfo;
+template <class T>
+class Describe;
+template <class T>
+const TypeInfo& typeOf();
+class PoolBase;
 
 class Component {
  public:
@@ -16,10 +25,14 @@ class Component {
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
 
-  virtual const TypeInfo& type() const;
+  /// Its reflected description: ENGINE_COMPONENT (reflect/Type.h) gives every concrete type
+  /// its own, so core needs no definition.
+  virtual const TypeInfo& type() const = 0;
   static constexpr const char* kTypeName = "Component";
   using Base = void;
   static void describe(Describe<Component>& d);
+  /// The name scene files give its type ("PlayerShip"), known without the reflection room.
+  const char* typeName() const;
 
   SceneObject& object() const { return *object_; }
   Node& node() const { return object_->node(); }
@@ -56,6 +69,7 @@ class Component {
   template <class T>
   friend class Pool;
   SceneObject* object_ = nullptr;
+  PoolBase* pool_ = nullptr;  // the pool of its concrete type, which made it
   Handle handle_;
   uint32_t poolIndex_ = 0;
   int sequences_ = 0;  // running timed sequences it owns
@@ -79,5 +93,3 @@ void guarded(const Component& c, const char* callback, F&& f) {
 }
 
 }  // namespace engine
-
-#include "engine/core/Behaviour.h"

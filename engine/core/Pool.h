@@ -3,16 +3,45 @@
 /// cloning and destruction do not touch the heap; addresses stay put for a component's life.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/core/Behaviour.h"
 
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
 
+/// Frame callbacks a component type overrides; the world runs a pool's loop only for these.
+enum CallbackBits : uint32_t {
+  kCbStart = 1, kCbFrame = 2, kCbLateFrame = 4, kCbPhysicsStep = 8
+};
+
+/// The frame callbacks T defines: one inherited unchanged from Behaviour has Behaviour's
+/// member-pointer type.
+template <class T>
+constexpr uint32_t callbacksOf() {
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    uint32_t b = 0;
+    if constexpr (!std::is_same_v<decltype(&T::onStart), decltype(&Behaviour::onStart)>) b |= kCbStart;
+    if constexpr (!std::is_same_v<decltype(&T::onFrame), decltype(&Behaviour::onFrame)>) b |= kCbFrame;
+    if constexpr (!std::is_same_v<decltype(&T::onLateFrame), decltype(&Behaviour::onLateFrame)>)
+      b |= kCbLateFrame;
+    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), decltype(&Behaviour::onPhysicsStep)>)
+      b |= kCbPhysicsStep;
+    return b;
+  } else {
+    return 0;
+  }
+}
+
 class PoolBase {
  public:
+  /// Visits the references a component holds (its reflected fields); the reflection room
+  /// provides it when it makes the pool, so that clones re-point references into the copy.
+  using RefVisitFn = void (*)(Component& c, RefVisitor& v);
+
+  PoolBase(const char* typeName, uint32_t callbacks) : typeName_(typeName), callbacks_(callbacks) {}
   virtual ~PoolBase() = default;
   virtual Component* create() = 0;
   /// A copy of src (its fields as they are now) in a new slot.
@@ -25,9 +54,16 @@ class PoolBase {
   virtual void runPhysicsStep() = 0;
   size_t size() const { return live_.size(); }
   const std::vector<Component*>& live() const { return live_; }
+  const char* typeName() const { return typeName_; }
+  uint32_t callbacks() const { return callbacks_; }
+  void setRefVisitor(RefVisitFn f) { visitRefs_ = f; }
+  void visitRefs(Component& c, RefVisitor& v) const {
+    if (visitRefs_) visitRefs_(c, v);
+  }
 
  protected:
   void track(Component* c) {
+    c->pool_ = this;
     c->poolIndex_ = static_cast<uint32_t>(live_.size());
     live_.push_back(c);
   }
@@ -39,6 +75,11 @@ class PoolBase {
   }
   static bool ticking(const Component& c) { return c.running_ && c.started_; }
   std::vector<Component*> live_;
+
+ private:
+  const char* typeName_;
+  uint32_t callbacks_;
+  RefVisitFn visitRefs_ = nullptr;
 };
 
 template <class T>
@@ -52,6 +93,7 @@ class Pool final : public PoolBase {
   };
 
  public:
+  Pool() : PoolBase(T::kTypeName, callbacksOf<T>()) {}
   ~Pool() override {
     for (Component* c : live_) static_cast<T*>(c)->~T();
   }

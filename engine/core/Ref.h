@@ -31,6 +31,15 @@ struct Handle {
   bool operator==(const Handle&) const = default;
 };
 
+/// What a reference field's handle points into.
+enum class RefSpace { Object, Component };
+
+/// Visits every handle held by a value (for re-pointing references when a subtree is cloned).
+struct RefVisitor {
+  virtual ~RefVisitor() = default;
+  virtual void visit(Handle& h, RefSpace space) = 0;
+};
+
 namespace detail {
 struct Slot {
   void* ptr = nullptr;

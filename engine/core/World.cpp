@@ -1,5 +1,5 @@
 // The world: object and component tables, activation along the hierarchy, cloning with
-// re-pointed references, deferred destruction and the frame loop.
+// re-pointed references, deferred destruction and the parts of the frame that are core's.
 #include "engine/core/World.h"
 
 #include "engine/core/Log.h"
@@ -35,51 +35,7 @@ uint32_t g_worlds = 0;
 uint64_t g_lineages = 0;
 }  // namespace
 
-// ---------------------------------------------------------------- components
-
-const TypeInfo& Component::type() const { return typeOf<Component>(); }
-void Component::describe(Describe<Component>& d) {
-  d.property("enabled", &Component::enabled, &Component::setEnabled);
-}
-void Component::setEnabled(bool e) {
-  if (object_) object_->world().setEnabled(*this, e);
-  else enabled_ = e;
-}
-
-void reportFault(const Component& c, const char* callback, const char* what) {
-  log::error("{}.{} on \"{}\": {}", c.type().name, callback,
-             c.isDestroyed() ? c.object().name() : c.object().path(), what);
-}
-
-const TypeInfo& Behaviour::type() const { return typeOf<Behaviour>(); }
-void Behaviour::describe(Describe<Behaviour>&) {}
-
-void Behaviour::invoke(std::string_view op, float delay) {
-  world().scheduler().add(*this, op, world().clock().time(), delay, -1.f);
-}
-void Behaviour::invokeRepeating(std::string_view op, float delay, float interval) {
-  world().scheduler().add(*this, op, world().clock().time(), delay, std::max(interval, 0.f));
-}
-void Behaviour::cancelInvoke(std::string_view op) { world().scheduler().cancel(*this, op); }
-void Behaviour::cancelInvoke() { world().scheduler().cancelAll(*this); }
-bool Behaviour::isInvoking(std::string_view op) const { return world().scheduler().pending(*this, op); }
-bool Behaviour::isInvoking() const { return world().scheduler().pending(*this); }
-
-SequenceHandle Behaviour::startSequence(Sequence s) { return world().sequences().start(*this, std::move(s)); }
-void Behaviour::stopSequence(SequenceHandle h) { world().sequences().stop(h); }
-void Behaviour::stopAllSequences() { world().sequences().stopAllOf(*this); }
-
-// ---------------------------------------------------------------- scene objects
-
-void SceneObject::setActive(bool active) { world_->setActive(*this, active); }
-
-std::string SceneObject::path() const {
-  std::string p = name_;
-  for (const Node* n = node_.parent(); n; n = n->parent()) p = n->object().name() + "/" + p;
-  return p;
-}
-
-Component& SceneObject::addComponent(const TypeInfo& type) { return world_->addComponent(*this, type); }
+// ---------------------------------------------------------------- nodes
 
 void Node::setParent(Node* parent, bool keepWorld) {
   if (parent == parent_) return;
@@ -130,13 +86,12 @@ World::World() {
   detail::g_tables = &tables_;
   tables_.objects.reserve(1024);
   tables_.components.reserve(4096);
-  sequences_.bind(clock_);
 }
 
 World::~World() {
-  // tear down without callbacks: the game is over
-  sequences_.clear();
-  scheduler_.clear();
+  // tear down without callbacks: the game is over (sequences end before anything they use)
+  for (System* s : ordered_) s->onDetach();
+  ordered_.clear();
   systems_.clear();
   for (SceneObject& o : objects_)
     for (Component* c : o.components_) c->destroyed_ = true;
@@ -216,20 +171,16 @@ void World::setPrototype(SceneObject& root) {
   refreshActivation(root);
 }
 
-PoolBase* World::pool(const TypeInfo& t) {
-  if (t.id < 0) return nullptr;
-  size_t id = static_cast<size_t>(t.id);
+PoolBase* World::adoptPool(size_t id, std::unique_ptr<PoolBase> made) {
   if (pools_.size() <= id) pools_.resize(id + 1);
-  if (!pools_[id]) {
-    if (!t.makePool) return nullptr;
-    pools_[id] = t.makePool();
-    PoolBase* p = pools_[id].get();
-    if (t.callbacks & kCbStart) startPools_.push_back(p);
-    if (t.callbacks & kCbFrame) framePools_.push_back(p);
-    if (t.callbacks & kCbLateFrame) latePools_.push_back(p);
-    if (t.callbacks & kCbPhysicsStep) physicsPools_.push_back(p);
-  }
-  return pools_[id].get();
+  pools_[id] = std::move(made);
+  PoolBase* p = pools_[id].get();
+  uint32_t cb = p->callbacks();
+  if (cb & kCbStart) startPools_.push_back(p);
+  if (cb & kCbFrame) framePools_.push_back(p);
+  if (cb & kCbLateFrame) latePools_.push_back(p);
+  if (cb & kCbPhysicsStep) physicsPools_.push_back(p);
+  return p;
 }
 
 void World::attach(Component& c, SceneObject& o) {
@@ -250,13 +201,8 @@ void World::attach(Component& c, SceneObject& o) {
   o.components_.push_back(&c);
 }
 
-Component& World::addComponent(SceneObject& o, const TypeInfo& t) {
-  PoolBase* p = pool(t);
-  Component* c = p ? p->create() : nullptr;
-  if (!c) {
-    log::error("cannot add a {} to \"{}\": it is not a concrete component type", t.name, o.path());
-    std::abort();
-  }
+Component& World::adopt(Component& made, SceneObject& o) {
+  Component* c = &made;
   attach(*c, o);
   if (o.activeInHierarchy_) {
     c->created_ = true;
@@ -321,7 +267,7 @@ void World::refreshActivation(SceneObject& start) {
     for (size_t k = 0; k < o->components_.size(); ++k) {
       Component* c = o->components_[k];
       updateRunning(*c);
-      if (!nowActive && c->sequences_ > 0) sequences_.stopAllOf(*c);
+      if (!nowActive && c->sequences_ > 0) stopOwnedWork(*c);
     }
   }
   popScratch();
@@ -410,10 +356,10 @@ SceneObject& World::clone(SceneObject& original, Node* parent) {
     }
     for (Component* sc : src.components_) {
       if (sc->destroyed_) continue;
-      PoolBase* p = pool(sc->type());
+      PoolBase* p = sc->pool_;
       Component* c = p ? p->clone(*sc) : nullptr;
       if (!c) {
-        log::error("cannot clone {} on \"{}\": the type cannot be copied", sc->type().name, src.path());
+        log::error("cannot clone {} on \"{}\": the type cannot be copied", sc->typeName(), src.path());
         continue;
       }
       attach(*c, o);
@@ -425,11 +371,7 @@ SceneObject& World::clone(SceneObject& original, Node* parent) {
   Remap remap;
   remap.objects = &objectMap;
   remap.components = &componentMap;
-  for (Component* c : made) {
-    c->type().forEachField(c, [&](const FieldInfo& f, void* obj) {
-      if (f.codec->visitRefs && f.address) f.codec->visitRefs(f.address(obj), remap);
-    });
-  }
+  for (Component* c : made) c->pool_->visitRefs(*c, remap);
   root->loading_ = false;
   refreshActivation(*root);
   return *root;
@@ -481,14 +423,15 @@ void World::destroyNow(SceneObject& root) {
 void World::destroyComponentNow(Component& c) {
   c.destroyed_ = true;
   c.running_ = false;
-  if (c.sequences_ > 0) sequences_.stopAllOf(c);
+  if (c.sequences_ > 0) stopOwnedWork(c);
   ++tables_.components[c.handle_.index].generation;
   graveComponents_.push_back(&c);
 }
 
-void World::destroy(SceneObject& o, float delay) {
-  if (delay > 0) delayedDestroy_.push_back({clock_.time() + delay, o.handle_});
-  else destroyAtEnd_.push_back(o.handle_);
+void World::destroy(SceneObject& o) { destroyAtEnd_.push_back(o.handle_); }
+
+void World::stopOwnedWork(Component& c) {
+  for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->onComponentStopped(c);
 }
 
 void World::destroyNow(Component& c) {
@@ -550,8 +493,26 @@ void World::forEachObject(const std::function<void(SceneObject&)>& f) {
   }
 }
 
+System& World::attach(std::unique_ptr<System> owned, std::type_index type, int order) {
+  System& s = *owned;
+  s.world_ = this;
+  s.order_ = order;
+  systems_.emplace_back(type, std::move(owned));
+  // after every system of the same place, so equal places keep the order they were made in
+  auto at = std::upper_bound(ordered_.begin(), ordered_.end(), order,
+                             [](int o, const System* x) { return o < x->order_; });
+  ordered_.insert(at, &s);
+  s.onAttach();
+  return s;
+}
+
 void World::runPhase(Phase p) {
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->onPhase(p);
+  for (size_t i = 0; i < ordered_.size(); ++i) {
+    System* s = ordered_[i];
+    s->onPhase(p);
+    // a system made meanwhile may have shifted the list: go on after this one
+    if (ordered_[i] != s) i = static_cast<size_t>(std::find(ordered_.begin(), ordered_.end(), s) - ordered_.begin());
+  }
 }
 
 void World::runStarts() {
@@ -562,39 +523,21 @@ void World::runStarts() {
     Component* c = static_cast<Component*>(detail::resolve(tables_.components, h));
     if (!c || !c->running_ || c->started_) continue;
     c->started_ = true;
-    if (c->type().callbacks & kCbStart) pool(c->type())->runStart(*c);
+    if (c->pool_->callbacks() & kCbStart) c->pool_->runStart(*c);
   }
 }
 
-void World::step(float unscaledDt) {
-  log::setStamp(clock_.frameCount(), clock_.unscaledTime());
-  runPhase(Phase::Input);
-  clock_.beginFrame(unscaledDt);
-  log::setStamp(clock_.frameCount(), clock_.unscaledTime());
-  runStarts();
-  while (clock_.nextPhysicsStep()) {
-    for (size_t i = 0; i < physicsPools_.size(); ++i) physicsPools_[i]->runPhysicsStep();
-    runPhase(Phase::PhysicsStep);
-  }
-  clock_.endPhysicsSteps();
+void World::runPhysicsCallbacks() {
+  for (size_t i = 0; i < physicsPools_.size(); ++i) physicsPools_[i]->runPhysicsStep();
+}
+void World::runFrameCallbacks() {
   for (size_t i = 0; i < framePools_.size(); ++i) framePools_[i]->runFrame();
-  scheduler_.run(clock_.time());
-  for (size_t i = 0; i < delayedDestroy_.size();) {
-    if (delayedDestroy_[i].due <= clock_.time()) {
-      destroyAtEnd_.push_back(delayedDestroy_[i].object);
-      delayedDestroy_[i] = delayedDestroy_.back();
-      delayedDestroy_.pop_back();
-    } else {
-      ++i;
-    }
-  }
-  sequences_.resumeTimed(clock_);
+}
+void World::runLateFrameCallbacks() {
   for (size_t i = 0; i < latePools_.size(); ++i) latePools_[i]->runLateFrame();
-  runPhase(Phase::AfterLateFrame);
-  runPhase(Phase::Visibility);
-  runPhase(Phase::Render);
-  sequences_.resumeEndOfFrame(clock_);
-  runPhase(Phase::EndOfFrame);
+}
+
+void World::finishFrame() {
   for (size_t i = 0; i < destroyComponentsAtEnd_.size(); ++i)
     if (auto* c = static_cast<Component*>(detail::resolve(tables_.components, destroyComponentsAtEnd_[i])))
       destroyNow(*c);
@@ -610,24 +553,22 @@ void World::step(float unscaledDt) {
     for (auto& f : work) f();
     sweep();
   }
-  clock_.endFrame();
 }
 
 void World::unloadScene() {
-  for (auto& s : systems_) s.second->onSceneUnload();
+  for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->onSceneUnload();
   std::vector<SceneObject*> doomed;
   for (SceneObject* r : roots_)
     if (!r->persistent_) doomed.push_back(r);
   for (SceneObject* r : doomed) destroyNow(*r);
-  delayedDestroy_.clear();
-  clock_.resetStage();
+  for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->onSceneUnloaded();
 }
 
 void World::sweep() {
   for (Component* c : graveComponents_) {
     tables_.components[c->handle_.index].ptr = nullptr;
     freeComponents_.push_back(c->handle_.index);
-    pools_[static_cast<size_t>(c->type().id)]->release(c);
+    c->pool_->release(c);
   }
   graveComponents_.clear();
   for (SceneObject* o : graveObjects_) {

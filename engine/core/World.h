@@ -1,16 +1,19 @@
-/// World: owns every scene object, the component pools, the clocks, the scheduler, the
-/// sequences and the services of the other rooms, and runs one frame of the main loop:
+/// World: owns every scene object, the component pools and the services of the other rooms
+/// (its systems), and runs one frame of the main loop:
 ///  1 input, 2 clocks, 3 onStart, 4 physics steps (onPhysicsStep, then the PhysicsStep phase),
-///  5 onFrame, delayed calls, sequences, 6 onLateFrame, 7 AfterLateFrame (tweens, animation),
-///  8 Visibility, 9 Render, 10 end-of-frame sequences, deferred destruction, scene changes.
+///  5 onFrame, AfterFrame (delayed calls, sequences), 6 onLateFrame, 7 AfterLateFrame (tweens,
+///  animation), 8 Visibility, 9 Render, 10 EndOfFrame, deferred destruction, scene changes.
+/// The clocks, delayed calls and sequences are the time room's systems, and the frame loop is
+/// defined there (engine/time/Frame.cpp); what speaks in reflected types is defined by the
+/// reflection room. Core itself calls neither.
 #pragma once
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
+#include "engine/core/Pool.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "engine/time/Clock.h"
-#include "engine/time/Scheduler.h"
-#include "engine/time/SequenceRunner.h"
+#include "engine/core/System.h"
 
 #include <deque>
 #include <functional>
@@ -21,16 +24,9 @@
 
 namespace engine {
 
-enum class Phase { Input, PhysicsStep, AfterLateFrame, Visibility, Render, EndOfFrame };
-
-/// A per-world service of another room (physics, rendering, tweens, audio, input...).
-class System {
- public:
-  virtual ~System() = default;
-  virtual void onPhase(Phase /*phase*/) {}
-  /// The loaded scene is about to be replaced.
-  virtual void onSceneUnload() {}
-};
+class Clock;
+class Scheduler;
+class SequenceRunner;
 
 class World {
  public:
@@ -43,9 +39,10 @@ class World {
   static World& current();
   static bool exists();
 
-  Clock& clock() { return clock_; }
-  Scheduler& scheduler() { return scheduler_; }
-  SequenceRunner& sequences() { return sequences_; }
+  // the time room's systems, made on first use (the first frame makes the clock)
+  Clock& clock() { return clock_ ? *clock_ : attachClock(); }
+  Scheduler& scheduler() { return scheduler_ ? *scheduler_ : attachScheduler(); }
+  SequenceRunner& sequences() { return sequences_ ? *sequences_ : attachSequences(); }
 
   // objects
   SceneObject& create(std::string_view name, Node* parent = nullptr);
@@ -55,8 +52,10 @@ class World {
   SceneObject& clone(SceneObject& original, vec3 position, quat rotation, Node* parent = nullptr);
   /// Removes the object and its subtree at once: Refs read empty from here on.
   void destroyNow(SceneObject& o);
-  /// Removes it at the end of this frame, or after `delay` seconds of game time.
-  void destroy(SceneObject& o, float delay = 0);
+  /// Removes it at the end of this frame.
+  void destroy(SceneObject& o);
+  /// Removes it after `delay` seconds of game time (the Scheduler keeps it); at once if 0.
+  void destroy(SceneObject& o, float delay);
   void destroyNow(Component& c);
   void destroy(Component& c);
   /// Keeps the object (its root) across scene loads.
@@ -73,6 +72,7 @@ class World {
 
   template <class T>
   T* findComponent();  // the first running one
+  /// The pool of a component type, made on first use (nullptr for an abstract type).
   PoolBase* pool(const TypeInfo& t);
 
   // activation and lifecycle (used by SceneObject, Component and the loaders)
@@ -86,14 +86,14 @@ class World {
   void setPrototype(SceneObject& root);
 
   // services
+  /// The world's T, attached on first use: its world() is set and onAttach() has run before
+  /// this returns. It runs at its type's place (T::kOrder), whenever it was made.
   template <class T>
   T& system() {
-    for (auto& [type, s] : systems_)
-      if (type == std::type_index(typeid(T))) return static_cast<T&>(*s);
-    auto owned = std::make_unique<T>();
-    T& ref = *owned;
-    systems_.emplace_back(std::type_index(typeid(T)), std::move(owned));
-    return ref;
+    static_assert(std::is_base_of_v<System, T>, "a world service derives from System");
+    static_assert(requires { int{T::kOrder}; }, "a system names its place in the frame: static constexpr int kOrder");
+    if (T* s = findSystem<T>()) return *s;
+    return static_cast<T&>(attach(std::make_unique<T>(), std::type_index(typeid(T)), T::kOrder));
   }
   template <class T>
   T* findSystem() {
@@ -101,6 +101,7 @@ class World {
       if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
     return nullptr;
   }
+  /// Runs the phase through every system, by their order.
   void runPhase(Phase p);
 
   // the main loop
@@ -108,7 +109,8 @@ class World {
   void step(float unscaledDt);
   /// Work to do at the end of this frame, after deferred destruction (scene changes).
   void atEndOfFrame(std::function<void()> f) { endOfFrame_.push_back(std::move(f)); }
-  /// Destroys every object that is not persistent (nor a prototype); resets the stage clock.
+  /// Destroys every object that is not persistent (nor a prototype); the clock then restarts
+  /// the stage time.
   void unloadScene();
   /// Frees what destroyed objects and components held; the main loop does it at the frame's end.
   void sweep();
@@ -117,6 +119,14 @@ class World {
  private:
   friend class SceneObject;
   friend class Node;
+  System& attach(std::unique_ptr<System> s, std::type_index type, int order);
+  Clock& attachClock();           // these three are defined by the time room
+  Scheduler& attachScheduler();
+  SequenceRunner& attachSequences();
+  PoolBase* poolAt(size_t id) const { return id < pools_.size() ? pools_[id].get() : nullptr; }
+  PoolBase* adoptPool(size_t id, std::unique_ptr<PoolBase> p);
+  /// Gives a freshly made component its object, and wakes it if the object is awake.
+  Component& adopt(Component& c, SceneObject& o);
   void attach(Component& c, SceneObject& o);
   SceneObject& allocObject();
   void collect(SceneObject& root, std::vector<SceneObject*>& out);
@@ -126,6 +136,12 @@ class World {
   void updateRunning(Component& c);
   void destroyComponentNow(Component& c);
   void runStarts();
+  void runPhysicsCallbacks();
+  void runFrameCallbacks();
+  void runLateFrameCallbacks();
+  /// Deferred destruction, freeing, then the work queued for the end of the frame.
+  void finishFrame();
+  void stopOwnedWork(Component& c);
 
   detail::HandleTables tables_;
   detail::HandleTables* previousTables_ = nullptr;
@@ -141,28 +157,24 @@ class World {
   std::vector<Component*> graveComponents_;
   std::vector<Handle> destroyAtEnd_;
   std::vector<Handle> destroyComponentsAtEnd_;
-  struct Delayed {
-    double due;
-    Handle object;
-  };
-  std::vector<Delayed> delayedDestroy_;
   std::vector<std::function<void()>> endOfFrame_;
   std::deque<std::vector<SceneObject*>> scratch_;  // one per nesting depth; stable addresses
   int scratchDepth_ = 0;
-  std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;  // in order made
+  std::vector<System*> ordered_;  // by their place in the frame
   size_t liveObjects_ = 0;
-  Clock clock_;
-  Scheduler scheduler_;
-  SequenceRunner sequences_;
+  Clock* clock_ = nullptr;
+  Scheduler* scheduler_ = nullptr;
+  SequenceRunner* sequences_ = nullptr;
 };
 
 template <class T>
 T* World::findComponent() {
-  const TypeInfo& t = typeOf<T>();
+  // a pool holds one concrete type: one cast tells whether all of it is a T
   for (auto& p : pools_) {
-    if (!p) continue;
+    if (!p || p->size() == 0 || !dynamic_cast<T*>(p->live()[0])) continue;
     for (Component* c : p->live())
-      if (c->isRunning() && c->type().isA(t)) return static_cast<T*>(c);
+      if (c->isRunning()) return static_cast<T*>(c);
   }
   return nullptr;
 }
@@ -214,17 +226,5 @@ void SceneObject::forEachBehaviour(F&& f) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) guarded(*b, "event", [&] { f(*b); });
   }
 }
-
-/// The current world's clock, for code that reads time the way games usually do.
-namespace Time {
-inline float deltaTime() { return World::current().clock().deltaTime(); }
-inline float unscaledDeltaTime() { return World::current().clock().unscaledDeltaTime(); }
-inline double time() { return World::current().clock().time(); }
-inline double stageTime() { return World::current().clock().stageTime(); }
-inline double unscaledTime() { return World::current().clock().unscaledTime(); }
-inline float timeScale() { return World::current().clock().timeScale(); }
-inline void setTimeScale(float s) { World::current().clock().setTimeScale(s); }
-inline int64_t frameCount() { return World::current().clock().frameCount(); }
-}  // namespace Time
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Log.h"
+#include "engine/time/Clock.h"
 
 #include <algorithm>
 
@@ -72,7 +73,7 @@ void Input::onPhase(Phase phase) {
   if (phase != Phase::Input) return;
   beginFrame();
   if (backend_) {
-    Clock& c = World::current().clock();
+    Clock& c = world().clock();
     backend_->poll(*this, c.frameCount(), c.unscaledTime());
   }
 }

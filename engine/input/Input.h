@@ -68,6 +68,7 @@ class TouchPad {
 
 class Input : public System {
  public:
+  static constexpr int kOrder = order::kInput;
   Input();
   ~Input() override;
 

@@ -3,6 +3,7 @@
 
 #include "engine/physics/Body2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/reflect/TypeOf.h"
 
 #include <fmt/format.h>
 
@@ -36,7 +37,6 @@ std::string Body::contentError() const {
 
 void Body::onEnable() {
   PhysicsWorld& p = world().system<PhysicsWorld>();
-  p.attach(world());
   p.add(*this);
 }
 
@@ -71,7 +71,6 @@ std::string Body2D::contentError() const {
 
 void Body2D::onEnable() {
   PhysicsWorld& p = world().system<PhysicsWorld>();
-  p.attach(world());
   p.add(*this);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/reflect/Type.h"
 
 namespace engine {
 

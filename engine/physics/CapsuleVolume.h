@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/physics/Volume.h"
+#include "engine/reflect/Type.h"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Volume.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/Clock.h"
 
 #include <cmath>
 
@@ -50,12 +51,8 @@ void PhysicsWorld::setLayerMatrix(const physics::LayerMatrix& m) {
   space2D_.setLayerMatrix(m);
 }
 
-void PhysicsWorld::attach(World& w) {
-  if (!world_) world_ = &w;
-}
-
 void PhysicsWorld::onPhase(Phase phase) {
-  if (phase == Phase::PhysicsStep && world_) step(world_->clock().fixedDeltaTime());
+  if (phase == Phase::PhysicsStep) step(world().clock().fixedDeltaTime());
 }
 
 uint32_t PhysicsWorld::resolveBody(Volume& v) {
@@ -300,7 +297,7 @@ void PhysicsWorld::step(float dt) {
   space2D_.step();
   pushOut();
   // pushed bodies moved after the grid was built: the next query places volumes again
-  syncedFrame_ = corrections_.empty() && world_ ? world_->clock().frameCount() : -1;
+  syncedFrame_ = corrections_.empty() ? world().clock().frameCount() : -1;
   events_.clear();
   collectEvents(space_, false);
   collectEvents(space2D_, true);
@@ -308,7 +305,7 @@ void PhysicsWorld::step(float dt) {
 }
 
 void PhysicsWorld::prepareQueries() {
-  int64_t frame = world_ ? world_->clock().frameCount() : -2;
+  int64_t frame = world().clock().frameCount();
   if (frame != syncedFrame_ || frame == -2) {
     gather();
     syncedFrame_ = frame;
@@ -317,7 +314,7 @@ void PhysicsWorld::prepareQueries() {
 
 void PhysicsWorld::syncTransforms() {
   gather();
-  syncedFrame_ = world_ ? world_->clock().frameCount() : -2;
+  syncedFrame_ = world().clock().frameCount();
 }
 
 std::optional<RayHit> PhysicsWorld::toHit(const CollisionSpace& space,

@@ -37,6 +37,7 @@ struct RayHit {
 
 class PhysicsWorld : public System {
  public:
+  static constexpr int kOrder = order::kPhysics;
   PhysicsWorld();
   ~PhysicsWorld() override;
 
@@ -83,7 +84,6 @@ class PhysicsWorld : public System {
     bool planar, exit;
   };
 
-  void attach(World& w);
   void add(Volume& v);
   void remove(Volume& v);
   void add(Body& b);
@@ -101,7 +101,6 @@ class PhysicsWorld : public System {
   std::optional<RayHit> toHit(const physics::CollisionSpace& space,
                               const physics::CollisionSpace::Hit& h) const;
 
-  World* world_ = nullptr;
   physics::LayerMatrix matrix_;
   physics::CollisionSpace space_, space2D_;
   std::vector<Record> volumes_, volumes2D_;

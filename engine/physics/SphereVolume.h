@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/physics/Volume.h"
+#include "engine/reflect/Type.h"
 
 namespace engine {
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/CollisionSpace.h"
+#include "engine/reflect/Type.h"
 
 namespace engine {
 

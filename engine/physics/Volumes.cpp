@@ -6,6 +6,7 @@
 #include "engine/physics/SphereVolume.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Body2D.h"
+#include "engine/reflect/TypeOf.h"
 
 #include <fmt/format.h>
 
@@ -40,7 +41,6 @@ Node& Volume::hitNode() const {
 
 void Volume::onEnable() {
   PhysicsWorld& p = world().system<PhysicsWorld>();
-  p.attach(world());
   p.add(*this);
 }
 

@@ -2,7 +2,6 @@
 #include "engine/reflect/Type.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/reflect/Codec.h"
 
 #include <cstdlib>
@@ -155,4 +154,7 @@ void readVec(const Json& j, float* out, int n, LoadContext& ctx, const char* exp
 }
 
 }  // namespace detail
+
+void visitFieldRefs(const TypeInfo& t, void* obj, RefVisitor& v) { detail::visitRecordRefs(t, obj, v); }
+
 }  // namespace engine

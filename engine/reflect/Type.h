@@ -12,13 +12,17 @@
 ///   }
 #pragma once
 
+#include "engine/core/Pool.h"
+
 #include <nlohmann/json_fwd.hpp>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -36,15 +40,6 @@ using Json = nlohmann::json;
 enum class ValueKind {
   Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Enum, Array, Record,
   ObjectRef, NodeRef, ComponentRef, Asset, Curve, Json
-};
-
-/// What a reference field's handle points into.
-enum class RefSpace { Object, Component };
-
-/// Visits every handle held by a value (for re-pointing references when a subtree is cloned).
-struct RefVisitor {
-  virtual ~RefVisitor() = default;
-  virtual void visit(Handle& h, RefSpace space) = 0;
 };
 
 /// Type-erased operations on one C++ value type; built once per type by codecOf<V>().
@@ -79,11 +74,6 @@ struct OpInfo {
   std::string name;
   const ValueCodec* arg = nullptr;  // nullptr: takes no argument
   std::function<void(void* obj, const Json* arg, LoadContext* ctx)> invoke;
-};
-
-/// Frame callbacks a component type overrides; the world runs a pool's loop only for these.
-enum CallbackBits : uint32_t {
-  kCbStart = 1, kCbFrame = 2, kCbLateFrame = 4, kCbPhysicsStep = 8
 };
 
 struct TypeInfo {
@@ -135,8 +125,116 @@ const TypeInfo& typeOf();
 template <class T>
 void registerType() { (void)typeOf<T>(); }
 
+/// Visits the references held by the reflected fields of a component of type t.
+void visitFieldRefs(const TypeInfo& t, void* obj, RefVisitor& v);
+
+// Describe<T> and typeOf<T>() live here, beside the macros that use them, so that a component
+// header needs no more than this file; the codecs its describe() body needs are in TypeOf.h.
+
 template <class T>
-class Describe;
+class Describe {
+ public:
+  explicit Describe(TypeInfo& t) : t_(t) {}
+
+  /// A field as scene files name it, backed by a member of T (or of one of its bases).
+  template <class M, class C>
+  Describe& field(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>, "the member must belong to the described class");
+    FieldInfo f;
+    f.name = std::move(name);
+    f.codec = &codecOf<M>();
+    f.address = [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); };
+    t_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// A field read and written through a getter and a setter (which may clamp).
+  template <class G, class S>
+  Describe& property(std::string name, G getter, S setter) {
+    using V = std::decay_t<std::invoke_result_t<G, T&>>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.codec = &codecOf<V>();
+    f.get = [getter](void* o, SaveContext& ctx) {
+      V v = std::invoke(getter, *static_cast<T*>(o));
+      return Codec<V>::write(&v, ctx);
+    };
+    f.set = [setter](void* o, const Json& j, LoadContext& ctx) {
+      V v{};
+      Codec<V>::read(j, &v, ctx);
+      std::invoke(setter, *static_cast<T*>(o), v);
+    };
+    t_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// An operation callable by name, with no argument or one.
+  template <class R, class C>
+  Describe& call(std::string name, R (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>, "the operation must belong to the described class");
+    OpInfo op;
+    op.name = std::move(name);
+    op.invoke = [fn](void* o, const Json*, LoadContext*) { (static_cast<T*>(o)->*fn)(); };
+    t_.ops.push_back(std::move(op));
+    return *this;
+  }
+  template <class R, class C, class A>
+  Describe& call(std::string name, R (C::*fn)(A)) {
+    static_assert(std::is_base_of_v<C, T>, "the operation must belong to the described class");
+    using V = std::decay_t<A>;
+    OpInfo op;
+    op.name = std::move(name);
+    op.arg = &codecOf<V>();
+    op.invoke = [fn](void* o, const Json* arg, LoadContext* ctx) {
+      V v{};
+      if (arg && ctx) Codec<V>::read(*arg, &v, *ctx);
+      (static_cast<T*>(o)->*fn)(v);
+    };
+    t_.ops.push_back(std::move(op));
+    return *this;
+  }
+
+ private:
+  TypeInfo& t_;
+};
+
+namespace detail {
+template <class T>
+TypeInfo* buildType() {
+  TypeInfo& t = types::create(T::kTypeName);
+  if constexpr (!std::is_same_v<typename T::Base, void>) {
+    static_assert(std::is_base_of_v<typename T::Base, T>, "Base must be the class's base");
+    t.base = &typeOf<typename T::Base>();
+    t.toBase = [](void* p) -> void* {
+      return static_cast<typename T::Base*>(static_cast<T*>(p));
+    };
+  }
+  t.isComponent = std::is_base_of_v<Component, T>;
+  // the two engine bases are never components of their own
+  constexpr bool kBase = std::is_same_v<T, Component> || std::is_same_v<T, Behaviour>;
+  t.isAbstract = kBase || std::is_abstract_v<T> || !std::is_default_constructible_v<T>;
+  if constexpr (std::is_base_of_v<Component, T>) {
+    if constexpr (!kBase && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+      t.makePool = []() -> std::unique_ptr<PoolBase> {
+        auto p = std::make_unique<Pool<T>>();
+        p->setRefVisitor([](Component& c, RefVisitor& v) { visitFieldRefs(typeOf<T>(), static_cast<T*>(&c), v); });
+        return p;
+      };
+    t.callbacks = callbacksOf<T>();
+  }
+  if constexpr (std::is_base_of_v<Component, T> && requires(const T& c) { { c.contentError() } -> std::convertible_to<std::string>; })
+    t.contentError = [](const Component& c) -> std::string { return static_cast<const T&>(c).contentError(); };
+  Describe<T> d(t);
+  T::describe(d);
+  return &t;
+}
+}  // namespace detail
+
+template <class T>
+const TypeInfo& typeOf() {
+  static const TypeInfo* t = detail::buildType<T>();
+  return *t;
+}
 
 }  // namespace engine
 

@@ -2,6 +2,7 @@
 #include "engine/render/DebugDraw.h"
 
 #include "engine/core/World.h"
+#include "engine/time/Clock.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Type.h"
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 /// camera-facing ribbon of one width and colour through its material (the line shader by default).
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "engine/render/Renderer.h"
 
 #include <vector>

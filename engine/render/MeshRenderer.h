@@ -3,6 +3,7 @@
 /// material draw as one instanced batch, so a thousand bullets cost one draw call.
 #pragma once
 
+#include "engine/reflect/Codec.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 

@@ -3,6 +3,7 @@
 /// as scene files write them: "main", "emission" and "shape"; child systems follow play/stop/clear.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "engine/render/Renderer.h"
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/time/Clock.h"
 
 #include <stb_easy_font.h>
 
@@ -40,7 +41,7 @@ glm::ivec2 RenderSystem::screenSize() const {
 void RenderSystem::onPhase(Phase phase) {
   switch (phase) {
     case Phase::AfterLateFrame:
-      simulateParticles(World::current().clock().deltaTime());
+      simulateParticles(world().clock().deltaTime());
       break;
     case Phase::Visibility:
       updateVisibility();
@@ -49,7 +50,7 @@ void RenderSystem::onPhase(Phase phase) {
       renderCameras();
       break;
     case Phase::EndOfFrame:
-      debug::endFrame(World::current().clock().unscaledTime());
+      debug::endFrame(world().clock().unscaledTime());
       break;
     default:
       break;

@@ -26,6 +26,7 @@ class Material;
 
 class RenderSystem : public System {
  public:
+  static constexpr int kOrder = order::kRender;
   RenderSystem();
   ~RenderSystem() override;
   void onPhase(Phase phase) override;

@@ -3,6 +3,8 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Type.h"
+#include "engine/time/Clock.h"
 
 #include <filesystem>
 #include <fstream>
@@ -291,7 +293,7 @@ SceneObject* Templates::find(std::string_view name) {
   Json doc = readJsonFile(path);
   LoadOptions o;
   o.asTemplate = true;
-  World& w = World::current();
+  World& w = world();
   auto roots = buildObjects(w, doc, path, o);
   // registered under the file path while loading (for self references); rename to the name
   for (auto& [n, r] : loaded_)
@@ -398,7 +400,7 @@ std::string Scenes::resolvePath(std::string_view nameOrPath, std::string* name) 
 }
 
 void Scenes::activate(const Json& doc, const std::string& path, const std::string& name) {
-  World& w = World::current();
+  World& w = world();
   w.unloadScene();
   active_ = name;
   buildObjects(w, doc, path);
@@ -413,7 +415,7 @@ void Scenes::loadNow(std::string_view nameOrPath) {
 
 void Scenes::load(std::string_view nameOrPath) {
   std::string target(nameOrPath);
-  World::current().atEndOfFrame([this, target] {
+  world().atEndOfFrame([this, target] {
     try {
       std::string name;
       std::string path = resolvePath(target, &name);
@@ -468,9 +470,9 @@ void Scenes::onPhase(Phase phase) {
     }
     Pending done = std::move(p);
     pending_.erase(pending_.begin() + static_cast<long>(i));
-    World::current().atEndOfFrame([done] {
+    world().atEndOfFrame([this, done] {
       try {
-        World::current().system<Scenes>().activate(done.doc, done.path, done.name);
+        activate(done.doc, done.path, done.name);
       } catch (const ContentError& e) {
         log::error("cannot load scene: {}", e.what());
       }

@@ -39,6 +39,7 @@ std::vector<SceneObject*> buildObjects(World& world, const Json& doc, std::strin
 /// The world's object templates: loaded once by name, then cloned without re-reading the file.
 class Templates : public System {
  public:
+  static constexpr int kOrder = order::kTemplates;
   /// The template's prototype, loading it on first use; nullptr when there is no such file.
   /// A template file with bad content raises ContentError.
   SceneObject* find(std::string_view name);
@@ -83,6 +84,7 @@ struct AsyncLoad {
 /// The loaded scene and the build list.
 class Scenes : public System {
  public:
+  static constexpr int kOrder = order::kScenes;
   /// content/build.json: { "scenes": ["01_Title", ...] }, read on first use.
   const std::vector<std::string>& buildList();
   int buildIndexOf(std::string_view name);

@@ -1,13 +1,17 @@
 /// Clock: the frame step, the game clock, the stage clock, unscaled time and the time scale.
-/// The main loop advances it once per frame; the physics loop steps its fixed time.
+/// A world system: the frame loop advances it once per frame and steps its fixed time.
 #pragma once
+
+#include "engine/core/System.h"
 
 #include <cstdint>
 
 namespace engine {
 
-class Clock {
+class Clock : public System {
  public:
+  static constexpr int kOrder = order::kClock;
+
   /// Scaled duration of this frame (the fixed step while a physics step runs).
   float deltaTime() const { return inPhysicsStep_ ? fixedDeltaTime_ : deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
@@ -33,6 +37,8 @@ class Clock {
   bool nextPhysicsStep();
   void endPhysicsSteps() { inPhysicsStep_ = false; }
   void resetStage() { stageStart_ = time_; }
+  /// A new scene's stage time starts from 0.
+  void onSceneUnloaded() override { resetStage(); }
   void endFrame() {
     ++frame_;
     inFrame_ = false;

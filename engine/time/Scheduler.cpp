@@ -1,12 +1,52 @@
-// Delayed and repeating calls: a binary heap ordered by due time, then by order of scheduling.
+// Delayed and repeating calls: a binary heap ordered by due time, then by order of scheduling;
+// delayed destruction; and the Behaviour and World members that schedule them.
 #include "engine/time/Scheduler.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Type.h"
+#include "engine/time/Clock.h"
 
 #include <algorithm>
 
 namespace engine {
+
+Scheduler& World::attachScheduler() {
+  scheduler_ = &system<Scheduler>();
+  return *scheduler_;
+}
+
+void World::destroy(SceneObject& o, float delay) {
+  if (delay > 0) scheduler().destroyAt(o.handle(), clock().time() + delay);
+  else destroy(o);
+}
+
+void Behaviour::invoke(std::string_view op, float delay) {
+  world().scheduler().add(*this, op, world().clock().time(), delay, -1.f);
+}
+void Behaviour::invokeRepeating(std::string_view op, float delay, float interval) {
+  world().scheduler().add(*this, op, world().clock().time(), delay, std::max(interval, 0.f));
+}
+void Behaviour::cancelInvoke(std::string_view op) { world().scheduler().cancel(*this, op); }
+void Behaviour::cancelInvoke() { world().scheduler().cancelAll(*this); }
+bool Behaviour::isInvoking(std::string_view op) const { return world().scheduler().pending(*this, op); }
+bool Behaviour::isInvoking() const { return world().scheduler().pending(*this); }
+
+void Scheduler::onPhase(Phase phase) {
+  if (phase != Phase::AfterFrame) return;
+  double now = world().clock().time();
+  run(now);
+  for (size_t i = 0; i < delayedDestroy_.size();) {
+    if (delayedDestroy_[i].due <= now) {
+      if (auto* o = Ref<SceneObject>::fromHandle(delayedDestroy_[i].object).get()) world().destroy(*o);
+      delayedDestroy_[i] = delayedDestroy_.back();
+      delayedDestroy_.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
 
 void Scheduler::add(Component& c, std::string_view operation, double now, float delay, float interval) {
   const OpInfo* op = c.type().findOp(operation);

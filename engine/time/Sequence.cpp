@@ -1,8 +1,10 @@
-// Timed sequences: the frame allocator, the awaiters and the runner that resumes them.
+// Timed sequences: the frame allocator, the awaiters, the runner that resumes them, and the
+// Behaviour and World members that start and find them.
 #include "engine/time/Sequence.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/time/Clock.h"
 #include "engine/time/SequenceRunner.h"
 
@@ -65,6 +67,22 @@ void Wait::await_suspend(Sequence::Handle h) const {
 }
 
 SequenceRunner* SequenceRunner::current() { return g_runner; }
+
+SequenceRunner& World::attachSequences() {
+  sequences_ = &system<SequenceRunner>();
+  return *sequences_;
+}
+
+SequenceHandle Behaviour::startSequence(Sequence s) { return world().sequences().start(*this, std::move(s)); }
+void Behaviour::stopSequence(SequenceHandle h) { world().sequences().stop(h); }
+void Behaviour::stopAllSequences() { world().sequences().stopAllOf(*this); }
+
+void SequenceRunner::onAttach() { bind(world().clock()); }
+
+void SequenceRunner::onPhase(Phase phase) {
+  if (phase == Phase::AfterFrame) resumeTimed(world().clock());
+  else if (phase == Phase::EndOfFrame) resumeEndOfFrame(world().clock());
+}
 
 SequenceHandle SequenceRunner::start(Component& owner, Sequence sequence) {
   if (!sequence.valid()) return {};

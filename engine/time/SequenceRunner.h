@@ -1,9 +1,10 @@
 /// SequenceRunner: resumes the world's timed sequences at the waits they asked for.
 /// Sequences waiting for a frame or for seconds resume after the frame's onFrame and delayed
-/// calls; those waiting for the end of the frame resume at its end.
+/// calls; those waiting for the end of the frame resume at its end. A world system.
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/core/System.h"
 #include "engine/time/Sequence.h"
 
 #include <vector>
@@ -13,9 +14,16 @@ namespace engine {
 class Clock;
 class Component;
 
-class SequenceRunner {
+class SequenceRunner : public System {
  public:
+  static constexpr int kOrder = order::kSequences;
+  ~SequenceRunner() override { clear(); }
   void bind(const Clock& clock) { clock_ = &clock; }
+  void onAttach() override;
+  void onPhase(Phase phase) override;
+  /// Its object went inactive or it is being destroyed: its sequences end.
+  void onComponentStopped(Component& c) override { stopAllOf(c); }
+  void onDetach() override { clear(); }
   SequenceHandle start(Component& owner, Sequence sequence);
   void stop(SequenceHandle h);
   void stopAllOf(Component& owner);

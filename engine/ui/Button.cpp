@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/reflect/TypeOf.h"
+
 namespace engine::ui {
 
 void Button::describe(Describe<Button>& d) { d.field("onClick", &Button::onClick).call("Click", &Button::click); }

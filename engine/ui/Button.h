@@ -2,6 +2,7 @@
 /// bindings and listeners.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/reflect/TypeOf.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine::ui {

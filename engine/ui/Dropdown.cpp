@@ -3,6 +3,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectNode.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/ui/ModalLayer.h"
+#include "engine/reflect/Type.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/reflect/TypeOf.h"
+
 namespace engine::ui {
 
 void Graphic::describe(Describe<Graphic>& d) {

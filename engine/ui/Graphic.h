@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/reflect/Type.h"
 #include "engine/ui/DrawList.h"
 
 namespace engine::ui {

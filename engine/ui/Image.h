@@ -2,6 +2,7 @@
 /// colour, whole or partly filled: horizontally, vertically or radially, for gauges and timers.
 #pragma once
 
+#include "engine/reflect/Codec.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {

@@ -3,6 +3,7 @@
 /// (onEndEdit); every change of the text runs onValueChanged. Passwords show as '*'.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 

@@ -1,5 +1,7 @@
 #include "engine/ui/RectNode.h"
 
+#include "engine/reflect/TypeOf.h"
+
 #include <algorithm>
 
 namespace engine::ui {

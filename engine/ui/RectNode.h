@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/reflect/Type.h"
 #include "engine/ui/Geometry.h"
 
 namespace engine::ui {

@@ -1,5 +1,7 @@
 #include "engine/ui/Scrollbar.h"
 
+#include "engine/reflect/TypeOf.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -2,6 +2,7 @@
 /// dragged by the pointer; changes run onValueChanged with the new value.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"

@@ -1,5 +1,6 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/reflect/TypeOf.h"
 #include "engine/ui/RectNode.h"
 
 namespace engine::ui {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/reflect/Type.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/UIEvent.h"

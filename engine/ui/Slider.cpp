@@ -1,5 +1,7 @@
 #include "engine/ui/Slider.h"
 
+#include "engine/reflect/TypeOf.h"
+
 #include <algorithm>
 #include <cmath>
 

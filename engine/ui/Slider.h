@@ -4,6 +4,7 @@
 /// fillRect is not set it is found there.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Selectable.h"
 

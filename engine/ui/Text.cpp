@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include "engine/reflect/TypeOf.h"
+
 #include <cmath>
 
 namespace engine::ui {

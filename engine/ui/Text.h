@@ -2,6 +2,7 @@
 /// object's rectangle, wrapped at spaces. Its width can be measured, so layouts can fit it.
 #pragma once
 
+#include "engine/reflect/Codec.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/reflect/TypeOf.h"
+
 namespace engine::ui {
 
 void Toggle::describe(Describe<Toggle>& d) {

@@ -2,6 +2,7 @@
 /// with the new state. Its check mark graphic shows only while it is on.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {

@@ -1,6 +1,7 @@
 #include "engine/ui/TouchStick.h"
 
 #include "engine/input/Input.h"
+#include "engine/reflect/TypeOf.h"
 
 #include <algorithm>
 

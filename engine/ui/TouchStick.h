@@ -3,6 +3,7 @@
 /// touch-pad drag; the knob follows; letting go releases the pad.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Selectable.h"
 

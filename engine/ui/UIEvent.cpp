@@ -1,6 +1,7 @@
 #include "engine/ui/UIEvent.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Type.h"
 #include "engine/scene/Scene.h"
 
 #include <cmath>

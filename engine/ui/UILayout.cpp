@@ -2,6 +2,7 @@
 // as the list of graphics that routing hits and drawing walks (later ones lie on top).
 #include "engine/ui/UISystem.h"
 
+#include "engine/reflect/Type.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectNode.h"
@@ -11,8 +12,7 @@ namespace engine::ui {
 void UISystem::layout() {
   canvases_.clear();
   items_.clear();
-  if (!World::exists()) return;
-  PoolBase* pool = World::current().pool(typeOf<Canvas>());
+  PoolBase* pool = world().pool(typeOf<Canvas>());
   if (!pool) return;
   for (Component* c : pool->live()) {
     if (!c->isRunning()) continue;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/reflect/Type.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Overlay.h"
 #include "engine/ui/Button.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/TouchStick.h"
 
 #include <algorithm>
@@ -39,19 +41,18 @@ void registerUITypes() {
   registerType<TouchStick>();
 }
 
-UISystem::UISystem() {
-  registerUITypes();
-  // the input service comes first in the world's order, so the UI reads this frame's input
-  if (World::exists()) {
-    Input& in = World::current().system<Input>();
-    inputScreen_ = {in.screenWidth(), in.screenHeight()};
-  }
+UISystem::UISystem() { registerUITypes(); }
+void UISystem::onAttach() {
+  // the UI reads the input service's pointer and keys (Input runs first by its place in the
+  // frame); the screen size it reports from the start is the one already taken into account
+  Input& in = world().system<Input>();
+  inputScreen_ = {in.screenWidth(), in.screenHeight()};
 }
 UISystem::~UISystem() = default;
 
 void UISystem::onPhase(Phase p) {
-  if (p != Phase::Input || !World::exists()) return;
-  World& w = World::current();
+  if (p != Phase::Input) return;
+  World& w = world();
   if (!overlay_) overlay_ = overlays::add(w, [this](Painter2D& painter) { paint(painter); });
   layout();
   if (const Input* in = w.findSystem<Input>()) pump(*in);

@@ -40,9 +40,11 @@ class InputField;
 
 class UISystem final : public System {
  public:
+  static constexpr int kOrder = order::kUI;
   UISystem();
   ~UISystem() override;
 
+  void onAttach() override;
   void onPhase(Phase p) override;
   void onSceneUnload() override;
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/reflect/Codec.h"
+#include "engine/time/Sequence.h"
 #include "game/arsenal/PlayerEmitter.h"
 #include "game/arsenal/ReusableWeapon.h"
 

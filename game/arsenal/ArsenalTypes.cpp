@@ -1,4 +1,5 @@
 // The arsenal's component types, so scene files and templates can name them.
+#include "engine/reflect/Type.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/arsenal/AutoAiming.h"
 #include "game/arsenal/Bonus.h"

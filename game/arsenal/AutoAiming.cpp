@@ -2,6 +2,8 @@
 #include "game/arsenal/AutoAiming.h"
 
 #include "engine/math/Interpolation.h"
+#include "engine/reflect/TypeOf.h"
+#include "engine/time/Time.h"
 #include "game/stage/SceneManager.h"
 
 #include <glm/common.hpp>

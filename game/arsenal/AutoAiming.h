@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/reflect/Type.h"
 
 namespace shmup {
 

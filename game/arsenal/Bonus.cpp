@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/ui/Slider.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/arsenal/Weapon.h"

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "game/stage/PermamentElementOnMap.h"
+#include "engine/reflect/Codec.h"
 
 #include <cstdint>
 #include <string>

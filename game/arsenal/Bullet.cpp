@@ -5,6 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/math/Interpolation.h"
 #include "game/enemies/EnemyAvatar.h"
+#include "engine/reflect/TypeOf.h"
+#include "engine/time/Time.h"
+#include "game/enemies/Enemy.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/Spark.h"
 

@@ -3,6 +3,7 @@
 /// on a target, and removes itself on contact (with a pooled spark) or when it leaves the view.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "game/arsenal/Recycled.h"
 #include "game/arsenal/Weapon.h"
 

@@ -2,6 +2,7 @@
 #include "game/arsenal/ForceField.h"
 
 #include "engine/physics/Volume.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/render/Renderer.h"
 
 namespace shmup {

@@ -2,6 +2,7 @@
 /// take its damage and enemy shots touching it (tag "ForceField") remove themselves.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "game/arsenal/ReusableWeapon.h"
 
 namespace engine {

@@ -3,7 +3,9 @@
 #include "game/arsenal/LaserBeam.h"
 
 #include "engine/physics/Volume.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/time/Time.h"
 #include "game/arsenal/Bonus.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"

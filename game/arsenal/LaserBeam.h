@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/reflect/Type.h"
 #include "game/arsenal/ReusableWeapon.h"
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
+#include "engine/reflect/TypeOf.h"
 
 namespace shmup {
 

@@ -2,6 +2,7 @@
 /// paid shot, the blades out only while it plays.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "game/arsenal/ReusableWeapon.h"
 
 #include <vector>

@@ -2,6 +2,7 @@
 /// blades, force field) instead of being fired and destroyed. `readyTofire` is the switch.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "game/arsenal/Weapon.h"
 
 namespace shmup {

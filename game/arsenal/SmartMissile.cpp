@@ -5,6 +5,7 @@
 #include "engine/physics/Volume.h"
 #include "game/arsenal/SmartMissile2D.h"
 #include "game/arsenal/SmartMissile3D.h"
+#include "engine/reflect/TypeOf.h"
 
 #include <glm/geometric.hpp>
 

@@ -7,6 +7,7 @@
 #include "engine/math/Curve.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Body2D.h"
+#include "engine/reflect/Type.h"
 #include "engine/ui/UIEvent.h"
 
 #include <string>

@@ -2,6 +2,7 @@
 // names, enemy weapons hit the ship unless the force field takes them, bullets pass bullets.
 #include "game/arsenal/Weapon.h"
 
+#include "engine/reflect/TypeOf.h"
 #include "game/arsenal/Bullet.h"
 #include "game/enemies/Enemy.h"
 #include "game/stage/PlayerShip.h"

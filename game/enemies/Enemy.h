@@ -4,8 +4,10 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/reflect/Codec.h"
 #include "engine/render/Renderer.h"
 #include "game/stage/PermamentElementOnMap.h"
+#include "engine/time/Sequence.h"
 
 #include <cstdint>
 

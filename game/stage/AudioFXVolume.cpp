@@ -2,6 +2,7 @@
 #include "game/stage/AudioFXVolume.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/reflect/TypeOf.h"
 #include "game/stage/SceneManager.h"
 
 namespace shmup {

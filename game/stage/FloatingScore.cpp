@@ -3,6 +3,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/World.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/ui/Text.h"
 #include "game/stage/SceneManager.h"
 

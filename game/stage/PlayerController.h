@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Type.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
 #include "game/stage/AdRequests.h"
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Codec.h"
+#include "engine/time/Sequence.h"
 #include "game/stage/ByName.h"
 #include "game/stage/SceneStatus.h"
 

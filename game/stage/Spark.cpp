@@ -2,6 +2,7 @@
 #include "game/stage/Spark.h"
 
 #include "engine/core/World.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/stage/SceneManager.h"
 

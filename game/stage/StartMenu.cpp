@@ -2,6 +2,7 @@
 #include "game/stage/StartMenu.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Toggle.h"
 #include "game/arsenal/Arsenal.h"

@@ -3,6 +3,8 @@
 
 #include "engine/core/World.h"
 #include "engine/math/Format.h"
+#include "engine/reflect/TypeOf.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"

@@ -1,6 +1,7 @@
 // The on-screen fire area: the first finger on it holds the flag until that finger lifts.
 #include "game/stage/TouchFire.h"
 
+#include "engine/reflect/TypeOf.h"
 #include "engine/ui/PointerEvent.h"
 
 namespace shmup {

@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlApi.h"
+#include "engine/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

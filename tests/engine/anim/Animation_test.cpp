@@ -4,6 +4,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipFields.h"
+#include "engine/time/Time.h"
 
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeOf.h"

@@ -2,6 +2,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Scenario.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>

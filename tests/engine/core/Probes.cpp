@@ -1,5 +1,7 @@
 #include "Probes.h"
 
+#include "engine/reflect/TypeOf.h"
+
 namespace probes {
 
 void Recorder::describe(engine::Describe<Recorder>& d) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/math/Curve.h"
+#include "engine/reflect/Type.h"
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/Clock.h"
 
 #include <gtest/gtest.h>
 

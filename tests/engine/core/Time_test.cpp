@@ -2,6 +2,10 @@
 #include "Probes.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeOf.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Sequence.h"
+#include "engine/time/SequenceRunner.h"
 
 #include <gtest/gtest.h>
 

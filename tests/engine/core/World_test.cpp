@@ -2,6 +2,7 @@
 #include "Probes.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Type.h"
 
 #include <gtest/gtest.h>
 

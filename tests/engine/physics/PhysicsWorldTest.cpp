@@ -7,6 +7,8 @@
 #include "engine/physics/CircleVolume2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereVolume.h"
+#include "engine/reflect/TypeOf.h"
+#include "engine/time/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "Probes.h"
 
 #include "engine/render/ParticleSystem.h"
+#include "engine/time/Time.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/reflect/Type.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/Material.h"

@@ -2,6 +2,7 @@
 // and helpers that build rectangles the way scene files do.
 #pragma once
 
+#include "engine/reflect/Type.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

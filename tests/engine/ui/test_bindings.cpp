@@ -1,6 +1,7 @@
 // Scene bindings of UI events: resolved when the scene loads, bad ones named, clones re-pointed.
 #include "UIFixture.h"
 
+#include "engine/reflect/Type.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"

@@ -2,6 +2,7 @@
 // (energy, rate, selection, weapons that stay in the scene).
 #include "../StageFixture.h"
 
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/arsenal/Arsenal.h"

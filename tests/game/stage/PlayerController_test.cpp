@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/Body.h"
+#include "engine/time/Time.h"
 #include "engine/ui/PointerEvent.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/stage/PlayerController.h"

@@ -4,6 +4,8 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/reflect/TypeOf.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "game/stage/FloatingScore.h"
 #include "game/stage/PlayerShip.h"
