@@ -3,7 +3,6 @@
 
 #include "engine/physics/Body2D.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/reflect/TypeOf.h"
 
 #include <fmt/format.h>
 
