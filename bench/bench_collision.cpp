@@ -60,12 +60,14 @@ void report(benchmark::State& state, const char* kind, int n, double seconds, in
   if (steps > 0) g_nsPerVolume[{kind, n}] = seconds * 1e9 / double(steps) / n;
 }
 
-void ours(benchmark::State& state) {
+// With shots that ignore shots they stay out of the grid and look up the targets' cells;
+// shots that meet shots are all placed and paired cell by cell.
+void runOurs(benchmark::State& state, const char* kind, bool shotsMeet) {
   int n = static_cast<int>(state.range(0));
   Swarm swarm(n);
   CollisionSpace space;
   LayerMatrix m;
-  m.set(kShotLayer, kShotLayer, false);
+  m.set(kShotLayer, kShotLayer, shotsMeet);
   space.setLayerMatrix(m);
   for (vec3 t : swarm.targets) {
     CollisionSpace::ProxyDesc d;
@@ -93,8 +95,11 @@ void ours(benchmark::State& state) {
     contacts += static_cast<int64_t>(space.contactCount());
     ++steps;
   }
-  report(state, "ours", n, seconds, steps, contacts);
+  report(state, kind, n, seconds, steps, contacts);
 }
+
+void ours(benchmark::State& state) { runOurs(state, "ours", false); }
+void oursShotsMeet(benchmark::State& state) { runOurs(state, "oursShotsMeet", true); }
 
 void bullet(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
@@ -154,6 +159,7 @@ void bullet(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ours)->Name("Collision/ours")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(oursShotsMeet)->Name("Collision/ours_shotsMeet")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bullet)->Name("Collision/bullet")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

@@ -465,18 +465,28 @@ void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out)
 }
 
 SceneObject* World::find(std::string_view nameOrPath) {
-  size_t slash = nameOrPath.find('/');
-  if (slash != std::string_view::npos) {
-    std::string_view head = nameOrPath.substr(0, slash);
-    for (SceneObject* r : roots_) {
-      if (r->name_ != head) continue;
-      Node* n = r->node_.find(nameOrPath.substr(slash + 1));
-      if (n && n->object().activeInHierarchy_) return &n->object();
-    }
-    return nullptr;
-  }
+  if (nameOrPath.find('/') != std::string_view::npos)
+    return walkPath(roots_, nameOrPath, PathScope::ActiveOnly);
   for (SceneObject& o : objects_)
     if (o.activeInHierarchy_ && !o.destroyed_ && o.name_ == nameOrPath) return &o;
+  return nullptr;
+}
+
+SceneObject* World::walkPath(PathStart from, std::string_view path, PathScope scope) {
+  auto found = [scope](Node* n) -> SceneObject* {
+    if (!n || n->object().destroyed_) return nullptr;
+    if (scope == PathScope::ActiveOnly && !n->object().activeInHierarchy_) return nullptr;
+    return &n->object();
+  };
+  if (from.below) return found(from.below->node_.find(path));
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  // roots may share a name: the walk goes on to the next one when a path ends nowhere
+  for (SceneObject* r : *from.roots) {
+    if (r->destroyed_ || r->name_ != head) continue;
+    if (SceneObject* o = found(r->node_.find(rest))) return o;
+  }
   return nullptr;
 }
 

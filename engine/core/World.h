@@ -28,6 +28,18 @@ class Clock;
 class Scheduler;
 class SequenceRunner;
 
+/// Where a path of names starts: at one of a list of roots (the first name picks one), or
+/// below one object (the first name picks a child of it; "." is the object itself).
+struct PathStart {
+  PathStart(const std::vector<SceneObject*>& roots) : roots(&roots) {}
+  PathStart(SceneObject& below) : below(&below) {}
+  const std::vector<SceneObject*>* roots = nullptr;
+  SceneObject* below = nullptr;
+};
+
+/// Whether a path may name an inactive object; destroyed ones are never found.
+enum class PathScope { ActiveOnly, IncludeInactive };
+
 class World {
  public:
   World();
@@ -64,7 +76,11 @@ class World {
   /// Active objects only; nullptr when none.
   SceneObject* findWithTag(std::string_view tag);
   void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out);
+  /// A path ("Stage/Player") from the roots, else the first object of that name anywhere.
   SceneObject* find(std::string_view nameOrPath);
+  /// The one walk along a path of names, for every caller that resolves one: each name after
+  /// the first picks the first live child of that name ("." and empty names stay put).
+  static SceneObject* walkPath(PathStart from, std::string_view path, PathScope scope);
   /// Every object that is not destroyed and not a prototype, roots in creation order, depth first.
   void forEachObject(const std::function<void(SceneObject&)>& f);
   const std::vector<SceneObject*>& roots() const { return roots_; }

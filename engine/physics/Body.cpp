@@ -9,73 +9,40 @@
 
 namespace engine {
 
-void Body::describe(Describe<Body>& d) {
-  d.field("mass", &Body::mass)
-      .field("useGravity", &Body::useGravity)
-      .field("isKinematic", &Body::isKinematic)
-      .field("freezeRotation", &Body::freezeRotation)
-      .field("drag", &Body::drag)
-      .field("angularDrag", &Body::angularDrag)
-      .field("velocity", &Body::velocity)
-      .field("angularVelocity", &Body::angularVelocity);
-}
-
-void Body::addForce(vec3 force) {
+template <class V>
+void BodyOf<V>::addForce(V force) {
   if (!isKinematic) force_ += force;
 }
 
-void Body::addImpulse(vec3 impulse) {
+template <class V>
+void BodyOf<V>::addImpulse(V impulse) {
   // a zero or negative mass would turn an impulse into infinities
   if (!isKinematic && mass > 0) velocity += impulse / mass;
 }
 
-std::string Body::contentError() const {
+template <class V>
+std::string BodyOf<V>::contentError() const {
   if (!(mass > 0)) return fmt::format("mass: expected more than 0, got {}", mass);
   if (!(drag >= 0) || !(angularDrag >= 0)) return "drag: expected 0 or more";
   return {};
 }
 
-void Body::onEnable() {
-  PhysicsWorld& p = world().system<PhysicsWorld>();
+template <class V>
+void BodyOf<V>::onEnable() {
+  PhysicsWorld& p = world().template system<PhysicsWorld>();
   p.add(*this);
 }
 
-void Body::onDisable() {
-  if (PhysicsWorld* p = world().findSystem<PhysicsWorld>()) p->remove(*this);
+template <class V>
+void BodyOf<V>::onDisable() {
+  if (PhysicsWorld* p = world().template findSystem<PhysicsWorld>()) p->remove(*this);
 }
 
-void Body2D::describe(Describe<Body2D>& d) {
-  d.field("mass", &Body2D::mass)
-      .field("useGravity", &Body2D::useGravity)
-      .field("isKinematic", &Body2D::isKinematic)
-      .field("freezeRotation", &Body2D::freezeRotation)
-      .field("drag", &Body2D::drag)
-      .field("angularDrag", &Body2D::angularDrag)
-      .field("velocity", &Body2D::velocity)
-      .field("angularVelocity", &Body2D::angularVelocity);
-}
+template class BodyOf<vec3>;
+template class BodyOf<vec2>;
 
-void Body2D::addForce(vec2 force) {
-  if (!isKinematic) force_ += force;
-}
+void Body::describe(Describe<Body>& d) { describeFields(d); }
 
-void Body2D::addImpulse(vec2 impulse) {
-  if (!isKinematic && mass > 0) velocity += impulse / mass;
-}
-
-std::string Body2D::contentError() const {
-  if (!(mass > 0)) return fmt::format("mass: expected more than 0, got {}", mass);
-  if (!(drag >= 0) || !(angularDrag >= 0)) return "drag: expected 0 or more";
-  return {};
-}
-
-void Body2D::onEnable() {
-  PhysicsWorld& p = world().system<PhysicsWorld>();
-  p.add(*this);
-}
-
-void Body2D::onDisable() {
-  if (PhysicsWorld* p = world().findSystem<PhysicsWorld>()) p->remove(*this);
-}
+void Body2D::describe(Describe<Body2D>& d) { describeFields(d); }
 
 }  // namespace engine

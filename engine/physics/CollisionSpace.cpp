@@ -38,6 +38,12 @@ bool finite(float f) {
 }
 bool finite(vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
+// the one box test of the broadphase: touching boxes overlap
+inline bool boxesOverlap(vec3 amin, vec3 amax, vec3 bmin, vec3 bmax) {
+  return !(amin.x > bmax.x || bmin.x > amax.x || amin.y > bmax.y || bmin.y > amax.y ||
+           amin.z > bmax.z || bmin.z > amax.z);
+}
+
 // the float's exponent: sizes of one class are within a factor of two of each other
 uint32_t sizeClass(float f) {
   uint32_t bits;
@@ -266,10 +272,39 @@ void CollisionSpace::consider(uint32_t i, uint32_t j) {
     pushRecs_.push_back({key, {idOf(j), idOf(i), -p.normal, p.depth, both}});
 }
 
+// What one grid build carries from phase to phase.
+struct CollisionSpace::GridBuild {
+  explicit GridBuild(bool pairs) : findPairs(pairs) {}
+  bool findPairs;
+  float reach = 0;       // the farthest a finite volume reaches from the origin along an axis
+  uint64_t probing = 0;  // classes kept out of the grid
+  uint64_t edges[64];    // which classes each class interacts with
+  // the largest probe of each size class (by float exponent), to grow the placed volumes by
+  // once the cell is known
+  vec3 growOf[256];
+  vec3 grow{0};
+  uint32_t regular = 0;  // size class of the cell: smaller probes look up one cell
+  int32_t clo[3] = {kCellMax, kCellMax, kCellMax}, chi[3] = {0, 0, 0};  // cells in use
+  size_t count = 0;      // entries: cells of placed volumes
+  uint32_t slots = 1;
+};
+
 void CollisionSpace::buildGrid(bool findPairs) {
+  GridBuild g(findPairs);
+  resetGrid(findPairs);
+  if (!sortVolumes(g)) return;
+  chooseCell(g);
+  placeVolumes(g);
+  chooseLayout(g);
+  scatterEntries(g);
+  if (findPairs) pairPlaced(g);
+  lookUpProbes(g);
+  if (findPairs) pairHuge();
+}
+
+void CollisionSpace::resetGrid(bool findPairs) {
   compact();
-  const uint32_t n = static_cast<uint32_t>(shapes_.size());
-  gridCount_ = n;
+  gridCount_ = static_cast<uint32_t>(shapes_.size());
   huge_.clear();
   hosted_.clear();
   probes_.clear();
@@ -282,7 +317,13 @@ void CollisionSpace::buildGrid(bool findPairs) {
   gridAll_ = true;
   dense_ = false;
   entries_.clear();
+}
 
+// Splits the volumes into those placed in the grid (hosted) and those that look up cells
+// (probes), counts the classes for the next step and samples the sizes; false when no
+// volume is finite.
+bool CollisionSpace::sortVolumes(GridBuild& g) {
+  const uint32_t n = gridCount_;
   // raw pointers: through the members every store would force the vectors to be re-read
   uint8_t* flags = flags_.data();
   const uint8_t* layers = layer_.data();
@@ -291,13 +332,11 @@ void CollisionSpace::buildGrid(bool findPairs) {
 
   // which kinds stay out of the grid is chosen from the last step's census: any choice is
   // correct, the census only makes it a good one
-  uint64_t edges[64];
-  const uint64_t probing = findPairs ? probeClasses(classCount_.data(), edges) : 0;
+  const uint64_t probing = g.findPairs ? probeClasses(classCount_.data(), g.edges) : 0;
+  g.probing = probing;
   classCount_.fill(0);
-  // the largest probe of each size class (by float exponent), to grow the placed volumes by
-  // once the cell is known
-  vec3 growOf[256];
-  std::fill(std::begin(growOf), std::end(growOf), vec3(0));
+  vec3* growOf = g.growOf;
+  std::fill(std::begin(g.growOf), std::end(g.growOf), vec3(0));
   sizes_.clear();
   const uint32_t stride = std::max<uint32_t>(1, n / 255);
   uint32_t countdown = 0, growClass = 0;
@@ -336,25 +375,36 @@ void CollisionSpace::buildGrid(bool findPairs) {
     }
   }
   growOf[growClass] = glm::max(growOf[growClass], growNow);
-  if (sizes_.empty()) return;
+  if (sizes_.empty()) return false;
   gridAll_ = probes_.empty();
+  g.reach = std::max(reach3.x, std::max(reach3.y, reach3.z));
+  return true;
+}
+
+void CollisionSpace::chooseCell(GridBuild& g) {
   std::nth_element(sizes_.begin(), sizes_.begin() + sizes_.size() / 2, sizes_.end());
-  float reach = std::max(reach3.x, std::max(reach3.y, reach3.z));
   float cell = sizes_[sizes_.size() / 2] * cellScale;
   // keep every cell coordinate within the 21 bits a key holds for it
-  cell = std::max({cell, 1e-4f, reach / float(kCellOffset - 2)});
+  cell = std::max({cell, 1e-4f, g.reach / float(kCellOffset - 2)});
   invCell_ = 1.f / cell;
 
   // Volumes kept out of the grid look up only the cell of their lowest corner. For that, each
   // placed volume also covers the cells that a probe's corner can be in while it touches it:
   // its box grown downwards by the largest probe. Probes bigger than half a cell or so would
   // grow every placed volume too much; they look up every cell they cover instead.
-  const uint32_t regular = sizeClass(cell);
+  g.regular = sizeClass(cell);
   vec3 grow(0);
-  for (uint32_t k = 0; k < regular; ++k) grow = glm::max(grow, growOf[k]);
-  grow *= 1.001f;  // rounding in mins - grow must never leave a touching probe's cell out
+  for (uint32_t k = 0; k < g.regular; ++k) grow = glm::max(grow, g.growOf[k]);
+  g.grow = grow * 1.001f;  // rounding in mins - grow must never leave a touching probe's cell out
+}
 
-  ranges_.resize(n);
+// The cell range of each placed volume; those that would cover too many cells are huge.
+void CollisionSpace::placeVolumes(GridBuild& g) {
+  uint8_t* flags = flags_.data();
+  const vec3* mins = min_.data();
+  const vec3* maxs = max_.data();
+  const vec3 grow = g.grow;
+  ranges_.resize(gridCount_);
   Range* ranges = ranges_.data();
   vec3 lo(INFINITY), hi(-INFINITY);
   int32_t clo[3] = {kCellMax, kCellMax, kCellMax}, chi[3] = {0, 0, 0};
@@ -375,11 +425,18 @@ void CollisionSpace::buildGrid(bool findPairs) {
     for (int k = 0; k < 3; ++k) clo[k] = std::min(clo[k], r.lo[k]), chi[k] = std::max(chi[k], r.hi[k]);
     count += size_t(cells);
   }
+  for (int k = 0; k < 3; ++k) g.clo[k] = clo[k], g.chi[k] = chi[k];
+  g.count = count;
   gridMin_ = lo;
   gridMax_ = hi;
   gridCells_ = count > 0;
   lastEntries_ = count;
+}
 
+void CollisionSpace::chooseLayout(GridBuild& g) {
+  const int32_t* clo = g.clo;
+  const int32_t* chi = g.chi;
+  const size_t count = g.count;
   uint32_t slots = 1;
   if (gridCells_) {
     int64_t box = int64_t(chi[0] - clo[0] + 1) * (chi[1] - clo[1] + 1) * (chi[2] - clo[2] + 1);
@@ -398,6 +455,15 @@ void CollisionSpace::buildGrid(bool findPairs) {
       for (int k = 0; k < 3; ++k) cellLo_[k] = 0, cellHi_[k] = kCellMax;
     }
   }
+  g.slots = slots;
+}
+
+// Counting sort of the placed volumes' cells into their slots.
+void CollisionSpace::scatterEntries(GridBuild& g) {
+  const uint8_t* flags = flags_.data();
+  const uint8_t* layers = layer_.data();
+  const uint32_t slots = g.slots;
+  const Range* ranges = ranges_.data();
   bucketStart_.assign(size_t(slots) + 1, 0);
   uint32_t* start = bucketStart_.data();
   for (uint32_t i : hosted_) {
@@ -416,7 +482,7 @@ void CollisionSpace::buildGrid(bool findPairs) {
       }
   }
   for (uint32_t b = 0; b < slots; ++b) start[b + 1] += start[b];
-  entries_.resize(count);
+  entries_.resize(g.count);
   Entry* out = entries_.data();
   for (uint32_t i : hosted_) {
     const uint8_t f = flags[i], l = layers[i];
@@ -440,57 +506,68 @@ void CollisionSpace::buildGrid(bool findPairs) {
   // the scatter left each slot's start at the next one's; shift back
   for (uint32_t b = slots; b > 0; --b) start[b] = start[b - 1];
   start[0] = 0;
+}
 
+// Pairs of placed volumes, each taken in the one cell where both begin.
+void CollisionSpace::pairPlaced(const GridBuild& g) {
   // placed kinds that never meet one another (targets among shots) need no pass over cells
-  bool placedMeet = !findPairs || probing == 0;
+  const uint64_t probing = g.probing;
+  bool placedMeet = probing == 0;
   if (!placedMeet) {
     uint64_t placed = 0;
     for (int c = 0; c < 64; ++c)
       if (classCount_[c] && !((probing >> c) & 1)) placed |= 1ull << c;
     for (int c = 0; c < 64; ++c)
-      if (((placed >> c) & 1) && (edges[c] & placed)) placedMeet = true;
+      if (((placed >> c) & 1) && (g.edges[c] & placed)) placedMeet = true;
   }
+  if (!gridCells_ || !placedMeet) return;
+  const vec3* mins = min_.data();
+  const vec3* maxs = max_.data();
+  const uint32_t* start = bucketStart_.data();
   const Entry* en = entries_.data();
-  if (findPairs && gridCells_ && placedMeet) {
-    for (uint32_t b = 0; b < slots; ++b) {
-      uint32_t s = start[b], e = start[b + 1];
-      for (uint32_t x = s; x + 1 < e; ++x) {
-        const Entry& p = en[x];
-        uint32_t meets = matrix_.mask(p.layer);
-        const vec3 pmin = mins[p.index], pmax = maxs[p.index];
-        for (uint32_t y = x + 1; y < e; ++y) {
-          const Entry& q = en[y];
-          if (q.key != p.key) continue;
-          // two solids that no dynamic body carries never matter to anyone
-          if (!((p.flags | q.flags) & (kTrigger | kDynamic))) continue;
-          if (!((meets >> q.layer) & 1u)) continue;
-          // a pair sharing several cells is taken only in the first: on each axis, the cell
-          // where one of the two begins
-          if ((p.lowest | q.lowest) != 7) continue;
-          const vec3 qmin = mins[q.index], qmax = maxs[q.index];
-          if (pmin.x > qmax.x || qmin.x > pmax.x || pmin.y > qmax.y || qmin.y > pmax.y ||
-              pmin.z > qmax.z || qmin.z > pmax.z)
-            continue;
-          consider(p.index, q.index);
-        }
+  for (uint32_t b = 0; b < g.slots; ++b) {
+    uint32_t s = start[b], e = start[b + 1];
+    for (uint32_t x = s; x + 1 < e; ++x) {
+      const Entry& p = en[x];
+      uint32_t meets = matrix_.mask(p.layer);
+      const vec3 pmin = mins[p.index], pmax = maxs[p.index];
+      for (uint32_t y = x + 1; y < e; ++y) {
+        const Entry& q = en[y];
+        if (q.key != p.key) continue;
+        // two solids that no dynamic body carries never matter to anyone
+        if (!((p.flags | q.flags) & (kTrigger | kDynamic))) continue;
+        if (!((meets >> q.layer) & 1u)) continue;
+        // a pair sharing several cells is taken only in the first: on each axis, the cell
+        // where one of the two begins
+        if ((p.lowest | q.lowest) != 7) continue;
+        if (!boxesOverlap(pmin, pmax, mins[q.index], maxs[q.index])) continue;
+        consider(p.index, q.index);
       }
     }
   }
+}
 
+// Volumes kept out of the grid look up the cells they cover: small ones the cell of their
+// lowest corner, larger ones every cell, taking a pair in the first cell both cover.
+void CollisionSpace::lookUpProbes(const GridBuild& g) {
+  uint8_t* flags = flags_.data();
+  const vec3* mins = min_.data();
+  const vec3* maxs = max_.data();
   const uint32_t* meetsOf = meets_.data();
+  const uint32_t* start = bucketStart_.data();
+  const Entry* en = entries_.data();
+  const int32_t* clo = g.clo;
+  const int32_t* chi = g.chi;
   auto candidate = [&](uint32_t i, const Entry& q, vec3 pmin, vec3 pmax) {
     if (!((meetsOf[i] >> q.layer) & 1u)) return;
     if (!((flags[i] | q.flags) & (kTrigger | kDynamic))) return;
-    const vec3 qmin = mins[q.index], qmax = maxs[q.index];
-    if (pmin.x > qmax.x || qmin.x > pmax.x || pmin.y > qmax.y || qmin.y > pmax.y ||
-        pmin.z > qmax.z || qmin.z > pmax.z)
-      return;
+    if (!boxesOverlap(pmin, pmax, mins[q.index], maxs[q.index])) return;
     consider(i, q.index);
   };
   for (uint32_t i : probes_) {
     const vec3 pmin = mins[i], pmax = maxs[i];
     const vec3 e = pmax - pmin;
-    if (sizeClass(std::max(e.x, std::max(e.y, e.z))) < regular) {
+    if (sizeClass(std::max(e.x, std::max(e.y, e.z))) < g.regular) {
       if (!gridCells_) continue;
       int32_t c[3];
       cellCoords(pmin, c);
@@ -529,15 +606,17 @@ void CollisionSpace::buildGrid(bool findPairs) {
             if (en[k].key == key && (lowest | en[k].lowest) == 7) candidate(i, en[k], pmin, pmax);
         }
   }
+}
 
-  if (!findPairs) return;
+// Huge volumes (floors, walls) against every other, one by one.
+void CollisionSpace::pairHuge() {
+  const uint32_t n = gridCount_;
   for (size_t k = 0; k < huge_.size(); ++k) {
     uint32_t h = huge_[k];
-    Aabb hb{min_[h], max_[h]};
     for (uint32_t i = 0; i < n; ++i) {
       if (i == h || (flags_[i] & kLost)) continue;
       if ((flags_[i] & kHuge) && i < h) continue;  // that pair was taken from i's side
-      if (!hb.overlaps({min_[i], max_[i]})) continue;
+      if (!boxesOverlap(min_[h], max_[h], min_[i], max_[i])) continue;
       consider(h, i);
     }
   }

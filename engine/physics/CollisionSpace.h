@@ -139,7 +139,18 @@ class CollisionSpace {
   uint32_t dense(ProxyId id) const;
   ProxyId idOf(uint32_t denseIndex) const;
   void compact();
+  // one grid build, phase by phase
+  struct GridBuild;
   void buildGrid(bool findPairs);
+  void resetGrid(bool findPairs);
+  bool sortVolumes(GridBuild& g);
+  void chooseCell(GridBuild& g);
+  void placeVolumes(GridBuild& g);
+  void chooseLayout(GridBuild& g);
+  void scatterEntries(GridBuild& g);
+  void pairPlaced(const GridBuild& g);
+  void lookUpProbes(const GridBuild& g);
+  void pairHuge();
   void ensureGrid();
   uint64_t cellKey(vec3 p) const;
   void cellCoords(vec3 p, int32_t c[3]) const;

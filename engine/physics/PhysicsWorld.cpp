@@ -5,7 +5,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Volume.h"
-#include "engine/scene/Scene.h"
+#include "engine/scene/ContentPaths.h"
 #include "engine/time/Clock.h"
 
 #include <cmath>
@@ -107,72 +107,68 @@ void PhysicsWorld::remove(Volume& v) {
   v.proxy_ = kNoProxy;
 }
 
-void PhysicsWorld::add(Body& b) {
+template <class V>
+void PhysicsWorld::addBody(std::vector<BodyOf<V>*>& list, BodyOf<V>& b) {
   if (b.listed_) return;
-  b.slot_ = static_cast<uint32_t>(bodies_.size());
+  b.slot_ = static_cast<uint32_t>(list.size());
   b.listed_ = true;
-  bodies_.push_back(&b);
+  list.push_back(&b);
   bodiesChanged_ = true;
 }
 
-void PhysicsWorld::remove(Body& b) {
+template <class V>
+void PhysicsWorld::removeBody(std::vector<BodyOf<V>*>& list, BodyOf<V>& b) {
   if (!b.listed_) return;
-  bodies_[b.slot_] = bodies_.back();
-  bodies_[b.slot_]->slot_ = b.slot_;
-  bodies_.pop_back();
+  list[b.slot_] = list.back();
+  list[b.slot_]->slot_ = b.slot_;
+  list.pop_back();
   b.listed_ = false;
   bodiesChanged_ = true;
 }
 
-void PhysicsWorld::add(Body2D& b) {
-  if (b.listed_) return;
-  b.slot_ = static_cast<uint32_t>(bodies2D_.size());
-  b.listed_ = true;
-  bodies2D_.push_back(&b);
-  bodiesChanged_ = true;
+void PhysicsWorld::add(BodyOf<vec3>& b) { addBody(bodies_, b); }
+void PhysicsWorld::remove(BodyOf<vec3>& b) { removeBody(bodies_, b); }
+void PhysicsWorld::add(BodyOf<vec2>& b) { addBody(bodies2D_, b); }
+void PhysicsWorld::remove(BodyOf<vec2>& b) { removeBody(bodies2D_, b); }
+
+namespace {
+
+// where a body's own vectors sit in the world: the plane's are its x and y
+vec3 inSpace(vec3 v) { return v; }
+vec3 inSpace(vec2 v) { return vec3(v, 0); }
+
+void turn(Node& n, vec3 angularVelocity, float dt) {
+  float w = glm::length(angularVelocity);
+  if (w > 0 && std::isfinite(w))
+    n.setRotation(glm::normalize(glm::angleAxis(w * dt, angularVelocity / w) * n.rotation()));
 }
 
-void PhysicsWorld::remove(Body2D& b) {
-  if (!b.listed_) return;
-  bodies2D_[b.slot_] = bodies2D_.back();
-  bodies2D_[b.slot_]->slot_ = b.slot_;
-  bodies2D_.pop_back();
-  b.listed_ = false;
-  bodiesChanged_ = true;
+void turn(Node& n, float degreesPerSecond, float dt) {
+  if (degreesPerSecond != 0 && std::isfinite(degreesPerSecond))
+    n.setRotation(glm::angleAxis(glm::radians(degreesPerSecond * dt), vec3(0, 0, 1)) * n.rotation());
+}
+
+}  // namespace
+
+template <class V>
+void PhysicsWorld::integrate(BodyOf<V>& b, V g, float dt) {
+  if (!b.isKinematic) {
+    float inv = b.mass > 0 ? 1.f / b.mass : 0.f;
+    b.velocity += ((b.useGravity ? g : V(0)) + b.force_ * inv) * dt;
+    if (b.drag > 0) b.velocity *= 1.f / (1.f + b.drag * dt);
+    if (b.angularDrag > 0) b.angularVelocity *= 1.f / (1.f + b.angularDrag * dt);
+  }
+  b.force_ = V(0);
+  Node& n = b.node();
+  if (b.velocity != V(0)) n.setPosition(n.position() + inSpace(b.velocity * dt));
+  if (!b.freezeRotation) turn(n, b.angularVelocity, dt);
 }
 
 void PhysicsWorld::integrate(float dt) {
   vec3 g = matrix_.gravity;
-  for (Body* b : bodies_) {
-    if (!b->isKinematic) {
-      float inv = b->mass > 0 ? 1.f / b->mass : 0.f;
-      b->velocity += ((b->useGravity ? g : vec3(0)) + b->force_ * inv) * dt;
-      if (b->drag > 0) b->velocity *= 1.f / (1.f + b->drag * dt);
-      if (b->angularDrag > 0) b->angularVelocity *= 1.f / (1.f + b->angularDrag * dt);
-    }
-    b->force_ = vec3(0);
-    Node& n = b->node();
-    if (b->velocity != vec3(0)) n.setPosition(n.position() + b->velocity * dt);
-    if (!b->freezeRotation) {
-      float w = glm::length(b->angularVelocity);
-      if (w > 0 && std::isfinite(w))
-        n.setRotation(glm::normalize(glm::angleAxis(w * dt, b->angularVelocity / w) * n.rotation()));
-    }
-  }
+  for (BodyOf<vec3>* b : bodies_) integrate(*b, g, dt);
   vec2 g2(g.x, g.y);
-  for (Body2D* b : bodies2D_) {
-    if (!b->isKinematic) {
-      float inv = b->mass > 0 ? 1.f / b->mass : 0.f;
-      b->velocity += ((b->useGravity ? g2 : vec2(0)) + b->force_ * inv) * dt;
-      if (b->drag > 0) b->velocity *= 1.f / (1.f + b->drag * dt);
-      if (b->angularDrag > 0) b->angularVelocity *= 1.f / (1.f + b->angularDrag * dt);
-    }
-    b->force_ = vec2(0);
-    Node& n = b->node();
-    if (b->velocity != vec2(0)) n.setPosition(n.position() + vec3(b->velocity * dt, 0));
-    if (!b->freezeRotation && b->angularVelocity != 0 && std::isfinite(b->angularVelocity))
-      n.setRotation(glm::angleAxis(glm::radians(b->angularVelocity * dt), vec3(0, 0, 1)) * n.rotation());
-  }
+  for (BodyOf<vec2>* b : bodies2D_) integrate(*b, g2, dt);
 }
 
 void PhysicsWorld::gather() {
@@ -234,19 +230,19 @@ void PhysicsWorld::pushOut() {
     if (!(len > 0) || !std::isfinite(len)) continue;
     vec3 n = c.move / len;
     if (c.planar) {
-      Body2D* b = Ref<Body2D>::fromHandle(c.body).get();
-      if (!b) continue;
-      b->node().setPosition(b->node().position() + vec3(c.move.x, c.move.y, 0));
-      float vn = glm::dot(b->velocity, vec2(n));
-      if (vn < 0) b->velocity -= vec2(n) * vn;
+      if (Body2D* b = Ref<Body2D>::fromHandle(c.body).get()) applyPush<vec2>(*b, c.move, n);
     } else {
-      Body* b = Ref<Body>::fromHandle(c.body).get();
-      if (!b) continue;
-      b->node().setPosition(b->node().position() + c.move);
-      float vn = glm::dot(b->velocity, n);
-      if (vn < 0) b->velocity -= n * vn;  // the wall takes the speed that drove into it
+      if (Body* b = Ref<Body>::fromHandle(c.body).get()) applyPush<vec3>(*b, c.move, n);
     }
   }
+}
+
+template <class V>
+void PhysicsWorld::applyPush(BodyOf<V>& b, vec3 move, vec3 normal) {
+  b.node().setPosition(b.node().position() + inSpace(V(move)));
+  V n(normal);
+  float vn = glm::dot(b.velocity, n);
+  if (vn < 0) b.velocity -= n * vn;  // the wall takes the speed that drove into it
 }
 
 void PhysicsWorld::collectEvents(const CollisionSpace& space, bool planar) {

@@ -23,8 +23,8 @@
 namespace engine {
 
 class Volume;
-class Body;
-class Body2D;
+template <class V>
+class BodyOf;
 
 struct RayHit {
   float distance = 0;
@@ -72,8 +72,8 @@ class PhysicsWorld : public System {
 
  private:
   friend class Volume;
-  friend class Body;
-  friend class Body2D;
+  template <class V>
+  friend class BodyOf;
   struct Record {
     Volume* volume;
     physics::ProxyId proxy;
@@ -86,10 +86,18 @@ class PhysicsWorld : public System {
 
   void add(Volume& v);
   void remove(Volume& v);
-  void add(Body& b);
-  void remove(Body& b);
-  void add(Body2D& b);
-  void remove(Body2D& b);
+  void add(BodyOf<vec3>& b);
+  void remove(BodyOf<vec3>& b);
+  void add(BodyOf<vec2>& b);
+  void remove(BodyOf<vec2>& b);
+  template <class V>
+  void addBody(std::vector<BodyOf<V>*>& list, BodyOf<V>& b);
+  template <class V>
+  void removeBody(std::vector<BodyOf<V>*>& list, BodyOf<V>& b);
+  template <class V>
+  static void integrate(BodyOf<V>& b, V gravity, float dt);
+  template <class V>
+  static void applyPush(BodyOf<V>& b, vec3 move, vec3 normal);
   uint32_t resolveBody(Volume& v);
   void gather();
   void integrate(float dt);
@@ -104,8 +112,8 @@ class PhysicsWorld : public System {
   physics::LayerMatrix matrix_;
   physics::CollisionSpace space_, space2D_;
   std::vector<Record> volumes_, volumes2D_;
-  std::vector<Body*> bodies_;
-  std::vector<Body2D*> bodies2D_;
+  std::vector<BodyOf<vec3>*> bodies_;
+  std::vector<BodyOf<vec2>*> bodies2D_;
   std::vector<Event> events_;
   std::vector<physics::ProxyId> found_;
   struct Correction {

@@ -120,6 +120,55 @@ TEST_F(SceneTest, ObjectLevelErrors) {
   }
 }
 
+TEST_F(SceneTest, EveryPathResolverWalksTheSameWay) {
+  SceneObject& stage = world.create("Stage");
+  SceneObject& player = world.create("Player", &stage.node());
+  SceneObject& hidden = world.create("Hidden", &stage.node());
+  SceneObject& deep = world.create("Deep", &hidden.node());
+  hidden.setActive(false);
+  SceneObject& again = world.create("Stage");  // roots may share a name
+  SceneObject& extra = world.create("Extra", &again.node());
+  world.destroyNow(world.create("Gone"));
+  WorldContext values(world, "test");
+  struct Case {
+    const char* path;
+    SceneObject* active;  // World::find
+    SceneObject* any;     // findByPath and a value read into the world
+  };
+  const Case cases[] = {
+      {"Stage/Player", &player, &player},     {"Stage/Hidden", nullptr, &hidden},
+      {"Stage/Hidden/Deep", nullptr, &deep},  {"Stage/Extra", &extra, &extra},
+      {"Stage/./Player", &player, &player},   {"Stage/Nobody", nullptr, nullptr},
+      {"Gone/Player", nullptr, nullptr},      {"Stage", &stage, &stage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(world.find(c.path), c.active);
+    EXPECT_EQ(findByPath(world, c.path), c.any);
+    EXPECT_EQ(values.resolveObject(c.path), c.any);
+  }
+}
+
+TEST_F(SceneTest, AFileNamesItsOwnObjectsFirstAndATemplateItsRootAsDot) {
+  SceneObject& canvas = world.create("Canvas");
+  world.create("Label", &canvas.node());
+  world.makePersistent(canvas);
+  auto roots = buildObjects(world, Json::parse(R"({ "objects": [
+    { "name": "Holder", "components": [ { "type": "Everything", "target": "Canvas/Label" } ] },
+    { "name": "Canvas", "active": false, "children": [ { "name": "Label" } ] } ] })"),
+                            "own.json");
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots[0]->getComponent<Everything>()->target.get(), &roots[1]->node().child(0)->object());
+
+  write("templates/Loop.json", R"({"objects": [{"name": "Loop",
+      "components": [{"type": "Recorder", "other": "."}]}]})");
+  SceneObject* proto = world.system<Templates>().find("Loop");
+  ASSERT_NE(proto, nullptr);
+  EXPECT_EQ(proto->getComponent<Recorder>()->other.get(), proto);
+  SceneObject& copy = world.clone(*proto);
+  EXPECT_EQ(copy.getComponent<Recorder>()->other.get(), &copy);
+}
+
 TEST_F(SceneTest, SyntaxErrorNamesTheLine) {
   write("scenes/Broken.json", "{\n  \"objects\": [\n    { \"name\": \"A\", }\n  ]\n}\n");
   try {

@@ -210,6 +210,43 @@ TEST_F(Physics, DynamicBodyIsPushedOutOfWallsAndLosesThatSpeed) {
   EXPECT_GT(ship.node().position().y, 1.5f);
 }
 
+TEST_F(Physics, A2DBodyIsPushedOutInItsPlaneOnly) {
+  SceneObject& post = object("Post", {3, 0, -1}, nullptr, false);
+  post.addComponent<CircleVolume2D>().radius = 1;
+  SceneObject& ship = object("Ship", {0, 0, 4}, nullptr, false);
+  ship.addComponent<CircleVolume2D>().radius = 0.5f;
+  auto& body = ship.addComponent<Body2D>();
+  body.useGravity = false;
+  for (int i = 0; i < 50; ++i) {
+    body.velocity = vec2(10, 0);
+    steps();
+    EXPECT_LE(ship.node().position().x, 1.5f + 1e-3f) << "step " << i;
+  }
+  EXPECT_NEAR(ship.node().position().x, 1.5f, 1e-3f);
+  EXPECT_NEAR(ship.node().position().y, 0, 1e-6f);
+  EXPECT_EQ(ship.node().position().z, 4) << "the plane's push leaves z alone";
+  EXPECT_NEAR(body.velocity.x, 0, 1e-4f);
+}
+
+TEST(BodyFields, BothKindsReadTheSameFieldsInTheirOwnVectors) {
+  registerPhysicsTypes();
+  const std::pair<const char*, ValueKind> kinds[] = {{"Body", ValueKind::Vec3}, {"Body2D", ValueKind::Vec2}};
+  for (auto [type, vector] : kinds) {
+    SCOPED_TRACE(type);
+    const TypeInfo* t = types::find(type);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->makePool) << "a concrete component";
+    for (const char* f : {"mass", "useGravity", "isKinematic", "freezeRotation", "drag", "angularDrag"})
+      EXPECT_NE(t->findField(f), nullptr) << f;
+    ASSERT_NE(t->findField("velocity"), nullptr);
+    EXPECT_EQ(t->findField("velocity")->codec->kind, vector);
+    ASSERT_NE(t->findField("angularVelocity"), nullptr);
+    // in the plane a turn is degrees about z
+    EXPECT_EQ(t->findField("angularVelocity")->codec->kind,
+              vector == ValueKind::Vec3 ? ValueKind::Vec3 : ValueKind::Float);
+  }
+}
+
 TEST_F(Physics, BodiesMoveByVelocityGravityForcesAndImpulses) {
   SceneObject& rock = object("Rock", {0, 10, 0}, nullptr, false);
   auto& falling = rock.addComponent<Body>();

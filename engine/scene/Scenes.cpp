@@ -1,0 +1,139 @@
+// Scene loading and the build list: a scene named by the build list, by its file in
+// content/scenes or by a path, loaded now, at the end of the frame or over the next frames.
+#include "engine/scene/Scenes.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/ContentPaths.h"
+#include "engine/scene/SceneBuilder.h"
+
+#include <filesystem>
+
+namespace engine {
+
+const std::vector<std::string>& Scenes::buildList() {
+  if (!buildRead_) {
+    buildRead_ = true;
+    std::string path = content::root() + "/build.json";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+      Json doc = readJsonFile(path);
+      if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw ContentError(path + ": /scenes: expected an array of scene names");
+      for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+        const Json& s = doc["scenes"][i];
+        if (!s.is_string())
+          throw ContentError(path + ": /scenes/" + std::to_string(i) + ": expected a scene name, got " + s.dump());
+        build_.push_back(s.get<std::string>());
+      }
+    }
+  }
+  return build_;
+}
+
+int Scenes::buildIndexOf(std::string_view name) {
+  auto& b = buildList();
+  for (size_t i = 0; i < b.size(); ++i)
+    if (b[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::string Scenes::resolvePath(std::string_view nameOrPath, std::string* name) {
+  std::error_code ec;
+  std::string s(nameOrPath);
+  if (s.size() > 5 && s.substr(s.size() - 5) == ".json") {
+    *name = std::filesystem::path(s).stem().string();
+    return s;
+  }
+  if (s.empty() || s.find('/') != std::string::npos || s.find("..") != std::string::npos)
+    throw ContentError("\"" + s + "\" is neither a scene name nor a path to a .json scene file");
+  *name = s;
+  std::string path = content::scenePath(s);
+  if (!std::filesystem::is_regular_file(path, ec))
+    throw ContentError("no scene named \"" + s + "\" (looked for " + path + ")");
+  return path;
+}
+
+void Scenes::activate(const Json& doc, const std::string& path, const std::string& name) {
+  World& w = world();
+  w.unloadScene();
+  active_ = name;
+  buildObjects(w, doc, path);
+}
+
+void Scenes::loadNow(std::string_view nameOrPath) {
+  std::string name;
+  std::string path = resolvePath(nameOrPath, &name);
+  Json doc = readJsonFile(path);
+  activate(doc, path, name);
+}
+
+void Scenes::load(std::string_view nameOrPath) {
+  std::string target(nameOrPath);
+  world().atEndOfFrame([this, target] {
+    try {
+      std::string name;
+      std::string path = resolvePath(target, &name);
+      Json doc = readJsonFile(path);  // read first, so a missing file keeps the old scene
+      activate(doc, path, name);
+    } catch (const ContentError& e) {
+      log::error("cannot load scene: {}", e.what());
+    }
+  });
+}
+
+void Scenes::load(int buildIndex) {
+  auto& b = buildList();
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(b.size())) {
+    log::error("no scene at build index {} (the build list has {})", buildIndex, b.size());
+    return;
+  }
+  load(b[static_cast<size_t>(buildIndex)]);
+}
+
+std::shared_ptr<AsyncLoad> Scenes::loadAsync(std::string_view nameOrPath) {
+  auto l = std::make_shared<AsyncLoad>();
+  l->scene = std::string(nameOrPath);
+  Pending p;
+  p.load = l;
+  pending_.push_back(std::move(p));
+  return l;
+}
+
+void Scenes::onPhase(Phase phase) {
+  if (phase != Phase::EndOfFrame || pending_.empty()) return;
+  for (size_t i = 0; i < pending_.size();) {
+    Pending& p = pending_[i];
+    if (p.stage == 0) {
+      try {
+        p.path = resolvePath(p.load->scene, &p.name);
+        p.doc = readJsonFile(p.path);
+      } catch (const ContentError& e) {
+        log::error("cannot load scene: {}", e.what());
+        p.load->isDone = true;
+        pending_.erase(pending_.begin() + static_cast<long>(i));
+        continue;
+      }
+      p.stage = 1;
+      p.load->progress = 0.9f;
+      ++i;
+      continue;
+    }
+    if (!p.load->allowActivation) {
+      ++i;
+      continue;
+    }
+    Pending done = std::move(p);
+    pending_.erase(pending_.begin() + static_cast<long>(i));
+    world().atEndOfFrame([this, done] {
+      try {
+        activate(done.doc, done.path, done.name);
+      } catch (const ContentError& e) {
+        log::error("cannot load scene: {}", e.what());
+      }
+      done.load->progress = 1.f;
+      done.load->isDone = true;
+    });
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// Object templates: a template file is built once as a sleeping prototype, registered under
+// its name, and every later use clones the prototype.
+#include "engine/scene/Templates.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/ContentPaths.h"
+#include "engine/scene/SceneBuilder.h"
+
+#include <filesystem>
+
+namespace engine {
+
+SceneObject* Templates::find(std::string_view name) {
+  for (auto& [n, r] : loaded_)
+    if (n == name) return r.get();
+  std::string path = content::templatePath(name);
+  std::error_code ec;
+  if (name.empty() || name.find("..") != std::string_view::npos || !std::filesystem::is_regular_file(path, ec))
+    return nullptr;
+  Json doc = readJsonFile(path);
+  LoadOptions o;
+  o.asTemplate = true;
+  World& w = world();
+  auto roots = buildObjects(w, doc, path, o);
+  // registered under the file path while loading (for self references); rename to the name
+  for (auto& [n, r] : loaded_)
+    if (r.get() == roots[0]) n = std::string(name);
+  return roots[0];
+}
+
+void Templates::add(std::string name, SceneObject& prototype) {
+  loaded_.emplace_back(std::move(name), Ref<SceneObject>(&prototype));
+}
+
+std::string Templates::nameOf(const SceneObject& o) const {
+  const SceneObject* root = &const_cast<SceneObject&>(o).node().root().object();
+  for (auto& [n, r] : loaded_) {
+    if (r.get() == root) {
+      if (root == &o) return n;
+      std::string rel = o.path().substr(root->name().size());
+      return n + rel;
+    }
+  }
+  return {};
+}
+
+SceneObject* instantiate(std::string_view templateName, Node* parent) {
+  World& w = World::current();
+  try {
+    SceneObject* proto = w.system<Templates>().find(templateName);
+    if (!proto) {
+      log::error("no template named \"{}\" in {}/templates", std::string(templateName), content::root());
+      return nullptr;
+    }
+    return &w.clone(*proto, parent);
+  } catch (const ContentError& e) {
+    log::error("{}", e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace engine

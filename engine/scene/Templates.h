@@ -1,0 +1,32 @@
+/// Object templates: prototypes loaded once by name from content/templates/ and cloned from
+/// then on without reading the file again.
+#pragma once
+
+#include "engine/core/World.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+/// The world's object templates: loaded once by name, then cloned without re-reading the file.
+class Templates : public System {
+ public:
+  static constexpr int kOrder = order::kTemplates;
+  /// The template's prototype, loading it on first use; nullptr when there is no such file.
+  /// A template file with bad content raises ContentError.
+  SceneObject* find(std::string_view name);
+  /// The template name of a prototype (or of an object inside one); empty for other objects.
+  std::string nameOf(const SceneObject& o) const;
+  void add(std::string name, SceneObject& prototype);
+
+ private:
+  std::vector<std::pair<std::string, Ref<SceneObject>>> loaded_;
+};
+
+/// A clone of the named template; nullptr (and one error line) when it cannot be loaded.
+SceneObject* instantiate(std::string_view templateName, Node* parent = nullptr);
+
+}  // namespace engine
