@@ -2,6 +2,9 @@
 // component, written the way scene files write them (references as paths or template names).
 #include "engine/scene/Dump.h"
 
+#include "engine/reflect/Type.h"
+#include "engine/time/Clock.h"
+
 #include "engine/scene/Templates.h"
 
 namespace engine {

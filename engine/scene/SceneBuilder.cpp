@@ -2,6 +2,9 @@
 // may point forward), all-or-nothing, with errors that name the place.
 #include "engine/scene/SceneBuilder.h"
 
+#include "engine/reflect/Type.h"
+#include "engine/time/Clock.h"
+
 #include "engine/scene/Templates.h"
 
 namespace engine {

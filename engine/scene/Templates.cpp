@@ -2,6 +2,9 @@
 // its name, and every later use clones the prototype.
 #include "engine/scene/Templates.h"
 
+#include "engine/reflect/Type.h"
+#include "engine/time/Clock.h"
+
 #include "engine/core/Log.h"
 #include "engine/scene/ContentPaths.h"
 #include "engine/scene/SceneBuilder.h"

@@ -1,6 +1,8 @@
 // Removing a bullet whose model has left every camera's view.
 #include "game/arsenal/OutScreenTrigger.h"
 
+#include "engine/reflect/TypeOf.h"
+
 #include "game/arsenal/Bullet.h"
 
 namespace shmup {

@@ -3,17 +3,16 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Interpolation.h"
+#include "engine/physics/Volume.h"
 #include "game/stage/PermamentElementOnMap.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Sequence.h"
 #include "engine/time/Time.h"
-#include "game/arsenal/PermamentElementOnMap.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/TimerManager.h"
 
 #include <glm/geometric.hpp>
-#include "engine/physics/Volume.h"
 
 namespace shmup {
 

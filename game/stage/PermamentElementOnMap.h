@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/reflect/Type.h"
 
 namespace shmup {
 
