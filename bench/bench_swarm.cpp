@@ -61,8 +61,12 @@ engine::SceneObject* shotPrototype(engine::World& world, Variant v) {
   return engine::buildObjects(world, doc, path + " (bare)", o)[0];
 }
 
-// One frame, kept out of line so an instruction count can be limited to it.
-[[gnu::noinline]] void swarmFrame(engine::World& world) { world.step(kDt); }
+// One timed frame, kept out of line so an instruction count can be limited to it
+// (valgrind --toggle-collect='*swarmFrame*').
+[[gnu::noinline]] void swarmFrame(engine::World& world) {
+  world.step(kDt);
+  benchmark::ClobberMemory();  // and no tail call, which would leave the frame before the step
+}
 
 double percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -137,8 +141,9 @@ void Swarm(benchmark::State& state, Variant variant, bool drawn) {
         if (q != p) node->setPosition(q);
       }
     };
+    // warm frames (each shot's start, the arrays growing) stay out of swarmFrame's count
     for (int f = 0; f < g_warm; ++f) {
-      swarmFrame(world);
+      world.step(kDt);
       if (drawn) device->finish();
       wrap();
     }
