@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -30,8 +31,8 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 constexpr int kWidth = 720, kHeight = 1280;
-// ground per shot: about 2% of the plane covered by the shots' volumes, as in the collision
-// benchmark; 1,000 shots then fill about the stage's own portrait view
+// ground per shot: about 2% of the plane covered by the shots' volumes (radius 0.25), as in
+// the collision benchmark, so the work per shot does not depend on the crowd
 constexpr float kAreaPerShot = 10.f;
 
 // set from the command line (see main): the shot counts, and the frames each case times
@@ -54,6 +55,7 @@ struct Arena {
 engine::SceneObject* shotPrototype(engine::World& world, Variant v) {
   if (v == Variant::Model) return world.system<engine::Templates>().find("StageShot");
   std::string path = engine::content::templatePath("StageShot");
+  if (!std::filesystem::is_regular_file(path)) return nullptr;
   engine::Json doc = engine::readJsonFile(path);
   doc["objects"][0].erase("children");
   engine::LoadOptions o;
