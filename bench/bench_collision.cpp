@@ -113,9 +113,9 @@ void bullet(benchmark::State& state) {
   std::vector<vec3> centre;  // by proxy unique id
   auto addProxy = [&](vec3 p, float r, int group, int mask) {
     btVector3 lo(p.x - r, p.y - r, p.z - r), hi(p.x + r, p.y + r, p.z + r);
-    auto* proxy = broadphase.createProxy(lo, hi, SPHERE_SHAPE_PROXYTYPE,
-                                         reinterpret_cast<void*>(proxies.size()), group, mask,
-                                         &dispatcher);
+    auto* proxy =
+        broadphase.createProxy(lo, hi, SPHERE_SHAPE_PROXYTYPE,
+                               reinterpret_cast<void*>(proxies.size()), group, mask, &dispatcher);
     proxies.push_back(proxy);
     centre.push_back(p);
   };
@@ -158,9 +158,24 @@ void bullet(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ours)->Name("Collision/ours")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(oursShotsMeet)->Name("Collision/ours_shotsMeet")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bullet)->Name("Collision/bullet")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ours)
+    ->Name("Collision/ours")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(oursShotsMeet)
+    ->Name("Collision/ours_shotsMeet")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bullet)
+    ->Name("Collision/bullet")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -170,12 +185,16 @@ int main(int argc, char** argv) {
   for (int n : {1000, 10000, 100000}) {
     auto o = g_nsPerVolume.find({"ours", n}), b = g_nsPerVolume.find({"bullet", n});
     if (o == g_nsPerVolume.end() || b == g_nsPerVolume.end()) continue;
-    std::fprintf(stderr, "Collision %d volumes: ours %.1f ns, bullet %.1f ns per volume per step, ratio %.1f\n",
-                 n, o->second, b->second, b->second / o->second);
+    std::fprintf(
+        stderr,
+        "Collision %d volumes: ours %.1f ns, bullet %.1f ns per volume per step, ratio %.1f\n", n,
+        o->second, b->second, b->second / o->second);
   }
   auto o = g_nsPerVolume.find({"ours", 100000});
   if (o != g_nsPerVolume.end())
-    std::fprintf(stderr, "Collision 100000 volumes: %.2f ms per step (a quarter frame at 60 fps is 4.17 ms)\n",
-                 o->second * 1e5 / 1e6);
+    std::fprintf(
+        stderr,
+        "Collision 100000 volumes: %.2f ms per step (a quarter frame at 60 fps is 4.17 ms)\n",
+        o->second * 1e5 / 1e6);
   return 0;
 }

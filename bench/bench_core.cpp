@@ -62,8 +62,8 @@ void BM_CloneDestroy(benchmark::State& state) {
     w.sweep();
     ++clones;
   }
-  state.counters["allocs_per_clone"] =
-      static_cast<double>(app::allocationCount() - a0) / static_cast<double>(std::max<int64_t>(clones, 1));
+  state.counters["allocs_per_clone"] = static_cast<double>(app::allocationCount() - a0) /
+                                       static_cast<double>(std::max<int64_t>(clones, 1));
 }
 BENCHMARK(BM_CloneDestroy);
 
@@ -74,8 +74,9 @@ void BM_UpdateDispatch(benchmark::State& state) {
   for (int i = 0; i < n; ++i) w.create("M").addComponent<Mover>();
   w.step(0.016f);  // onStart for all
   for (auto _ : state) w.step(0.016f);
-  state.counters["ns_per_component"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -84,7 +85,8 @@ void BM_PendingDelayedCalls(benchmark::State& state) {
   World w;
   std::vector<Mover*> movers;
   for (int i = 0; i < 1000; ++i) movers.push_back(&w.create("M").addComponent<Mover>());
-  for (int i = 0; i < 10000; ++i) movers[static_cast<size_t>(i % 1000)]->invokeRepeating("Tick", 0.016f * (i % 10), 0.16f);
+  for (int i = 0; i < 10000; ++i)
+    movers[static_cast<size_t>(i % 1000)]->invokeRepeating("Tick", 0.016f * (i % 10), 0.16f);
   w.step(0.016f);
   for (auto _ : state) w.step(0.016f);
   state.counters["pending"] = static_cast<double>(w.scheduler().size());

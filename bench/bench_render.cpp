@@ -30,7 +30,8 @@ void scatter(World& w, int n, const char* mesh, float spread, float z) {
     r.setSharedMaterial(shared);
     // a deterministic scatter, some in view and some out
     float a = static_cast<float>(i) * 0.6180339f, b = static_cast<float>(i) * 0.7548776f;
-    r.node().setPosition({(a - std::floor(a) - 0.5f) * spread, (b - std::floor(b) - 0.5f) * spread * 0.6f, z});
+    r.node().setPosition(
+        {(a - std::floor(a) - 0.5f) * spread, (b - std::floor(b) - 0.5f) * spread * 0.6f, z});
   }
 }
 
@@ -94,7 +95,12 @@ void BM_OffscreenBullets(benchmark::State& state) {
   state.counters["drawCalls"] = w.system<RenderSystem>().drawCalls();
   w.system<RenderSystem>().setDevice(nullptr);
 }
-BENCHMARK(BM_OffscreenBullets)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OffscreenBullets)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

@@ -122,8 +122,8 @@ void Swarm(benchmark::State& state, Variant variant, bool drawn) {
     world.create("Sun").addComponent<engine::Light>().node().setEulerAngles({55, -30, 0});
 
     std::mt19937 rng(1);
-    std::uniform_real_distribution<float> x(-arena.halfX, arena.halfX), z(-arena.halfZ, arena.halfZ),
-        heading(0, 360);
+    std::uniform_real_distribution<float> x(-arena.halfX, arena.halfX),
+        z(-arena.halfZ, arena.halfZ), heading(0, 360);
     std::vector<engine::Ref<engine::Node>> shots;
     shots.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -159,7 +159,8 @@ void Swarm(benchmark::State& state, Variant variant, bool drawn) {
       frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       wrap();
     }
-    liveAtEnd = static_cast<size_t>(std::count_if(shots.begin(), shots.end(), [](auto& s) { return s.get(); }));
+    liveAtEnd = static_cast<size_t>(
+        std::count_if(shots.begin(), shots.end(), [](auto& s) { return s.get(); }));
     drawCalls = rs.drawCalls();
     rs.setDevice(nullptr);
   }
@@ -167,7 +168,8 @@ void Swarm(benchmark::State& state, Variant variant, bool drawn) {
   state.counters["frame_ms_p50"] = p50;
   state.counters["frame_ms_p90"] = percentile(frameMs, 0.9);
   state.counters["ns_per_shot"] = n > 0 ? p50 * 1e6 / n : 0;
-  state.counters["allocs_per_frame"] = frameMs.empty() ? 0 : static_cast<double>(allocs) / frameMs.size();
+  state.counters["allocs_per_frame"] =
+      frameMs.empty() ? 0 : static_cast<double>(allocs) / frameMs.size();
   state.counters["live_shots"] = static_cast<double>(liveAtEnd);
   if (drawn) state.counters["draw_calls"] = drawCalls;
 }
@@ -188,7 +190,8 @@ bool takeFlag(std::string_view arg) {
     return true;
   }
   if (const char* v = value("--swarm_frames=")) return g_frames = std::max(1, std::atoi(v)), true;
-  if (const char* v = value("--swarm_drawn_frames=")) return g_drawnFrames = std::max(1, std::atoi(v)), true;
+  if (const char* v = value("--swarm_drawn_frames="))
+    return g_drawnFrames = std::max(1, std::atoi(v)), true;
   if (const char* v = value("--swarm_warm=")) return g_warm = std::max(0, std::atoi(v)), true;
   return false;
 }

@@ -15,10 +15,14 @@ constexpr float kDt = 1 / 60.f;
 
 TweenRef startOne(Node& n, int i, float duration) {
   switch (i % 4) {
-    case 0: return tween::localMoveY(n, 100, duration).relative().ease(Ease::InOutCubic);
-    case 1: return tween::scale(n, vec3(2), duration).ease(Ease::OutBack);
-    case 2: return tween::rotateAbout(n, vec3(0, 0, 1), -90, duration).relative();
-    default: return tween::localMove(n, vec3(1, 2, 3), duration).unscaled();
+    case 0:
+      return tween::localMoveY(n, 100, duration).relative().ease(Ease::InOutCubic);
+    case 1:
+      return tween::scale(n, vec3(2), duration).ease(Ease::OutBack);
+    case 2:
+      return tween::rotateAbout(n, vec3(0, 0, 1), -90, duration).relative();
+    default:
+      return tween::localMove(n, vec3(1, 2, 3), duration).unscaled();
   }
 }
 
@@ -42,7 +46,9 @@ BENCHMARK(BM_TweenStep1000);
 // quarter-second tweens restarted from their own completion calls: stepping plus slot reuse
 void restartForever(Node& n, int i) {
   Node* node = &n;
-  startOne(n, i, 0.25f + 0.001f * static_cast<float>(i % 17)).onComplete([node, i] { restartForever(*node, i); });
+  startOne(n, i, 0.25f + 0.001f * static_cast<float>(i % 17)).onComplete([node, i] {
+    restartForever(*node, i);
+  });
 }
 
 void BM_TweenChurn1000(benchmark::State& state) {

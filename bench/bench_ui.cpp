@@ -5,8 +5,8 @@
 #include "engine/ads/HouseAds.h"
 #include "engine/app/Alloc.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Dropdown.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Slider.h"
@@ -33,7 +33,8 @@ struct Menu {
       SceneObject& b = world.create("Button" + std::to_string(i), &canvas.node());
       RectNode& r = b.addComponent<RectNode>();
       r.sizeDelta = {200, 60};
-      r.setAnchoredPosition({static_cast<float>(i % 4) * 240 - 360, static_cast<float>(i / 4) * 70 - 900});
+      r.setAnchoredPosition(
+          {static_cast<float>(i % 4) * 240 - 360, static_cast<float>(i / 4) * 70 - 900});
       b.addComponent<Image>();
       b.addComponent<Button>();
       SceneObject& label = world.create("Label", &b.node());

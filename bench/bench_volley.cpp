@@ -11,10 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -26,13 +26,15 @@ void Volley(benchmark::State& state) {
   }();
   (void)registered;
   const char* modes[] = {"fireForever", "autofire", "chargeShot"};
-  auto dir = std::filesystem::temp_directory_path() / ("bench_volley_" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("bench_volley_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "templates");
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "templates/Shot.json")
       << R"({"objects": [{"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [10]}]}]})";
   std::ofstream(dir / "scenes/Volley.json") << R"({"objects": [{"name": "Ship", "tag": "Player",
-      "components": [{"type": "Arsenal", "fireButtonDown": ")" << modes[state.range(0)] << R"(", "shot": "Shot",
+      "components": [{"type": "Arsenal", "fireButtonDown": ")"
+                                            << modes[state.range(0)] << R"(", "shot": "Shot",
         "fireRate": 0, "charging_unit": 100, "mainFireDispersion": 0.3, "mainFireDispersionAngle": 5,
         "mainEmitters": ["Ship/Level"]}],
       "children": [{"name": "Level", "components": [{"type": "PlayerEmitter",

@@ -21,8 +21,8 @@ void keepGlDriverLoaded() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
         const char* n = info->dlpi_name;
-        if (n && (std::strstr(n, "_dri.so") || std::strstr(n, "gallium") || std::strstr(n, "EGL_mesa") ||
-                  std::strstr(n, "libLLVM")))
+        if (n && (std::strstr(n, "_dri.so") || std::strstr(n, "gallium") ||
+                  std::strstr(n, "EGL_mesa") || std::strstr(n, "libLLVM")))
           dlopen(n, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         return 0;
       },

@@ -6,8 +6,8 @@
 
 #include "engine/core/World.h"
 
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string_view>
 

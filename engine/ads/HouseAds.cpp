@@ -41,24 +41,36 @@ std::string_view bannerPositionName(BannerPosition p) {
 
 std::string_view bannerSizeName(BannerSize s) {
   switch (s) {
-    case BannerSize::Smart: return "smart";
-    case BannerSize::Banner: return "320x50";
-    case BannerSize::LargeBanner: return "320x100";
-    case BannerSize::MediumRectangle: return "300x250";
-    case BannerSize::FullBanner: return "468x60";
-    case BannerSize::Leaderboard: return "728x90";
+    case BannerSize::Smart:
+      return "smart";
+    case BannerSize::Banner:
+      return "320x50";
+    case BannerSize::LargeBanner:
+      return "320x100";
+    case BannerSize::MediumRectangle:
+      return "300x250";
+    case BannerSize::FullBanner:
+      return "468x60";
+    case BannerSize::Leaderboard:
+      return "728x90";
   }
   return "smart";
 }
 
 glm::ivec2 bannerExtent(BannerSize s, int w, int h) {
   switch (s) {
-    case BannerSize::Smart: return {w, h <= 400 ? 32 : (h <= 720 ? 50 : 90)};
-    case BannerSize::Banner: return {320, 50};
-    case BannerSize::LargeBanner: return {320, 100};
-    case BannerSize::MediumRectangle: return {300, 250};
-    case BannerSize::FullBanner: return {468, 60};
-    case BannerSize::Leaderboard: return {728, 90};
+    case BannerSize::Smart:
+      return {w, h <= 400 ? 32 : (h <= 720 ? 50 : 90)};
+    case BannerSize::Banner:
+      return {320, 50};
+    case BannerSize::LargeBanner:
+      return {320, 100};
+    case BannerSize::MediumRectangle:
+      return {300, 250};
+    case BannerSize::FullBanner:
+      return {468, 60};
+    case BannerSize::Leaderboard:
+      return {728, 90};
   }
   return {w, 50};
 }

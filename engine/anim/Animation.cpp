@@ -15,7 +15,8 @@ void Animation::describe(Describe<Animation>& d) {
       .field("clips", &Animation::clips)
       .field("playAutomatically", &Animation::playAutomatically)
       .field("wrapMode", &Animation::wrapMode)
-      .property("isPlaying", [](Animation& a) { return a.isPlaying(); }, [](Animation&, bool) {})
+      .property(
+          "isPlaying", [](Animation& a) { return a.isPlaying(); }, [](Animation&, bool) {})
       .call("Play", static_cast<bool (Animation::*)()>(&Animation::play))
       .call("PlayClip", &Animation::playNamed)
       .call("Stop", static_cast<void (Animation::*)()>(&Animation::stop));

@@ -64,7 +64,7 @@ std::string parseClipProperty(std::string_view p, ClipCurve& out) {
   if (head == "position" || head == "rotation" || head == "scale") {
     int i = channelIndex(rest);
     if (i < 0 || i > 2) return "expected " + std::string(head) + ".x, .y or .z";
-    auto base = head == "position" ? ClipChannel::PositionX
+    auto base = head == "position"   ? ClipChannel::PositionX
                 : head == "rotation" ? ClipChannel::RotationX
                                      : ClipChannel::ScaleX;
     out.channel = static_cast<ClipChannel>(static_cast<int>(base) + i);
@@ -72,7 +72,8 @@ std::string parseClipProperty(std::string_view p, ClipCurve& out) {
   }
   // Component.field[.channel]
   if (rest.empty()) {
-    return "expected position.x|y|z, rotation.x|y|z, scale.x|y|z, active or Component.field[.channel]";
+    return "expected position.x|y|z, rotation.x|y|z, scale.x|y|z, active or "
+           "Component.field[.channel]";
   }
   const TypeInfo* t = types::find(head);
   if (!t || !t->isComponent) return "unknown component type \"" + std::string(head) + "\"";
@@ -83,15 +84,25 @@ std::string parseClipProperty(std::string_view p, ClipCurve& out) {
   if (!f) return "unknown field \"" + field + "\" of " + t->name;
   int size = 0;
   switch (f->codec->kind) {
-    case ValueKind::Float: size = 1; break;
-    case ValueKind::Vec2: size = 2; break;
-    case ValueKind::Vec3: size = 3; break;
-    case ValueKind::Vec4: size = 4; break;
-    default: return t->name + "." + field + " is not a number, vector or colour";
+    case ValueKind::Float:
+      size = 1;
+      break;
+    case ValueKind::Vec2:
+      size = 2;
+      break;
+    case ValueKind::Vec3:
+      size = 3;
+      break;
+    case ValueKind::Vec4:
+      size = 4;
+      break;
+    default:
+      return t->name + "." + field + " is not a number, vector or colour";
   }
   int index = 0;
   if (size == 1) {
-    if (!ch.empty()) return t->name + "." + field + " is a number and has no channel \"" + std::string(ch) + "\"";
+    if (!ch.empty())
+      return t->name + "." + field + " is a number and has no channel \"" + std::string(ch) + "\"";
   } else {
     index = channelIndex(ch);
     if (index < 0 || index >= size)
@@ -104,10 +115,12 @@ std::string parseClipProperty(std::string_view p, ClipCurve& out) {
   return {};
 }
 
-std::unique_ptr<AnimationClip> AnimationClip::fromJson(std::string name, const Json& doc, std::string_view file) {
+std::unique_ptr<AnimationClip> AnimationClip::fromJson(std::string name, const Json& doc,
+                                                       std::string_view file) {
   auto clip = std::make_unique<AnimationClip>();
   clip->name = std::move(name);
-  if (!doc.is_object()) fail(file, "", "expected a clip {\"curves\": [...], \"events\": [...]}" + got(doc));
+  if (!doc.is_object())
+    fail(file, "", "expected a clip {\"curves\": [...], \"events\": [...]}" + got(doc));
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "length" && it.key() != "wrap" && it.key() != "curves" && it.key() != "events")
       fail(file, "/" + it.key(), "unknown key (expected length, wrap, curves, events)");
@@ -116,7 +129,8 @@ std::unique_ptr<AnimationClip> AnimationClip::fromJson(std::string name, const J
     const Json& w = doc["wrap"];
     const EnumDesc d = describeEnum(static_cast<WrapMode*>(nullptr));
     const int* v = w.is_string() ? d.valueOf(w.get_ref<const std::string&>()) : nullptr;
-    if (!v || *v == 0) fail(file, "/wrap", "expected Once, Loop, PingPong or ClampForever" + got(w));
+    if (!v || *v == 0)
+      fail(file, "/wrap", "expected Once, Loop, PingPong or ClampForever" + got(w));
     clip->wrap = static_cast<WrapMode>(*v);
   }
   if (doc.contains("curves")) {
@@ -131,14 +145,16 @@ std::unique_ptr<AnimationClip> AnimationClip::fromJson(std::string name, const J
           fail(file, at + "/" + it.key(), "unknown key (expected path, property, keys)");
       ClipCurve curve;
       if (c.contains("path")) {
-        if (!c["path"].is_string()) fail(file, at + "/path", "expected a path of object names" + got(c["path"]));
+        if (!c["path"].is_string())
+          fail(file, at + "/path", "expected a path of object names" + got(c["path"]));
         curve.path = c["path"].get<std::string>();
         if (curve.path == ".") curve.path.clear();
       }
       if (!c.contains("property") || !c["property"].is_string())
         fail(file, at + "/property", "expected a property name" + got(c.value("property", Json())));
       curve.property = c["property"].get<std::string>();
-      if (std::string e = parseClipProperty(curve.property, curve); !e.empty()) fail(file, at + "/property", e);
+      if (std::string e = parseClipProperty(curve.property, curve); !e.empty())
+        fail(file, at + "/property", e);
       if (!c.contains("keys") || !c["keys"].is_array() || c["keys"].empty())
         fail(file, at + "/keys", "expected keys [[t, v], ...]" + got(c.value("keys", Json())));
       const Json& ks = c["keys"];
@@ -178,8 +194,10 @@ std::unique_ptr<AnimationClip> AnimationClip::fromJson(std::string name, const J
       if (!e.contains("time")) fail(file, at + "/time", "expected the event's time in seconds");
       ev.time = number(e["time"], file, at + "/time");
       if (ev.time < 0) fail(file, at + "/time", "expected a time of 0 or more" + got(e["time"]));
-      if (!e.contains("function") || !e["function"].is_string() || e["function"].get_ref<const std::string&>().empty())
-        fail(file, at + "/function", "expected the name of an operation" + got(e.value("function", Json())));
+      if (!e.contains("function") || !e["function"].is_string() ||
+          e["function"].get_ref<const std::string&>().empty())
+        fail(file, at + "/function",
+             "expected the name of an operation" + got(e.value("function", Json())));
       ev.function = e["function"].get<std::string>();
       if (e.contains("arg")) ev.arg = e["arg"];
       end = std::max(end, ev.time);
@@ -191,10 +209,13 @@ std::unique_ptr<AnimationClip> AnimationClip::fromJson(std::string name, const J
   clip->length = end;
   if (doc.contains("length")) {
     clip->length = number(doc["length"], file, "/length");
-    if (clip->length < 0) fail(file, "/length", "expected a length of 0 or more" + got(doc["length"]));
+    if (clip->length < 0)
+      fail(file, "/length", "expected a length of 0 or more" + got(doc["length"]));
     for (size_t i = 0; i < clip->events.size(); ++i)
       if (clip->events[i].time > clip->length)
-        fail(file, "/events", "an event at " + std::to_string(clip->events[i].time) + " s lies past the clip's length");
+        fail(file, "/events",
+             "an event at " + std::to_string(clip->events[i].time) +
+                 " s lies past the clip's length");
   }
   return clip;
 }
@@ -209,7 +230,8 @@ AnimationClip* AnimationClip::findAsset(std::string_view name) {
   }
   std::string path = content::root() + "/clips/" + n + ".json";
   try {
-    if (!std::ifstream(path)) throw ContentError("no animation clip named \"" + n + "\" (looked for " + path + ")");
+    if (!std::ifstream(path))
+      throw ContentError("no animation clip named \"" + n + "\" (looked for " + path + ")");
     return &add(fromJson(n, readJsonFile(path), path));
   } catch (const ContentError& e) {
     auto& f = failed();

@@ -27,9 +27,15 @@ enum class WrapMode : int { Default = 0, Once = 1, Loop = 2, PingPong = 4, Clamp
 EnumDesc describeEnum(WrapMode*);
 
 enum class ClipChannel : uint8_t {
-  PositionX, PositionY, PositionZ,
-  RotationX, RotationY, RotationZ,  // local Euler angles, degrees
-  ScaleX, ScaleY, ScaleZ,
+  PositionX,
+  PositionY,
+  PositionZ,
+  RotationX,
+  RotationY,
+  RotationZ,  // local Euler angles, degrees
+  ScaleX,
+  ScaleY,
+  ScaleZ,
   Active,  // on at 0.5 and above
   Field,   // a component's float, or one channel of its vector or colour
 };

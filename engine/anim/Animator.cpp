@@ -27,7 +27,9 @@ void Animator::describe(Describe<Animator>& d) {
   d.field("states", &Animator::states)
       .field("transitions", &Animator::transitions)
       .field("defaultState", &Animator::defaultState)
-      .property("currentState", [](Animator& a) { return a.currentState(); }, [](Animator&, std::string) {})
+      .property(
+          "currentState", [](Animator& a) { return a.currentState(); },
+          [](Animator&, std::string) {})
       .call("SetTrigger", &Animator::SetTrigger)
       .call("ResetTrigger", &Animator::ResetTrigger)
       .call("Play", &Animator::Play);
@@ -53,15 +55,18 @@ void Animator::setup() {
   }
   for (const AnimatorTransition& t : transitions) {
     if (!findState(t.to))
-      log::warning("Animator on {}: a transition goes to \"{}\", which is no state", object().path(), t.to);
+      log::warning("Animator on {}: a transition goes to \"{}\", which is no state",
+                   object().path(), t.to);
     if (!t.from.empty() && t.from != "Any" && !findState(t.from))
-      log::warning("Animator on {}: a transition comes from \"{}\", which is no state", object().path(), t.from);
+      log::warning("Animator on {}: a transition comes from \"{}\", which is no state",
+                   object().path(), t.from);
   }
 }
 
 void Animator::onEnable() {
   setup();
-  std::string first = !defaultState.empty() ? defaultState : (states.empty() ? std::string() : states[0].name);
+  std::string first =
+      !defaultState.empty() ? defaultState : (states.empty() ? std::string() : states[0].name);
   if (!first.empty()) enter(first, 0);
 }
 

@@ -19,7 +19,7 @@ struct AnimatorState {
 
 struct AnimatorTransition {
   ENGINE_RECORD(AnimatorTransition)
-  std::string from;     // a state's name; "" or "Any" for every state
+  std::string from;  // a state's name; "" or "Any" for every state
   std::string to;
   std::string trigger;  // "" goes when `from`'s clip has played through
   float duration = 0.1f;

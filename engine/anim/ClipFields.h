@@ -26,17 +26,16 @@ void registerClipField(std::string_view field) {
   using A = detail::PropertyAccess<Get, Set>;
   using C = typename A::C;
   using V = typename A::V;
-  ClipFieldAccess access{
-      [](Component& c, int index) {
-        V v = A::read(static_cast<C&>(c));
-        return detail::channels(v)[index];
-      },
-      [](Component& c, int index, float value) {
-        C& cc = static_cast<C&>(c);
-        V v = A::read(cc);
-        detail::channels(v)[index] = value;
-        A::write(cc, v);
-      }};
+  ClipFieldAccess access{[](Component& c, int index) {
+                           V v = A::read(static_cast<C&>(c));
+                           return detail::channels(v)[index];
+                         },
+                         [](Component& c, int index, float value) {
+                           C& cc = static_cast<C&>(c);
+                           V v = A::read(cc);
+                           detail::channels(v)[index] = value;
+                           A::write(cc, v);
+                         }};
   addClipField(typeOf<C>(), field, access);
 }
 

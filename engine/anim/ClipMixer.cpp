@@ -7,8 +7,8 @@
 #include "engine/reflect/Codec.h"
 
 #include <algorithm>
-#include <deque>
 #include <cmath>
+#include <deque>
 
 namespace engine {
 
@@ -21,7 +21,9 @@ class ClipContext final : public LoadContext, public SaveContext {
   [[noreturn]] void fail(std::string_view expected, const Json& got) override {
     throw ContentError("expected " + std::string(expected) + ", got " + got.dump());
   }
-  [[noreturn]] void failMessage(std::string_view message) override { throw ContentError(std::string(message)); }
+  [[noreturn]] void failMessage(std::string_view message) override {
+    throw ContentError(std::string(message));
+  }
   void push(std::string_view) override {}
   void push(size_t) override {}
   void pop() override {}
@@ -33,10 +35,13 @@ class ClipContext final : public LoadContext, public SaveContext {
 };
 
 SceneObject* objectOf(Handle h) {
-  return detail::g_tables ? static_cast<SceneObject*>(detail::resolve(detail::g_tables->objects, h)) : nullptr;
+  return detail::g_tables ? static_cast<SceneObject*>(detail::resolve(detail::g_tables->objects, h))
+                          : nullptr;
 }
 Component* componentOf(Handle h) {
-  auto* c = detail::g_tables ? static_cast<Component*>(detail::resolve(detail::g_tables->components, h)) : nullptr;
+  auto* c = detail::g_tables
+                ? static_cast<Component*>(detail::resolve(detail::g_tables->components, h))
+                : nullptr;
   return c && !c->isDestroyed() ? c : nullptr;
 }
 
@@ -185,8 +190,8 @@ int ClipMixer::channelFor(SceneObject& target, const ClipCurve& curve) {
   for (size_t i = 0; i < channels_.size(); ++i) {
     const Channel& c = channels_[i];
     if (c.object == target.handle() && c.kind == curve.channel &&
-        (curve.channel != ClipChannel::Field || (c.field == field && c.index == curve.index &&
-                                                 c.component == comp->handle())))
+        (curve.channel != ClipChannel::Field ||
+         (c.field == field && c.index == curve.index && c.component == comp->handle())))
       return static_cast<int>(i);
   }
   Channel c;
@@ -201,7 +206,8 @@ int ClipMixer::channelFor(SceneObject& target, const ClipCurve& curve) {
   }
   if (isRotation(curve.channel)) {
     int axis = static_cast<int>(curve.channel) - static_cast<int>(ClipChannel::RotationX);
-    auto g = std::find_if(groups_.begin(), groups_.end(), [&](const EulerGroup& e) { return e.object == target.handle(); });
+    auto g = std::find_if(groups_.begin(), groups_.end(),
+                          [&](const EulerGroup& e) { return e.object == target.handle(); });
     if (g == groups_.end()) {
       groups_.push_back({target.handle(), {-1, -1, -1}, target.node().localEulerAngles()});
       g = groups_.end() - 1;
@@ -229,9 +235,9 @@ void ClipMixer::bind(State& s) {
     }
     int ch = channelFor(n->object(), curve);
     if (ch == -2)
-      log::warning("animation clip \"{}\" on {}: {} has no {} for \"{}\"; that curve is skipped", s.clip->name,
-                   o->object().path(), n->object().path(), curve.component ? curve.component->name : "component",
-                   curve.property);
+      log::warning("animation clip \"{}\" on {}: {} has no {} for \"{}\"; that curve is skipped",
+                   s.clip->name, o->object().path(), n->object().path(),
+                   curve.component ? curve.component->name : "component", curve.property);
     s.channels[i] = std::max(ch, -1);
   }
 }
@@ -243,16 +249,26 @@ float ClipMixer::read(const Channel& c) const {
   if (!o) return 0;
   Node& n = o->node();
   switch (c.kind) {
-    case ClipChannel::PositionX: return n.localPosition().x;
-    case ClipChannel::PositionY: return n.localPosition().y;
-    case ClipChannel::PositionZ: return n.localPosition().z;
-    case ClipChannel::RotationX: return n.localEulerAngles().x;
-    case ClipChannel::RotationY: return n.localEulerAngles().y;
-    case ClipChannel::RotationZ: return n.localEulerAngles().z;
-    case ClipChannel::ScaleX: return n.localScale().x;
-    case ClipChannel::ScaleY: return n.localScale().y;
-    case ClipChannel::ScaleZ: return n.localScale().z;
-    case ClipChannel::Active: return o->activeSelf() ? 1.f : 0.f;
+    case ClipChannel::PositionX:
+      return n.localPosition().x;
+    case ClipChannel::PositionY:
+      return n.localPosition().y;
+    case ClipChannel::PositionZ:
+      return n.localPosition().z;
+    case ClipChannel::RotationX:
+      return n.localEulerAngles().x;
+    case ClipChannel::RotationY:
+      return n.localEulerAngles().y;
+    case ClipChannel::RotationZ:
+      return n.localEulerAngles().z;
+    case ClipChannel::ScaleX:
+      return n.localScale().x;
+    case ClipChannel::ScaleY:
+      return n.localScale().y;
+    case ClipChannel::ScaleZ:
+      return n.localScale().z;
+    case ClipChannel::Active:
+      return o->activeSelf() ? 1.f : 0.f;
     case ClipChannel::Field: {
       Component* comp = componentOf(c.component);
       if (!comp) return 0;
@@ -278,16 +294,20 @@ void ClipMixer::write(Channel& c, float v) {
     case ClipChannel::PositionX:
     case ClipChannel::PositionY:
     case ClipChannel::PositionZ:
-      n.setLocalPosition(axisSet(n.localPosition(), static_cast<int>(c.kind) - static_cast<int>(ClipChannel::PositionX), v));
+      n.setLocalPosition(
+          axisSet(n.localPosition(),
+                  static_cast<int>(c.kind) - static_cast<int>(ClipChannel::PositionX), v));
       break;
     case ClipChannel::ScaleX:
     case ClipChannel::ScaleY:
     case ClipChannel::ScaleZ:
-      n.setLocalScale(axisSet(n.localScale(), static_cast<int>(c.kind) - static_cast<int>(ClipChannel::ScaleX), v));
+      n.setLocalScale(axisSet(n.localScale(),
+                              static_cast<int>(c.kind) - static_cast<int>(ClipChannel::ScaleX), v));
       break;
     case ClipChannel::RotationX:
     case ClipChannel::RotationY:
-    case ClipChannel::RotationZ: break;  // written per node, all three angles at once
+    case ClipChannel::RotationZ:
+      break;  // written per node, all three angles at once
     case ClipChannel::Active: {
       bool on = v >= 0.5f;
       if (o->activeSelf() != on) o->setActive(on);
@@ -307,8 +327,10 @@ void ClipMixer::write(Channel& c, float v) {
       // a property (getter and setter): through its JSON form
       ClipContext ctx(o->world());
       Json j = c.field->read(c.fieldObject, ctx);
-      if (j.is_array()) j[static_cast<size_t>(c.index)] = v;
-      else j = v;
+      if (j.is_array())
+        j[static_cast<size_t>(c.index)] = v;
+      else
+        j = v;
       c.field->write(c.fieldObject, j, ctx);
       break;
     }
@@ -319,12 +341,14 @@ double ClipMixer::sampleTime(const State& s) {
   double len = s.clip->length;
   if (len <= 0) return 0;
   switch (s.wrap) {
-    case WrapMode::Loop: return std::fmod(s.time, len);
+    case WrapMode::Loop:
+      return std::fmod(s.time, len);
     case WrapMode::PingPong: {
       double t = std::fmod(s.time, 2 * len);
       return t <= len ? t : 2 * len - t;
     }
-    default: return std::min(s.time, len);
+    default:
+      return std::min(s.time, len);
   }
 }
 
@@ -380,8 +404,10 @@ void ClipMixer::fire(const Pending& p) {
     });
   }
   if (!heard) {
-    log::error("animation clip \"{}\" on {}: event at {} s calls \"{}\", which no component of the object has",
-               p.clip->name, obj.path(), e.time, e.function);
+    log::error(
+        "animation clip \"{}\" on {}: event at {} s calls \"{}\", which no component of the object "
+        "has",
+        p.clip->name, obj.path(), e.time, e.function);
   }
 }
 
@@ -449,8 +475,10 @@ void ClipMixer::step(float dt) {
   // states that played once are done; a fade that reached 0 ends its state
   for (State& s : states_) {
     if (!s.enabled) continue;
-    if (s.targetWeight <= 0 && s.weight <= 0) s.enabled = false;
-    else if (s.wrap == WrapMode::Once && s.time >= s.clip->length) s.enabled = false;
+    if (s.targetWeight <= 0 && s.weight <= 0)
+      s.enabled = false;
+    else if (s.wrap == WrapMode::Once && s.time >= s.clip->length)
+      s.enabled = false;
   }
 
   // events last: their receivers may play, stop or destroy what this step just wrote

@@ -24,7 +24,7 @@ class ClipMixer {
     float speed = 1;
     WrapMode wrap = WrapMode::Once;
     bool enabled = false;
-    bool fresh = false;     // started and not stepped yet: events at 0 fire on its first step
+    bool fresh = false;  // started and not stepped yet: events at 0 fire on its first step
     bool bound = false;
     std::vector<int> channels;  // per curve: the mixer channel, -1 when its target is missing
   };
@@ -59,7 +59,7 @@ class ClipMixer {
     Handle component;
     const FieldInfo* field = nullptr;
     const ClipFieldAccess* fast = nullptr;  // a registered accessor for a property
-    void* fieldObject = nullptr;  // the component adjusted to the field's declaring class
+    void* fieldObject = nullptr;            // the component adjusted to the field's declaring class
     int index = 0;
     int euler = -1;  // rotation channels: their group
     float rest = 0;  // the value before any clip touched it

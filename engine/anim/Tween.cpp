@@ -1,5 +1,6 @@
 // The tween library's slots and step. Slots are reused through a free list, so starting and
-// ending tweens in a warm game does not touch the heap (completion calls with large captures aside).
+// ending tweens in a warm game does not touch the heap (completion calls with large captures
+// aside).
 #include "engine/anim/Tween.h"
 
 #include "engine/core/Log.h"
@@ -60,8 +61,8 @@ constexpr TweenAccess kPosition{&getPosition, &setPosition, nullptr, false, fals
 constexpr TweenAccess kScale{&getScale, &setScale, nullptr, false, false};
 constexpr TweenAccess kRotation{&getAngle, &setAngle, &addAngle, false, true};
 
-TweenRef startNode(Node& n, const TweenAccess& a, int first, int count, const float* end, float duration,
-                   vec3 axis = vec3(0, 0, 1)) {
+TweenRef startNode(Node& n, const TweenAccess& a, int first, int count, const float* end,
+                   float duration, vec3 axis = vec3(0, 0, 1)) {
   TweenTarget t;
   t.access = &a;
   t.object = n.object().handle();
@@ -222,8 +223,8 @@ void Tweens::apply(Slot& s, void* target, float eased) {
 void Tweens::runCompletion(Handle owner, bool guardedByOwner, std::function<void()>& f) {
   if (!f) return;
   if (guardedByOwner) {
-    auto* c = static_cast<Component*>(detail::g_tables ? detail::resolve(detail::g_tables->components, owner)
-                                                       : nullptr);
+    auto* c = static_cast<Component*>(
+        detail::g_tables ? detail::resolve(detail::g_tables->components, owner) : nullptr);
     if (!c || c->isDestroyed()) return;
     guarded(*c, "tween completion", f);
     return;
@@ -322,15 +323,19 @@ void Tweens::step(float dt, float unscaledDt, int64_t frame) {
     if (s.elapsed + kSlack < s.delay) continue;
     if (!s.started) begin(s, target);
     double run = s.elapsed - s.delay;
-    float t = s.duration > 0 && run + kSlack < s.duration ? static_cast<float>(std::max(0.0, run) / s.duration) : 1.f;
+    float t = s.duration > 0 && run + kSlack < s.duration
+                  ? static_cast<float>(std::max(0.0, run) / s.duration)
+                  : 1.f;
     apply(s, target, ease(s.ease, t));
     if (t >= 1) end(index, true);
   }
   stepping_ = false;
   size_t kept = 0;
   for (uint32_t index : active_) {
-    if (slots_[index].live) active_[kept++] = index;
-    else free_.push_back(index);
+    if (slots_[index].live)
+      active_[kept++] = index;
+    else
+      free_.push_back(index);
   }
   active_.resize(kept);
 }
@@ -345,21 +350,39 @@ void Tweens::onPhase(Phase phase) {
 
 namespace tween {
 
-TweenRef localMoveX(Node& n, float end, float duration) { return startNode(n, kPosition, 0, 1, &end, duration); }
-TweenRef localMoveY(Node& n, float end, float duration) { return startNode(n, kPosition, 1, 1, &end, duration); }
-TweenRef localMoveZ(Node& n, float end, float duration) { return startNode(n, kPosition, 2, 1, &end, duration); }
-TweenRef localMove(Node& n, vec3 end, float duration) { return startNode(n, kPosition, 0, 3, &end[0], duration); }
-TweenRef scaleX(Node& n, float end, float duration) { return startNode(n, kScale, 0, 1, &end, duration); }
-TweenRef scaleY(Node& n, float end, float duration) { return startNode(n, kScale, 1, 1, &end, duration); }
-TweenRef scaleZ(Node& n, float end, float duration) { return startNode(n, kScale, 2, 1, &end, duration); }
-TweenRef scale(Node& n, vec3 end, float duration) { return startNode(n, kScale, 0, 3, &end[0], duration); }
+TweenRef localMoveX(Node& n, float end, float duration) {
+  return startNode(n, kPosition, 0, 1, &end, duration);
+}
+TweenRef localMoveY(Node& n, float end, float duration) {
+  return startNode(n, kPosition, 1, 1, &end, duration);
+}
+TweenRef localMoveZ(Node& n, float end, float duration) {
+  return startNode(n, kPosition, 2, 1, &end, duration);
+}
+TweenRef localMove(Node& n, vec3 end, float duration) {
+  return startNode(n, kPosition, 0, 3, &end[0], duration);
+}
+TweenRef scaleX(Node& n, float end, float duration) {
+  return startNode(n, kScale, 0, 1, &end, duration);
+}
+TweenRef scaleY(Node& n, float end, float duration) {
+  return startNode(n, kScale, 1, 1, &end, duration);
+}
+TweenRef scaleZ(Node& n, float end, float duration) {
+  return startNode(n, kScale, 2, 1, &end, duration);
+}
+TweenRef scale(Node& n, vec3 end, float duration) {
+  return startNode(n, kScale, 0, 3, &end[0], duration);
+}
 TweenRef scale(Node& n, float uniform, float duration) { return scale(n, vec3(uniform), duration); }
 TweenRef rotateAbout(Node& n, vec3 axis, float degrees, float duration) {
   if (glm::dot(axis, axis) < 1e-12f) axis = vec3(0, 0, 1);
   return startNode(n, kRotation, 0, 1, &degrees, duration, glm::normalize(axis));
 }
 
-int kill(SceneObject& target, bool complete) { return Tweens::of(target.world()).kill(target, complete); }
+int kill(SceneObject& target, bool complete) {
+  return Tweens::of(target.world()).kill(target, complete);
+}
 
 }  // namespace tween
 }  // namespace engine

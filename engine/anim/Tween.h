@@ -97,7 +97,9 @@ class Tweens : public System {
   /// Ends every tween keyed by this object; with complete, at their end values and with their
   /// completion calls. Returns how many were running.
   int kill(Handle object, bool complete = false);
-  int kill(const SceneObject& object, bool complete = false) { return kill(object.handle(), complete); }
+  int kill(const SceneObject& object, bool complete = false) {
+    return kill(object.handle(), complete);
+  }
   void killAll();
   /// Running tweens of this object (0 when none).
   int countOf(Handle object) const;
@@ -167,13 +169,17 @@ struct MemberTraits<V C::*> {
 
 template <class V>
 float* channels(V& v) {
-  if constexpr (std::is_same_v<V, float>) return &v;
-  else return &v[0];
+  if constexpr (std::is_same_v<V, float>)
+    return &v;
+  else
+    return &v[0];
 }
 template <class V>
 constexpr int channelCount() {
-  if constexpr (std::is_same_v<V, float>) return 1;
-  else return V::length();
+  if constexpr (std::is_same_v<V, float>)
+    return 1;
+  else
+    return V::length();
 }
 
 template <auto Get, auto Set>
@@ -184,8 +190,10 @@ struct PropertyAccess {
   static_assert(std::is_base_of_v<Component, C>, "tween targets are components (or nodes)");
   static C& of(void* t) { return *static_cast<C*>(static_cast<Component*>(t)); }
   static V read(C& c) {
-    if constexpr (std::is_member_object_pointer_v<decltype(Get)>) return c.*Get;
-    else return std::invoke(Get, c);
+    if constexpr (std::is_member_object_pointer_v<decltype(Get)>)
+      return c.*Get;
+    else
+      return std::invoke(Get, c);
   }
   static void write(C& c, const V& v) {
     if constexpr (std::is_member_object_pointer_v<decltype(Get)>) {
@@ -211,8 +219,8 @@ struct PropertyAccess {
 };
 
 template <auto Get, auto Set>
-TweenRef startProperty(typename PropertyAccess<Get, Set>::C& c, int first, int count, const float* end,
-                       float duration) {
+TweenRef startProperty(typename PropertyAccess<Get, Set>::C& c, int first, int count,
+                       const float* end, float duration) {
   using A = PropertyAccess<Get, Set>;
   static_assert(std::is_same_v<typename A::V, float> || std::is_same_v<typename A::V, vec2> ||
                     std::is_same_v<typename A::V, vec3> || std::is_same_v<typename A::V, vec4>,
@@ -252,11 +260,13 @@ template <auto Get, auto Set = nullptr>
 TweenRef value(typename detail::PropertyAccess<Get, Set>::C& c,
                typename detail::PropertyAccess<Get, Set>::V end, float duration) {
   using V = typename detail::PropertyAccess<Get, Set>::V;
-  return detail::startProperty<Get, Set>(c, 0, detail::channelCount<V>(), detail::channels(end), duration);
+  return detail::startProperty<Get, Set>(c, 0, detail::channelCount<V>(), detail::channels(end),
+                                         duration);
 }
 /// One channel of a component's vector or colour (0 = x/r/width, 1 = y/g/height, ...).
 template <auto Get, auto Set = nullptr>
-TweenRef channel(typename detail::PropertyAccess<Get, Set>::C& c, int index, float end, float duration) {
+TweenRef channel(typename detail::PropertyAccess<Get, Set>::C& c, int index, float end,
+                 float duration) {
   return detail::startProperty<Get, Set>(c, index, 1, &end, duration);
 }
 /// A colour's four channels; a fade is its alpha alone.

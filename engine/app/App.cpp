@@ -2,9 +2,9 @@
 #include "engine/app/App.h"
 
 #include "engine/ads/HouseAds.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/app/Alloc.h"
 #include "engine/app/Inspector.h"
-#include "engine/anim/AnimationClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/AutopilotInput.h"
@@ -70,7 +70,8 @@ void runCommand(World& world, const InputEvent& e, bool& quit) {
     }
     case InputEventKind::Click: {
       SceneObject* o = findByPath(world, e.path);
-      if (!o) log::error("{}: click: no object at path \"{}\"", where, e.path);
+      if (!o)
+        log::error("{}: click: no object at path \"{}\"", where, e.path);
       else if (!world.system<ui::UISystem>().click(*o))
         log::error("{}: click: \"{}\" is not active", where, e.path);
       break;
@@ -141,7 +142,8 @@ bool Runner::start() {
       impl_->logOut = impl_->logFile.get();
     }
     std::ostream* out = impl_->logOut;
-    impl_->sinks.push_back(log::addSink([out](const LogRecord& r) { *out << recordJson(r).dump() << '\n'; }));
+    impl_->sinks.push_back(
+        log::addSink([out](const LogRecord& r) { *out << recordJson(r).dump() << '\n'; }));
   }
   world_ = std::make_unique<World>();
   world_->clock().setFixedDeltaTime(options_.physicsDt);
@@ -152,8 +154,10 @@ bool Runner::start() {
   world_->system<AdsSystem>();
   // a headless run starts from an empty store unless told otherwise, so the same inputs give
   // the same run whatever an earlier one saved
-  if (!options_.savePath.empty()) SaveStore::openShared(options_.savePath);
-  else if (options_.headless) SaveStore::openShared(":memory:");
+  if (!options_.savePath.empty())
+    SaveStore::openShared(options_.savePath);
+  else if (options_.headless)
+    SaveStore::openShared(":memory:");
   Input& input = world_->system<Input>();
   input.setScreenSize(options_.width, options_.height);
   world_->system<ui::UISystem>().setScreenSize(vec2(options_.width, options_.height));
@@ -180,10 +184,13 @@ bool Runner::start() {
     world_->system<RenderSystem>().setDevice(impl_->device.get());
     if (options_.input.empty()) {
       auto live = std::make_unique<SdlInput>(SDL_GL_GetCurrentWindow());
-      if (options_.autopilot) input.setBackend(std::make_unique<AutopilotInput>(std::move(live)));
-      else input.setBackend(std::move(live));
+      if (options_.autopilot)
+        input.setBackend(std::make_unique<AutopilotInput>(std::move(live)));
+      else
+        input.setBackend(std::move(live));
     }
-    if (!AudioSystem::of(*world_).useSdlMixer()) log::warning("no audio device: the game plays silent");
+    if (!AudioSystem::of(*world_).useSdlMixer())
+      log::warning("no audio device: the game plays silent");
     impl_->lastFrame = std::chrono::steady_clock::now();
   }
   World* world = world_.get();
@@ -212,7 +219,8 @@ bool Runner::frame() {
   if (options_.frames && frames_ >= *options_.frames) return false;
   if (options_.seconds && world_->clock().unscaledTime() >= *options_.seconds - 1e-9) return false;
   // a headless screenshot draws only the last frame: llvmpipe is slow and nothing else is seen
-  if (!impl_->windowed && !options_.screenshot.empty() && options_.frames && frames_ + 1 == *options_.frames)
+  if (!impl_->windowed && !options_.screenshot.empty() && options_.frames &&
+      frames_ + 1 == *options_.frames)
     attachOffscreen();
   float dt = options_.dt;
   if (impl_->windowed) {

@@ -30,7 +30,9 @@ class EditContext final : public LoadContext {
   [[noreturn]] void fail(std::string_view expected, const Json& got) override {
     failMessage("expected " + std::string(expected) + ", got " + got.dump());
   }
-  [[noreturn]] void failMessage(std::string_view message) override { throw ContentError(std::string(message)); }
+  [[noreturn]] void failMessage(std::string_view message) override {
+    throw ContentError(std::string(message));
+  }
   void push(std::string_view) override {}
   void push(size_t) override {}
   void pop() override {}
@@ -45,13 +47,27 @@ struct KeyPair {
   Key key;
 };
 constexpr KeyPair kKeys[] = {
-    {ImGuiKey_Tab, Key::Tab},         {ImGuiKey_LeftArrow, Key::Left}, {ImGuiKey_RightArrow, Key::Right},
-    {ImGuiKey_UpArrow, Key::Up},      {ImGuiKey_DownArrow, Key::Down}, {ImGuiKey_PageUp, Key::PageUp},
-    {ImGuiKey_PageDown, Key::PageDown}, {ImGuiKey_Home, Key::Home},   {ImGuiKey_End, Key::End},
-    {ImGuiKey_Insert, Key::Insert},   {ImGuiKey_Delete, Key::Delete}, {ImGuiKey_Backspace, Key::Backspace},
-    {ImGuiKey_Space, Key::Space},     {ImGuiKey_Enter, Key::Return},  {ImGuiKey_Escape, Key::Escape},
-    {ImGuiKey_A, Key::A},             {ImGuiKey_C, Key::C},           {ImGuiKey_V, Key::V},
-    {ImGuiKey_X, Key::X},             {ImGuiKey_Y, Key::Y},           {ImGuiKey_Z, Key::Z},
+    {ImGuiKey_Tab, Key::Tab},
+    {ImGuiKey_LeftArrow, Key::Left},
+    {ImGuiKey_RightArrow, Key::Right},
+    {ImGuiKey_UpArrow, Key::Up},
+    {ImGuiKey_DownArrow, Key::Down},
+    {ImGuiKey_PageUp, Key::PageUp},
+    {ImGuiKey_PageDown, Key::PageDown},
+    {ImGuiKey_Home, Key::Home},
+    {ImGuiKey_End, Key::End},
+    {ImGuiKey_Insert, Key::Insert},
+    {ImGuiKey_Delete, Key::Delete},
+    {ImGuiKey_Backspace, Key::Backspace},
+    {ImGuiKey_Space, Key::Space},
+    {ImGuiKey_Enter, Key::Return},
+    {ImGuiKey_Escape, Key::Escape},
+    {ImGuiKey_A, Key::A},
+    {ImGuiKey_C, Key::C},
+    {ImGuiKey_V, Key::V},
+    {ImGuiKey_X, Key::X},
+    {ImGuiKey_Y, Key::Y},
+    {ImGuiKey_Z, Key::Z},
 };
 
 Color unpack(ImU32 c) {
@@ -84,7 +100,8 @@ bool editField(const FieldInfo& f, const Json& value, Json& out) {
     }
     case ValueKind::String: {
       char buf[512] = {};
-      if (value.is_string()) std::strncpy(buf, value.get_ref<const std::string&>().c_str(), sizeof buf - 1);
+      if (value.is_string())
+        std::strncpy(buf, value.get_ref<const std::string&>().c_str(), sizeof buf - 1);
       if (!ImGui::InputText(label, buf, sizeof buf)) return false;
       out = std::string(buf);
       return true;
@@ -95,12 +112,17 @@ bool editField(const FieldInfo& f, const Json& value, Json& out) {
     case ValueKind::Quat: {
       int n = f.codec->kind == ValueKind::Vec2 ? 2 : f.codec->kind == ValueKind::Vec4 ? 4 : 3;
       float v[4] = {0, 0, 0, 0};
-      for (int i = 0; i < n && value.is_array() && i < static_cast<int>(value.size()); ++i) v[i] = value[i].get<float>();
+      for (int i = 0; i < n && value.is_array() && i < static_cast<int>(value.size()); ++i)
+        v[i] = value[i].get<float>();
       bool changed = false;
-      if (n == 4 && f.name.find("olor") != std::string::npos) changed = ImGui::ColorEdit4(label, v);
-      else if (n == 2) changed = ImGui::DragFloat2(label, v, 0.1f);
-      else if (n == 3) changed = ImGui::DragFloat3(label, v, 0.1f);
-      else changed = ImGui::DragFloat4(label, v, 0.01f);
+      if (n == 4 && f.name.find("olor") != std::string::npos)
+        changed = ImGui::ColorEdit4(label, v);
+      else if (n == 2)
+        changed = ImGui::DragFloat2(label, v, 0.1f);
+      else if (n == 3)
+        changed = ImGui::DragFloat3(label, v, 0.1f);
+      else
+        changed = ImGui::DragFloat4(label, v, 0.01f);
       if (!changed) return false;
       out = Json::array();
       for (int i = 0; i < n; ++i) out.push_back(v[i]);
@@ -121,7 +143,8 @@ bool editField(const FieldInfo& f, const Json& value, Json& out) {
       }
       return changed;
     }
-    default: break;
+    default:
+      break;
   }
   std::string text = value.dump();
   if (text.size() > 80) text = text.substr(0, 77) + "...";
@@ -175,7 +198,8 @@ void Inspector::feed(const Input* input, vec2 screen, float dt) {
   vec2 p = input->pointerPosition();
   io.MousePos = ImVec2(p.x, screen.y - p.y);  // ImGui counts from the top
   for (int b = 0; b < 3; ++b) io.MouseDown[b] = input->getPointerButton(b);
-  io.MouseWheel = input->getAxis(InputAxis::MouseScrollWheel) / std::max(input->wheelAxisScale, 1e-6f);
+  io.MouseWheel =
+      input->getAxis(InputAxis::MouseScrollWheel) / std::max(input->wheelAxisScale, 1e-6f);
   for (int k = 0; k < kKeyCount; ++k) io.KeysDown[k] = input->getKey(static_cast<Key>(k));
   io.KeyShift = input->getKey(Key::LeftShift) || input->getKey(Key::RightShift);
   io.KeyCtrl = input->getKey(Key::LeftCtrl) || input->getKey(Key::RightCtrl);
@@ -183,7 +207,8 @@ void Inspector::feed(const Input* input, vec2 screen, float dt) {
   if (!io.KeyCtrl)
     for (int k = 0; k < kKeyCount; ++k)
       if (input->getKeyDown(static_cast<Key>(k)))
-        if (char c = keyChar(static_cast<Key>(k), io.KeyShift)) io.AddInputCharacter(static_cast<unsigned>(c));
+        if (char c = keyChar(static_cast<Key>(k), io.KeyShift))
+          io.AddInputCharacter(static_cast<unsigned>(c));
 }
 
 void Inspector::tree(SceneObject& o) {
@@ -262,8 +287,10 @@ void Inspector::frame(World& world, const Input* input, vec2 screen, float dt) {
     }
     ImGui::EndChild();
     if (ImGui::BeginChild("details", ImVec2(0, 0), true)) {
-      if (SceneObject* o = selected_.get()) details(world, *o);
-      else ImGui::TextDisabled("select an object");
+      if (SceneObject* o = selected_.get())
+        details(world, *o);
+      else
+        ImGui::TextDisabled("select an object");
     }
     ImGui::EndChild();
   }
@@ -295,12 +322,14 @@ void Inspector::paint(World& world, const Input* input, Painter2D& painter, floa
     vertices_.resize(static_cast<size_t>(list->VtxBuffer.Size));
     for (int i = 0; i < list->VtxBuffer.Size; ++i) {
       const ImDrawVert& v = list->VtxBuffer[i];
-      vertices_[static_cast<size_t>(i)] = {vec2(v.pos.x, screen.y - v.pos.y), vec2(v.uv.x, v.uv.y), unpack(v.col)};
+      vertices_[static_cast<size_t>(i)] = {vec2(v.pos.x, screen.y - v.pos.y), vec2(v.uv.x, v.uv.y),
+                                           unpack(v.col)};
     }
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback || cmd.ElemCount == 0) continue;
       indices_.resize(cmd.ElemCount);
-      for (unsigned i = 0; i < cmd.ElemCount; ++i) indices_[i] = list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)] + cmd.VtxOffset;
+      for (unsigned i = 0; i < cmd.ElemCount; ++i)
+        indices_[i] = list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)] + cmd.VtxOffset;
       int x0 = static_cast<int>(cmd.ClipRect.x), y0 = static_cast<int>(cmd.ClipRect.y);
       int x1 = static_cast<int>(cmd.ClipRect.z), y1 = static_cast<int>(cmd.ClipRect.w);
       if (x1 <= x0 || y1 <= y0) continue;

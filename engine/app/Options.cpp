@@ -23,9 +23,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error, s
   cli.add_option("scene", o.scene, "scene name of the build list, or a path to a scene file");
   cli.add_flag("--headless", o.headless, "no window, no audio device, fixed steps");
   cli.add_option("--frames", frames, "stop after N frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seconds", seconds, "stop after S seconds of unscaled time")->check(CLI::NonNegativeNumber);
+  cli.add_option("--seconds", seconds, "stop after S seconds of unscaled time")
+      ->check(CLI::NonNegativeNumber);
   cli.add_option("--dt", o.dt, "frame step in seconds (headless)")->check(CLI::Range(1e-4, 1.0));
-  cli.add_option("--physics-dt", o.physicsDt, "physics step in seconds")->check(CLI::Range(1e-4, 1.0));
+  cli.add_option("--physics-dt", o.physicsDt, "physics step in seconds")
+      ->check(CLI::Range(1e-4, 1.0));
   cli.add_option("--seed", o.seed, "random seed");
   cli.add_option("--input", o.input, "input script to replay")->check(CLI::ExistingFile);
   cli.add_option("--log", o.log, "write the debug log as JSON lines to FILE, or - for stdout");

@@ -13,7 +13,8 @@ namespace {
 
 bool sameValue(const Json& want, const Json& got) {
   if (want.is_number() && got.is_number())
-    return std::fabs(want.get<double>() - got.get<double>()) <= 1e-3 * std::max(1.0, std::fabs(want.get<double>()));
+    return std::fabs(want.get<double>() - got.get<double>()) <=
+           1e-3 * std::max(1.0, std::fabs(want.get<double>()));
   if (want.is_array() && got.is_array()) {
     if (want.size() != got.size()) return false;
     for (size_t i = 0; i < want.size(); ++i)
@@ -89,8 +90,10 @@ ScenarioResult runScenario(const std::string& dir, const std::string& contentDir
     return result;
   }
   std::vector<std::string> args = {"shmup", "--headless", "--content", contentDir};
-  if (expect.contains("scene")) args.push_back(expect["scene"].get<std::string>());
-  else args.push_back(dir + "/scene.json");
+  if (expect.contains("scene"))
+    args.push_back(expect["scene"].get<std::string>());
+  else
+    args.push_back(dir + "/scene.json");
   if (std::filesystem::exists(dir + "/input.txt")) {
     args.push_back("--input");
     args.push_back(dir + "/input.txt");

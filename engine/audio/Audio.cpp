@@ -5,8 +5,6 @@
 
 namespace engine {
 
-void registerAudioTypes() {
-  registerType<AudioSource>();
-}
+void registerAudioTypes() { registerType<AudioSource>(); }
 
 }  // namespace engine

@@ -74,7 +74,9 @@ struct SdlMixerBackend::Impl {
     }
     c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.frames.data()),
                                 static_cast<Uint32>(c.frames.size() * sizeof(int16_t)));
-    if (!c.chunk) log::error("audio: clip \"{}\" cannot be handed to the mixer: {}", clip.name(), Mix_GetError());
+    if (!c.chunk)
+      log::error("audio: clip \"{}\" cannot be handed to the mixer: {}", clip.name(),
+                 Mix_GetError());
     Mix_Chunk* out = c.chunk;
     chunks.emplace(&clip, std::move(c));
     return out;

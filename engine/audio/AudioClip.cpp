@@ -19,7 +19,10 @@ AudioClip::AudioClip(std::string name, float seconds, Generator make)
       make_(std::move(make)) {}
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), rate_(std::max(1, sampleRate)), samples_(std::move(samples)), made_(true) {
+    : name_(std::move(name)),
+      rate_(std::max(1, sampleRate)),
+      samples_(std::move(samples)),
+      made_(true) {
   length_ = static_cast<float>(samples_.size()) / static_cast<float>(rate_);
 }
 

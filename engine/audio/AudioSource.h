@@ -1,7 +1,8 @@
 /// AudioSource: a component that plays clips: its own clip (play, delayed play, pause and
 /// resume, stop, loop, volume, playback time) and one-shots that overlap anything it plays.
 /// Its state runs on the game clock whatever the backend: a clip "plays" for its length, and
-/// holds while the time scale is 0 (unless ignoreTimeScale), so headless runs see what players hear.
+/// holds while the time scale is 0 (unless ignoreTimeScale), so headless runs see what players
+/// hear.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
@@ -44,7 +45,9 @@ class AudioSource : public Component {
   void stop();
 
   /// Its own clip is playing (or waiting for its delay) and not paused; one-shots do not count.
-  bool isPlaying() const { return (state_ == State::Playing || state_ == State::Waiting) && !paused_; }
+  bool isPlaying() const {
+    return (state_ == State::Playing || state_ == State::Waiting) && !paused_;
+  }
   bool isPaused() const { return paused_; }
   /// Seconds into its clip.
   float time() const { return static_cast<float>(time_); }

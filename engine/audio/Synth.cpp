@@ -4,7 +4,8 @@
 
 namespace engine::synth {
 
-void noiseBurst(std::vector<float>& out, int rate, uint32_t seed, float cutoff0, float cutoff1, float gain) {
+void noiseBurst(std::vector<float>& out, int rate, uint32_t seed, float cutoff0, float cutoff1,
+                float gain) {
   Noise n(seed);
   LowPass lp(cutoff0, rate);
   float length = static_cast<float>(out.size()) / static_cast<float>(rate);
@@ -15,7 +16,8 @@ void noiseBurst(std::vector<float>& out, int rate, uint32_t seed, float cutoff0,
   }
 }
 
-void arpeggio(std::vector<float>& out, int rate, std::initializer_list<float> notes, float step, float gain) {
+void arpeggio(std::vector<float>& out, int rate, std::initializer_list<float> notes, float step,
+              float gain) {
   size_t per = static_cast<size_t>(step * static_cast<float>(rate));
   size_t k = 0;
   for (float note : notes) {

@@ -31,7 +31,9 @@ struct LowPass {
   float a, y = 0;
   LowPass(float cutoff, int rate) : a(1 - std::exp(-kTau * cutoff / static_cast<float>(rate))) {}
   float operator()(float x) { return y += a * (x - y); }
-  void setCutoff(float cutoff, int rate) { a = 1 - std::exp(-kTau * cutoff / static_cast<float>(rate)); }
+  void setCutoff(float cutoff, int rate) {
+    a = 1 - std::exp(-kTau * cutoff / static_cast<float>(rate));
+  }
 };
 
 // oscillators of a phase counted in periods
@@ -63,18 +65,20 @@ void sweep(std::vector<float>& out, int rate, float f0, float f1, float gain, Wa
 }
 
 /// Adds decaying noise through a low-pass whose cutoff slides from cutoff0 to cutoff1.
-void noiseBurst(std::vector<float>& out, int rate, uint32_t seed, float cutoff0, float cutoff1, float gain);
+void noiseBurst(std::vector<float>& out, int rate, uint32_t seed, float cutoff0, float cutoff1,
+                float gain);
 
 /// Adds a short arpeggio of MIDI notes, one every `step` seconds, each ringing for two steps.
-void arpeggio(std::vector<float>& out, int rate, std::initializer_list<float> notes, float step, float gain);
+void arpeggio(std::vector<float>& out, int rate, std::initializer_list<float> notes, float step,
+              float gain);
 
 /// Four bars at 120 beats a minute: bass, pad, lead, kick and hats. Eight seconds of it loop
 /// without a seam.
 struct Song {
   float roots[4];  // midi root of each bar
   bool minor;
-  float lead;      // gain of the arpeggiated lead
-  float hats;      // gain of the hats
+  float lead;  // gain of the arpeggiated lead
+  float hats;  // gain of the hats
 };
 /// Writes the song over `out` (replacing what was there).
 void music(std::vector<float>& out, int rate, const Song& song);

@@ -9,8 +9,10 @@
 namespace engine {
 
 void Component::setEnabled(bool e) {
-  if (object_) object_->world().setEnabled(*this, e);
-  else enabled_ = e;
+  if (object_)
+    object_->world().setEnabled(*this, e);
+  else
+    enabled_ = e;
 }
 
 const char* Component::typeName() const { return pool_ ? pool_->typeName() : kTypeName; }

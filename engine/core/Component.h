@@ -47,9 +47,13 @@ class Component {
   bool isDestroyed() const { return destroyed_; }
 
   template <class T>
-  T* getComponent() const { return object_->getComponent<T>(); }
+  T* getComponent() const {
+    return object_->getComponent<T>();
+  }
   template <class T>
-  T* getComponentInParent() const { return object_->getComponentInParent<T>(); }
+  T* getComponentInParent() const {
+    return object_->getComponentInParent<T>();
+  }
   template <class T>
   T* getComponentInChildren(bool includeInactive = false) const {
     return object_->getComponentInChildren<T>(includeInactive);

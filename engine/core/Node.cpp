@@ -93,13 +93,17 @@ void Node::translate(vec3 d, Space space) {
 }
 void Node::rotate(vec3 e, Space space) {
   quat q = eulerToQuat(e);
-  if (space == Space::Self) setLocalRotation(localRot_ * q);
-  else setRotation(q * rotation());
+  if (space == Space::Self)
+    setLocalRotation(localRot_ * q);
+  else
+    setRotation(q * rotation());
 }
 void Node::rotate(vec3 axis, float degrees, Space space) {
   quat q = angleAxis(degrees, axis);
-  if (space == Space::Self) setLocalRotation(localRot_ * q);
-  else setRotation(q * rotation());
+  if (space == Space::Self)
+    setLocalRotation(localRot_ * q);
+  else
+    setRotation(q * rotation());
 }
 void Node::rotateAround(vec3 point, vec3 axis, float degrees) {
   quat q = angleAxis(degrees, axis);

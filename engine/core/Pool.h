@@ -13,9 +13,7 @@
 namespace engine {
 
 /// Frame callbacks a component type overrides; the world runs a pool's loop only for these.
-enum CallbackBits : uint32_t {
-  kCbStart = 1, kCbFrame = 2, kCbLateFrame = 4, kCbPhysicsStep = 8
-};
+enum CallbackBits : uint32_t { kCbStart = 1, kCbFrame = 2, kCbLateFrame = 4, kCbPhysicsStep = 8 };
 
 /// The frame callbacks T defines: one inherited unchanged from Behaviour has Behaviour's
 /// member-pointer type.
@@ -23,8 +21,10 @@ template <class T>
 constexpr uint32_t callbacksOf() {
   if constexpr (std::is_base_of_v<Behaviour, T>) {
     uint32_t b = 0;
-    if constexpr (!std::is_same_v<decltype(&T::onStart), decltype(&Behaviour::onStart)>) b |= kCbStart;
-    if constexpr (!std::is_same_v<decltype(&T::onFrame), decltype(&Behaviour::onFrame)>) b |= kCbFrame;
+    if constexpr (!std::is_same_v<decltype(&T::onStart), decltype(&Behaviour::onStart)>)
+      b |= kCbStart;
+    if constexpr (!std::is_same_v<decltype(&T::onFrame), decltype(&Behaviour::onFrame)>)
+      b |= kCbFrame;
     if constexpr (!std::is_same_v<decltype(&T::onLateFrame), decltype(&Behaviour::onLateFrame)>)
       b |= kCbLateFrame;
     if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), decltype(&Behaviour::onPhysicsStep)>)

@@ -54,7 +54,8 @@ struct HandleTables {
 extern HandleTables* g_tables;
 
 inline void* resolve(const std::vector<Slot>& v, Handle h) {
-  if (h.generation == 0 || !g_tables || h.world != g_tables->world || h.index >= v.size()) return nullptr;
+  if (h.generation == 0 || !g_tables || h.world != g_tables->world || h.index >= v.size())
+    return nullptr;
   const Slot& s = v[h.index];
   return s.generation == h.generation ? s.ptr : nullptr;
 }
@@ -77,7 +78,8 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* target) : h_(target ? detail::handleOf(target) : Handle{}) {}
   Ref(T& target) : Ref(&target) {}
-  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
+  template <class U,
+            class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
   Ref(const Ref<U>& other) : h_(other.handle()) {}
 
   /// The target, or nullptr once it is gone.

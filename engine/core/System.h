@@ -19,17 +19,17 @@ enum class Phase { Input, PhysicsStep, AfterFrame, AfterLateFrame, Visibility, R
 /// frame readable in one spot. Gaps leave room for services still to come.
 namespace order {
 inline constexpr int kClock = 0;
-inline constexpr int kScheduler = 10;   // delayed calls before the sequences they may start
-inline constexpr int kSequences = 20;   // first at the end of the frame
+inline constexpr int kScheduler = 10;  // delayed calls before the sequences they may start
+inline constexpr int kSequences = 20;  // first at the end of the frame
 inline constexpr int kInput = 100;
-inline constexpr int kUI = 110;         // routes the pointer Input has just read
+inline constexpr int kUI = 110;  // routes the pointer Input has just read
 inline constexpr int kPhysics = 200;
 inline constexpr int kAds = 300;
 inline constexpr int kTweens = 310;
 inline constexpr int kAnimation = 320;
 inline constexpr int kAudio = 330;
-inline constexpr int kRender = 400;     // particles after tweens, then visibility and drawing
-inline constexpr int kScenes = 500;     // scene changes after everything else of the frame
+inline constexpr int kRender = 400;  // particles after tweens, then visibility and drawing
+inline constexpr int kScenes = 500;  // scene changes after everything else of the frame
 inline constexpr int kTemplates = 510;
 }  // namespace order
 

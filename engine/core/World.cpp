@@ -25,7 +25,8 @@ void throwMissing(const char* mangled) {
   char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string n = status == 0 && name ? name : mangled;
   std::free(name);
-  throw MissingReference("missing reference: a Ref<" + n + "> is empty (its target was destroyed or never set)");
+  throw MissingReference("missing reference: a Ref<" + n +
+                         "> is empty (its target was destroyed or never set)");
 }
 }  // namespace detail
 
@@ -57,8 +58,10 @@ void Node::setParent(Node* parent, bool keepWorld) {
     if (it != r.end()) r.erase(it);
   }
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
-  else if (!object().isPrototype() && !object().isDestroyed()) w.roots_.push_back(&object());
+  if (parent_)
+    parent_->children_.push_back(this);
+  else if (!object().isPrototype() && !object().isDestroyed())
+    w.roots_.push_back(&object());
   setLineage(++g_lineages);
   dirty_ = false;
   markDirty();
@@ -342,8 +345,10 @@ SceneObject& World::clone(SceneObject& original, Node* parent) {
       root = &o;
       o.loading_ = true;
       o.node_.parent_ = parent;
-      if (parent) parent->children_.push_back(&o.node_);
-      else roots_.push_back(&o);
+      if (parent)
+        parent->children_.push_back(&o.node_);
+      else
+        roots_.push_back(&o);
     } else {
       Handle ph = src.node_.parent_->object().handle_;
       for (auto& [from, to] : objectMap)
@@ -359,7 +364,8 @@ SceneObject& World::clone(SceneObject& original, Node* parent) {
       PoolBase* p = sc->pool_;
       Component* c = p ? p->clone(*sc) : nullptr;
       if (!c) {
-        log::error("cannot clone {} on \"{}\": the type cannot be copied", sc->typeName(), src.path());
+        log::error("cannot clone {} on \"{}\": the type cannot be copied", sc->typeName(),
+                   src.path());
         continue;
       }
       attach(*c, o);
@@ -449,9 +455,7 @@ void World::destroyNow(Component& c) {
 
 void World::destroy(Component& c) { destroyComponentsAtEnd_.push_back(c.handle_); }
 
-void World::makePersistent(SceneObject& o) {
-  o.node_.root().object().persistent_ = true;
-}
+void World::makePersistent(SceneObject& o) { o.node_.root().object().persistent_ = true; }
 
 SceneObject* World::findWithTag(std::string_view tag) {
   for (SceneObject& o : objects_)
@@ -481,7 +485,8 @@ SceneObject* World::walkPath(PathStart from, std::string_view path, PathScope sc
   if (from.below) return found(from.below->node_.find(path));
   size_t slash = path.find('/');
   std::string_view head = path.substr(0, slash);
-  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  std::string_view rest =
+      slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   // roots may share a name: the walk goes on to the next one when a path ends nowhere
   for (SceneObject* r : *from.roots) {
     if (r->destroyed_ || r->name_ != head) continue;
@@ -521,7 +526,8 @@ void World::runPhase(Phase p) {
     System* s = ordered_[i];
     s->onPhase(p);
     // a system made meanwhile may have shifted the list: go on after this one
-    if (ordered_[i] != s) i = static_cast<size_t>(std::find(ordered_.begin(), ordered_.end(), s) - ordered_.begin());
+    if (ordered_[i] != s)
+      i = static_cast<size_t>(std::find(ordered_.begin(), ordered_.end(), s) - ordered_.begin());
   }
 }
 
@@ -549,7 +555,8 @@ void World::runLateFrameCallbacks() {
 
 void World::finishFrame() {
   for (size_t i = 0; i < destroyComponentsAtEnd_.size(); ++i)
-    if (auto* c = static_cast<Component*>(detail::resolve(tables_.components, destroyComponentsAtEnd_[i])))
+    if (auto* c = static_cast<Component*>(
+            detail::resolve(tables_.components, destroyComponentsAtEnd_[i])))
       destroyNow(*c);
   destroyComponentsAtEnd_.clear();
   for (size_t i = 0; i < destroyAtEnd_.size(); ++i)

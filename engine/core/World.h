@@ -107,7 +107,9 @@ class World {
   template <class T>
   T& system() {
     static_assert(std::is_base_of_v<System, T>, "a world service derives from System");
-    static_assert(requires { int{T::kOrder}; }, "a system names its place in the frame: static constexpr int kOrder");
+    static_assert(
+        requires { int{T::kOrder}; },
+        "a system names its place in the frame: static constexpr int kOrder");
     if (T* s = findSystem<T>()) return *s;
     return static_cast<T&>(attach(std::make_unique<T>(), std::type_index(typeid(T)), T::kOrder));
   }
@@ -131,12 +133,11 @@ class World {
   /// Frees what destroyed objects and components held; the main loop does it at the frame's end.
   void sweep();
 
-
  private:
   friend class SceneObject;
   friend class Node;
   System& attach(std::unique_ptr<System> s, std::type_index type, int order);
-  Clock& attachClock();           // these three are defined by the time room
+  Clock& attachClock();  // these three are defined by the time room
   Scheduler& attachScheduler();
   SequenceRunner& attachSequences();
   PoolBase* poolAt(size_t id) const { return id < pools_.size() ? pools_[id].get() : nullptr; }

@@ -224,12 +224,18 @@ float Input::getAxis(InputAxis a) const {
     return std::clamp(set + v, -1.f, 1.f);
   };
   switch (a) {
-    case InputAxis::Horizontal: return keys(Key::Left, Key::A, Key::Right, Key::D);
-    case InputAxis::Vertical: return keys(Key::Down, Key::S, Key::Up, Key::W);
-    case InputAxis::MouseX: return set + pointerMotion_.x * pointerAxisScale;
-    case InputAxis::MouseY: return set + pointerMotion_.y * pointerAxisScale;
-    case InputAxis::MouseScrollWheel: return set + wheel_ * wheelAxisScale;
-    case InputAxis::Count: break;
+    case InputAxis::Horizontal:
+      return keys(Key::Left, Key::A, Key::Right, Key::D);
+    case InputAxis::Vertical:
+      return keys(Key::Down, Key::S, Key::Up, Key::W);
+    case InputAxis::MouseX:
+      return set + pointerMotion_.x * pointerAxisScale;
+    case InputAxis::MouseY:
+      return set + pointerMotion_.y * pointerAxisScale;
+    case InputAxis::MouseScrollWheel:
+      return set + wheel_ * wheelAxisScale;
+    case InputAxis::Count:
+      break;
   }
   return 0;
 }
@@ -252,12 +258,12 @@ float Input::getAxis(std::string_view name) const {
   return 0;
 }
 
-#define ENGINE_INPUT_BY_NAME(fn, parse, Enum, what)  \
-  bool Input::fn(std::string_view name) const {      \
-    Enum v;                                          \
-    if (parse(name, v)) return fn(v);                \
-    warnOnce(what, name);                            \
-    return false;                                    \
+#define ENGINE_INPUT_BY_NAME(fn, parse, Enum, what) \
+  bool Input::fn(std::string_view name) const {     \
+    Enum v;                                         \
+    if (parse(name, v)) return fn(v);               \
+    warnOnce(what, name);                           \
+    return false;                                   \
   }
 ENGINE_INPUT_BY_NAME(getButton, buttonFromName, VirtualButton, "unknown virtual button")
 ENGINE_INPUT_BY_NAME(getButtonDown, buttonFromName, VirtualButton, "unknown virtual button")
@@ -274,13 +280,13 @@ bool keyByName(std::string_view name, Key& out) {
 }
 }  // namespace
 
-#define ENGINE_INPUT_KEY_BY_NAME(fn)             \
-  bool Input::fn(std::string_view name) const {  \
-    if (name.empty()) return false;              \
-    Key k;                                       \
-    if (keyByName(name, k)) return fn(k);        \
-    warnOnce("unknown key", name);               \
-    return false;                                \
+#define ENGINE_INPUT_KEY_BY_NAME(fn)            \
+  bool Input::fn(std::string_view name) const { \
+    if (name.empty()) return false;             \
+    Key k;                                      \
+    if (keyByName(name, k)) return fn(k);       \
+    warnOnce("unknown key", name);              \
+    return false;                               \
   }
 ENGINE_INPUT_KEY_BY_NAME(getKey)
 ENGINE_INPUT_KEY_BY_NAME(getKeyDown)

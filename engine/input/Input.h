@@ -159,8 +159,7 @@ class Input : public System {
   bool quit_ = false;
 
   std::array<float, kAxes> axisSet_{};
-  std::array<bool, kButtons> buttonSet_{}, buttonHeld_{}, buttonDown_{},
-      buttonUp_{};
+  std::array<bool, kButtons> buttonSet_{}, buttonHeld_{}, buttonDown_{}, buttonUp_{};
   std::array<bool, kKeyCount> keyHeld_{}, keyDown_{}, keyUp_{};
   vec2 pointer_{0}, pointerMotion_{0};
   float wheel_ = 0;

@@ -154,11 +154,16 @@ std::string parseEvent(std::vector<Token>& tk, size_t at, InputEvent& e) {
       return fmt::format("expected a touch id (a whole number from 0), got {}", got(1));
     e.index = static_cast<int>(id);
     std::string ph = have(2) ? arg(2) : "";
-    if (ph == "begin") e.phase = TouchPhase::Began;
-    else if (ph == "move") e.phase = TouchPhase::Moved;
-    else if (ph == "end") e.phase = TouchPhase::Ended;
-    else if (ph == "cancel") e.phase = TouchPhase::Canceled;
-    else return fmt::format("expected begin, move, end or cancel after the touch id, got {}", got(2));
+    if (ph == "begin")
+      e.phase = TouchPhase::Began;
+    else if (ph == "move")
+      e.phase = TouchPhase::Moved;
+    else if (ph == "end")
+      e.phase = TouchPhase::Ended;
+    else if (ph == "cancel")
+      e.phase = TouchPhase::Canceled;
+    else
+      return fmt::format("expected begin, move, end or cancel after the touch id, got {}", got(2));
     if (!(p = number(3, "the touch's x in pixels", e.vec.x)).empty()) return p;
     if (!(p = number(4, "the touch's y in pixels", e.vec.y)).empty()) return p;
     return done(5);
@@ -220,7 +225,8 @@ InputScript InputScript::parse(std::string_view text, std::string fileName) {
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t nl = text.find('\n', pos);
-    std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
+    std::string_view line =
+        text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
     auto problem = [&](std::string_view what) {
@@ -237,7 +243,8 @@ InputScript InputScript::parse(std::string_view text, std::string fileName) {
     Timed t;
     bool byTime = false;
     if (mark.size() < 2 || mark[0] != '@' || tk[0].quoted) {
-      problem(fmt::format("expected a time mark \"@FRAME\" or \"@t=SECONDS\" first, got \"{}\"", mark));
+      problem(
+          fmt::format("expected a time mark \"@FRAME\" or \"@t=SECONDS\" first, got \"{}\"", mark));
       continue;
     }
     if (mark.rfind("@t=", 0) == 0) {
@@ -294,7 +301,8 @@ size_t InputScript::due(int64_t frame, double unscaledTime, std::vector<const In
     out.push_back(&byTime_[nextTime_++].event);
   // a handful of events: an insertion sort keeps file order without a scratch buffer
   for (size_t i = late + 1; i < out.size(); ++i)
-    for (size_t j = i; j > late && out[j - 1]->line > out[j]->line; --j) std::swap(out[j - 1], out[j]);
+    for (size_t j = i; j > late && out[j - 1]->line > out[j]->line; --j)
+      std::swap(out[j - 1], out[j]);
   return out.size() - first;
 }
 

@@ -50,7 +50,7 @@ class InputScript {
 
  private:
   struct Timed {
-    int64_t frame = 0;  // for "@N"
+    int64_t frame = 0;   // for "@N"
     double seconds = 0;  // for "@t=S"
     InputEvent event;
   };

@@ -20,42 +20,113 @@ bool keyFromScancode(int sc, Key& out) {
     return true;
   }
   switch (sc) {
-    case SDL_SCANCODE_0: out = Key::Num0; return true;
-    case SDL_SCANCODE_SPACE: out = Key::Space; return true;
-    case SDL_SCANCODE_ESCAPE: out = Key::Escape; return true;
-    case SDL_SCANCODE_AC_BACK: out = Key::Escape; return true;  // the phone's back button
-    case SDL_SCANCODE_RETURN: out = Key::Return; return true;
-    case SDL_SCANCODE_KP_ENTER: out = Key::Return; return true;
-    case SDL_SCANCODE_TAB: out = Key::Tab; return true;
-    case SDL_SCANCODE_BACKSPACE: out = Key::Backspace; return true;
-    case SDL_SCANCODE_DELETE: out = Key::Delete; return true;
-    case SDL_SCANCODE_INSERT: out = Key::Insert; return true;
-    case SDL_SCANCODE_HOME: out = Key::Home; return true;
-    case SDL_SCANCODE_END: out = Key::End; return true;
-    case SDL_SCANCODE_PAGEUP: out = Key::PageUp; return true;
-    case SDL_SCANCODE_PAGEDOWN: out = Key::PageDown; return true;
-    case SDL_SCANCODE_LEFT: out = Key::Left; return true;
-    case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
-    case SDL_SCANCODE_UP: out = Key::Up; return true;
-    case SDL_SCANCODE_DOWN: out = Key::Down; return true;
-    case SDL_SCANCODE_LSHIFT: out = Key::LeftShift; return true;
-    case SDL_SCANCODE_RSHIFT: out = Key::RightShift; return true;
-    case SDL_SCANCODE_LCTRL: out = Key::LeftCtrl; return true;
-    case SDL_SCANCODE_RCTRL: out = Key::RightCtrl; return true;
-    case SDL_SCANCODE_LALT: out = Key::LeftAlt; return true;
-    case SDL_SCANCODE_RALT: out = Key::RightAlt; return true;
-    case SDL_SCANCODE_MINUS: out = Key::Minus; return true;
-    case SDL_SCANCODE_EQUALS: out = Key::Equals; return true;
-    case SDL_SCANCODE_LEFTBRACKET: out = Key::LeftBracket; return true;
-    case SDL_SCANCODE_RIGHTBRACKET: out = Key::RightBracket; return true;
-    case SDL_SCANCODE_SEMICOLON: out = Key::Semicolon; return true;
-    case SDL_SCANCODE_APOSTROPHE: out = Key::Quote; return true;
-    case SDL_SCANCODE_COMMA: out = Key::Comma; return true;
-    case SDL_SCANCODE_PERIOD: out = Key::Period; return true;
-    case SDL_SCANCODE_SLASH: out = Key::Slash; return true;
-    case SDL_SCANCODE_BACKSLASH: out = Key::Backslash; return true;
-    case SDL_SCANCODE_GRAVE: out = Key::Backquote; return true;
-    default: return false;
+    case SDL_SCANCODE_0:
+      out = Key::Num0;
+      return true;
+    case SDL_SCANCODE_SPACE:
+      out = Key::Space;
+      return true;
+    case SDL_SCANCODE_ESCAPE:
+      out = Key::Escape;
+      return true;
+    case SDL_SCANCODE_AC_BACK:
+      out = Key::Escape;
+      return true;  // the phone's back button
+    case SDL_SCANCODE_RETURN:
+      out = Key::Return;
+      return true;
+    case SDL_SCANCODE_KP_ENTER:
+      out = Key::Return;
+      return true;
+    case SDL_SCANCODE_TAB:
+      out = Key::Tab;
+      return true;
+    case SDL_SCANCODE_BACKSPACE:
+      out = Key::Backspace;
+      return true;
+    case SDL_SCANCODE_DELETE:
+      out = Key::Delete;
+      return true;
+    case SDL_SCANCODE_INSERT:
+      out = Key::Insert;
+      return true;
+    case SDL_SCANCODE_HOME:
+      out = Key::Home;
+      return true;
+    case SDL_SCANCODE_END:
+      out = Key::End;
+      return true;
+    case SDL_SCANCODE_PAGEUP:
+      out = Key::PageUp;
+      return true;
+    case SDL_SCANCODE_PAGEDOWN:
+      out = Key::PageDown;
+      return true;
+    case SDL_SCANCODE_LEFT:
+      out = Key::Left;
+      return true;
+    case SDL_SCANCODE_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDL_SCANCODE_UP:
+      out = Key::Up;
+      return true;
+    case SDL_SCANCODE_DOWN:
+      out = Key::Down;
+      return true;
+    case SDL_SCANCODE_LSHIFT:
+      out = Key::LeftShift;
+      return true;
+    case SDL_SCANCODE_RSHIFT:
+      out = Key::RightShift;
+      return true;
+    case SDL_SCANCODE_LCTRL:
+      out = Key::LeftCtrl;
+      return true;
+    case SDL_SCANCODE_RCTRL:
+      out = Key::RightCtrl;
+      return true;
+    case SDL_SCANCODE_LALT:
+      out = Key::LeftAlt;
+      return true;
+    case SDL_SCANCODE_RALT:
+      out = Key::RightAlt;
+      return true;
+    case SDL_SCANCODE_MINUS:
+      out = Key::Minus;
+      return true;
+    case SDL_SCANCODE_EQUALS:
+      out = Key::Equals;
+      return true;
+    case SDL_SCANCODE_LEFTBRACKET:
+      out = Key::LeftBracket;
+      return true;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      out = Key::RightBracket;
+      return true;
+    case SDL_SCANCODE_SEMICOLON:
+      out = Key::Semicolon;
+      return true;
+    case SDL_SCANCODE_APOSTROPHE:
+      out = Key::Quote;
+      return true;
+    case SDL_SCANCODE_COMMA:
+      out = Key::Comma;
+      return true;
+    case SDL_SCANCODE_PERIOD:
+      out = Key::Period;
+      return true;
+    case SDL_SCANCODE_SLASH:
+      out = Key::Slash;
+      return true;
+    case SDL_SCANCODE_BACKSLASH:
+      out = Key::Backslash;
+      return true;
+    case SDL_SCANCODE_GRAVE:
+      out = Key::Backquote;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -94,7 +165,8 @@ vec2 SdlInput::toPixels(float x, float y) const {
 }
 
 vec2 SdlInput::fromNormalized(float x, float y) const {
-  return {x * static_cast<float>(pixelW_), static_cast<float>(pixelH_ - 1) - y * static_cast<float>(pixelH_)};
+  return {x * static_cast<float>(pixelW_),
+          static_cast<float>(pixelH_ - 1) - y * static_cast<float>(pixelH_)};
 }
 
 void SdlInput::poll(Input& input, int64_t, double) {
@@ -136,8 +208,8 @@ void SdlInput::handle(Input& input, const SDL_Event& e) {
       vec2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       input.apply(InputEvent::pointer(p.x, p.y));
       // SDL numbers left 1, middle 2, right 3; the engine left 0, right 1, middle 2
-      int b = e.button.button == SDL_BUTTON_LEFT    ? 0
-              : e.button.button == SDL_BUTTON_RIGHT ? 1
+      int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+              : e.button.button == SDL_BUTTON_RIGHT  ? 1
               : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                      : -1;
       if (b >= 0) input.apply(InputEvent::pointerButton(b, e.type == SDL_MOUSEBUTTONDOWN));
@@ -156,9 +228,9 @@ void SdlInput::handle(Input& input, const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       vec2 p = fromNormalized(e.tfinger.x, e.tfinger.y);
-      TouchPhase ph = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
-                      : e.type == SDL_FINGERUP   ? TouchPhase::Ended
-                                                 : TouchPhase::Moved;
+      TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                               : TouchPhase::Moved;
       int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
       input.apply(InputEvent::touch(id, ph, p.x, p.y));
       return;

@@ -73,7 +73,10 @@ std::string formatNumber(double value, std::string_view format) {
   if (!std::isfinite(value)) return special(value);
   const NumberLocale& l = locale();
   switch (kind) {
-    case 'N': case 'n': case 'F': case 'f': {
+    case 'N':
+    case 'n':
+    case 'F':
+    case 'f': {
       int decimals = precision < 0 ? 2 : precision;
       std::string whole, fraction;
       roundedDigits(value, decimals, whole, fraction);
@@ -84,7 +87,8 @@ std::string formatNumber(double value, std::string_view format) {
       if (decimals > 0) out += l.decimalSeparator + fraction;
       return out;
     }
-    case 'D': case 'd': {
+    case 'D':
+    case 'd': {
       if (value != std::floor(value))
         fail(fmt::format("number format \"{}\": expected a whole number, got {}", format, value));
       std::string whole, fraction;
@@ -93,7 +97,8 @@ std::string formatNumber(double value, std::string_view format) {
         whole.insert(0, static_cast<size_t>(precision) - whole.size(), '0');
       return (value < 0 ? "-" : "") + whole;
     }
-    case 'G': case 'g': {
+    case 'G':
+    case 'g': {
       if (value == std::floor(value) && std::fabs(value) < 1e15) {
         std::string whole, fraction;
         roundedDigits(value, 0, whole, fraction);
@@ -169,8 +174,10 @@ std::string formatComposite(std::string_view pattern, std::span<const double> ar
     std::string text = formatNumber(args[index], itemFormat);
     size_t pad = static_cast<size_t>(std::abs(width));
     if (text.size() < pad) {
-      if (width > 0) text.insert(0, pad - text.size(), ' ');
-      else text.append(pad - text.size(), ' ');
+      if (width > 0)
+        text.insert(0, pad - text.size(), ' ');
+      else
+        text.append(pad - text.size(), ' ');
     }
     out += text;
     i = close + 1;

@@ -26,7 +26,6 @@ constexpr uint8_t kLost = 16;  // not finite: never placed, never met
 constexpr int32_t kCellOffset = 1 << 20;
 constexpr int32_t kCellMax = (1 << 21) - 1;
 
-
 uint64_t pack(int32_t x, int32_t y, int32_t z) {
   return (uint64_t(uint32_t(x)) << 42) | (uint64_t(uint32_t(y)) << 21) | uint64_t(uint32_t(z));
 }
@@ -93,7 +92,8 @@ ProxyId CollisionSpace::add(const ProxyDesc& desc) {
   min_.push_back(b.min);
   max_.push_back(b.max);
   layer_.push_back(static_cast<uint8_t>(layer));
-  flags_.push_back(static_cast<uint8_t>((desc.trigger ? kTrigger : 0) | (desc.dynamic ? kDynamic : 0)));
+  flags_.push_back(
+      static_cast<uint8_t>((desc.trigger ? kTrigger : 0) | (desc.dynamic ? kDynamic : 0)));
   meets_.push_back(matrix_.mask(layer));
   owner_.push_back(desc.owner);
   serial_.push_back(nextSerial_++);
@@ -208,7 +208,8 @@ bool CollisionSpace::slotOf(int32_t x, int32_t y, int32_t z, uint32_t& slot) con
     if (x < cellLo_[0] || x > cellHi_[0] || y < cellLo_[1] || y > cellHi_[1] || z < cellLo_[2] ||
         z > cellHi_[2])
       return false;
-    slot = uint32_t(x - cellLo_[0]) + dimX_ * uint32_t(y - cellLo_[1]) + dimXY_ * uint32_t(z - cellLo_[2]);
+    slot = uint32_t(x - cellLo_[0]) + dimX_ * uint32_t(y - cellLo_[1]) +
+           dimXY_ * uint32_t(z - cellLo_[2]);
     return true;
   }
   slot = static_cast<uint32_t>((pack(x, y, z) * 0x9E3779B97F4A7C15ull) >> bucketShift_);
@@ -285,7 +286,7 @@ struct CollisionSpace::GridBuild {
   vec3 grow{0};
   uint32_t regular = 0;  // size class of the cell: smaller probes look up one cell
   int32_t clo[3] = {kCellMax, kCellMax, kCellMax}, chi[3] = {0, 0, 0};  // cells in use
-  size_t count = 0;      // entries: cells of placed volumes
+  size_t count = 0;  // entries: cells of placed volumes
   uint32_t slots = 1;
 };
 
@@ -414,7 +415,8 @@ void CollisionSpace::placeVolumes(GridBuild& g) {
     cellCoords(mins[i] - grow, r.lo);
     cellCoords(maxs[i], r.hi);
     ranges[i] = r;
-    int64_t cells = int64_t(r.hi[0] - r.lo[0] + 1) * (r.hi[1] - r.lo[1] + 1) * (r.hi[2] - r.lo[2] + 1);
+    int64_t cells =
+        int64_t(r.hi[0] - r.lo[0] + 1) * (r.hi[1] - r.lo[1] + 1) * (r.hi[2] - r.lo[2] + 1);
     if (cells > kMaxCellsPerVolume) {
       flags[i] |= kHuge;
       huge_.push_back(i);
@@ -422,7 +424,8 @@ void CollisionSpace::placeVolumes(GridBuild& g) {
     }
     lo = glm::min(lo, mins[i]);
     hi = glm::max(hi, maxs[i]);
-    for (int k = 0; k < 3; ++k) clo[k] = std::min(clo[k], r.lo[k]), chi[k] = std::max(chi[k], r.hi[k]);
+    for (int k = 0; k < 3; ++k)
+      clo[k] = std::min(clo[k], r.lo[k]), chi[k] = std::max(chi[k], r.hi[k]);
     count += size_t(cells);
   }
   for (int k = 0; k < 3; ++k) g.clo[k] = clo[k], g.chi[k] = chi[k];
@@ -583,7 +586,8 @@ void CollisionSpace::lookUpProbes(const GridBuild& g) {
     Range r;
     cellCoords(pmin, r.lo);
     cellCoords(pmax, r.hi);
-    int64_t cells = int64_t(r.hi[0] - r.lo[0] + 1) * (r.hi[1] - r.lo[1] + 1) * (r.hi[2] - r.lo[2] + 1);
+    int64_t cells =
+        int64_t(r.hi[0] - r.lo[0] + 1) * (r.hi[1] - r.lo[1] + 1) * (r.hi[2] - r.lo[2] + 1);
     if (cells > kMaxCellsPerVolume) {
       flags[i] |= kHuge;
       huge_.push_back(i);
@@ -659,9 +663,8 @@ bool CollisionSpace::accepts(uint32_t i, uint32_t layerMask, bool hitTriggers) c
   return hitTriggers || !(f & kTrigger);
 }
 
-std::optional<CollisionSpace::Hit> CollisionSpace::raycast(vec3 origin, vec3 dir,
-                                                          float maxDistance, uint32_t layerMask,
-                                                          bool hitTriggers) {
+std::optional<CollisionSpace::Hit> CollisionSpace::raycast(vec3 origin, vec3 dir, float maxDistance,
+                                                           uint32_t layerMask, bool hitTriggers) {
   float len = glm::length(dir);
   if (!(len > 1e-12f) || !finite(origin) || !(maxDistance >= 0)) return std::nullopt;
   dir /= len;

@@ -118,7 +118,7 @@ class CollisionSpace {
   enum : uint8_t { kTrigger = 1, kDynamic = 2, kDead = 4 };
   // one cell of one volume, small so that the scatter into buckets stays cheap
   struct Entry {
-    uint64_t key;    // the cell, so that cells sharing a hash bucket stay apart
+    uint64_t key;  // the cell, so that cells sharing a hash bucket stay apart
     uint32_t index;
     uint8_t lowest;  // bit k: this is the volume's lowest cell along axis k
     uint8_t flags, layer, pad;

@@ -15,7 +15,8 @@ namespace engine::physics {
 namespace {
 
 [[noreturn]] void fail(std::string_view source, std::string_view pointer, std::string_view what) {
-  throw std::runtime_error(fmt::format("{}: {}: {}", source, pointer.empty() ? "/" : pointer, what));
+  throw std::runtime_error(
+      fmt::format("{}: {}: {}", source, pointer.empty() ? "/" : pointer, what));
 }
 
 std::optional<int> parseLayerNumber(std::string_view s) {

@@ -145,7 +145,8 @@ void turn(Node& n, vec3 angularVelocity, float dt) {
 
 void turn(Node& n, float degreesPerSecond, float dt) {
   if (degreesPerSecond != 0 && std::isfinite(degreesPerSecond))
-    n.setRotation(glm::angleAxis(glm::radians(degreesPerSecond * dt), vec3(0, 0, 1)) * n.rotation());
+    n.setRotation(glm::angleAxis(glm::radians(degreesPerSecond * dt), vec3(0, 0, 1)) *
+                  n.rotation());
 }
 
 }  // namespace
@@ -329,8 +330,8 @@ std::optional<RayHit> PhysicsWorld::toHit(const CollisionSpace& space,
 std::optional<RayHit> PhysicsWorld::raycast(vec3 origin, vec3 direction, float maxDistance,
                                             int layerMask, bool hitTriggers) {
   prepareQueries();
-  auto h = space_.raycast(origin, direction, maxDistance, static_cast<uint32_t>(layerMask),
-                          hitTriggers);
+  auto h =
+      space_.raycast(origin, direction, maxDistance, static_cast<uint32_t>(layerMask), hitTriggers);
   return h ? toHit(space_, *h) : std::nullopt;
 }
 

@@ -121,8 +121,12 @@ bool capsuleBox(const Shape& cap, const Shape& box, Penetration& out) {
   // the segment itself enters the box
   vec3 u = cap.basis[1];
   float hs = cap.halfExtents.y;
-  vec3 axes[6] = {box.basis[0], box.basis[1], box.basis[2], glm::cross(u, box.basis[0]),
-                  glm::cross(u, box.basis[1]), glm::cross(u, box.basis[2])};
+  vec3 axes[6] = {box.basis[0],
+                  box.basis[1],
+                  box.basis[2],
+                  glm::cross(u, box.basis[0]),
+                  glm::cross(u, box.basis[1]),
+                  glm::cross(u, box.basis[2])};
   return separatingAxes(
       axes, 6, cap.center, box.center,
       [&](vec3 l) { return hs * std::abs(glm::dot(u, l)) + cap.radius; },

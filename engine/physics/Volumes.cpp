@@ -1,11 +1,11 @@
 // The volume components: their descriptions, world shapes and registration with the world.
+#include "engine/physics/Body.h"
+#include "engine/physics/Body2D.h"
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/CapsuleVolume.h"
 #include "engine/physics/CircleVolume2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereVolume.h"
-#include "engine/physics/Body.h"
-#include "engine/physics/Body2D.h"
 #include "engine/reflect/TypeOf.h"
 
 #include <fmt/format.h>

@@ -82,7 +82,8 @@ template <class V, class = void>
 struct IsRecord : std::false_type {};
 template <class V>
 struct IsRecord<V, std::void_t<decltype(V::kTypeName), typename V::Base>>
-    : std::bool_constant<std::is_same_v<typename V::Base, void> && !std::is_base_of_v<Component, V>> {};
+    : std::bool_constant<std::is_same_v<typename V::Base, void> &&
+                         !std::is_base_of_v<Component, V>> {};
 
 template <class E>
 const EnumDesc* enumDescOf() {
@@ -102,48 +103,81 @@ void readVec(const Json& j, float* out, int n, LoadContext& ctx, const char* exp
 template <class V>
 struct Codec {
   static constexpr ValueKind kind() {
-    if constexpr (std::is_same_v<V, bool>) return ValueKind::Bool;
-    else if constexpr (std::is_enum_v<V>) return ValueKind::Enum;
-    else if constexpr (std::is_integral_v<V>) return ValueKind::Int;
-    else if constexpr (std::is_floating_point_v<V>) return ValueKind::Float;
-    else if constexpr (std::is_same_v<V, std::string>) return ValueKind::String;
-    else if constexpr (std::is_same_v<V, vec2>) return ValueKind::Vec2;
-    else if constexpr (std::is_same_v<V, vec3>) return ValueKind::Vec3;
-    else if constexpr (std::is_same_v<V, vec4>) return ValueKind::Vec4;
-    else if constexpr (std::is_same_v<V, quat>) return ValueKind::Quat;
-    else if constexpr (std::is_same_v<V, Curve>) return ValueKind::Curve;
-    else if constexpr (std::is_same_v<V, Json>) return ValueKind::Json;
-    else if constexpr (IsVectorV) return ValueKind::Array;
-    else if constexpr (detail::IsAsset<V>::value) return ValueKind::Asset;
+    if constexpr (std::is_same_v<V, bool>)
+      return ValueKind::Bool;
+    else if constexpr (std::is_enum_v<V>)
+      return ValueKind::Enum;
+    else if constexpr (std::is_integral_v<V>)
+      return ValueKind::Int;
+    else if constexpr (std::is_floating_point_v<V>)
+      return ValueKind::Float;
+    else if constexpr (std::is_same_v<V, std::string>)
+      return ValueKind::String;
+    else if constexpr (std::is_same_v<V, vec2>)
+      return ValueKind::Vec2;
+    else if constexpr (std::is_same_v<V, vec3>)
+      return ValueKind::Vec3;
+    else if constexpr (std::is_same_v<V, vec4>)
+      return ValueKind::Vec4;
+    else if constexpr (std::is_same_v<V, quat>)
+      return ValueKind::Quat;
+    else if constexpr (std::is_same_v<V, Curve>)
+      return ValueKind::Curve;
+    else if constexpr (std::is_same_v<V, Json>)
+      return ValueKind::Json;
+    else if constexpr (IsVectorV)
+      return ValueKind::Array;
+    else if constexpr (detail::IsAsset<V>::value)
+      return ValueKind::Asset;
     else if constexpr (detail::IsRef<V>::value) {
       using T = typename V::element_type_;
-      if constexpr (std::is_same_v<T, SceneObject>) return ValueKind::ObjectRef;
-      else if constexpr (std::is_same_v<T, Node>) return ValueKind::NodeRef;
-      else return ValueKind::ComponentRef;
-    } else if constexpr (detail::IsRecord<V>::value) return ValueKind::Record;
-    else static_assert(sizeof(V) == 0, "this field type has no codec");
+      if constexpr (std::is_same_v<T, SceneObject>)
+        return ValueKind::ObjectRef;
+      else if constexpr (std::is_same_v<T, Node>)
+        return ValueKind::NodeRef;
+      else
+        return ValueKind::ComponentRef;
+    } else if constexpr (detail::IsRecord<V>::value)
+      return ValueKind::Record;
+    else
+      static_assert(sizeof(V) == 0, "this field type has no codec");
   }
   static constexpr bool IsVectorV = detail::IsVector<V>::value;
 
   static const char* expected() {
     switch (kind()) {
-      case ValueKind::Bool: return "true or false";
-      case ValueKind::Int: return "an integer";
-      case ValueKind::Float: return "a number";
-      case ValueKind::String: return "a string";
-      case ValueKind::Vec2: return "[x, y]";
-      case ValueKind::Vec3: return "[x, y, z]";
-      case ValueKind::Vec4: return "[r, g, b, a]";
-      case ValueKind::Quat: return "Euler angles [x, y, z]";
-      case ValueKind::Enum: return "a member name or its integer value";
-      case ValueKind::Array: return "an array";
-      case ValueKind::Record: return "an object";
+      case ValueKind::Bool:
+        return "true or false";
+      case ValueKind::Int:
+        return "an integer";
+      case ValueKind::Float:
+        return "a number";
+      case ValueKind::String:
+        return "a string";
+      case ValueKind::Vec2:
+        return "[x, y]";
+      case ValueKind::Vec3:
+        return "[x, y, z]";
+      case ValueKind::Vec4:
+        return "[r, g, b, a]";
+      case ValueKind::Quat:
+        return "Euler angles [x, y, z]";
+      case ValueKind::Enum:
+        return "a member name or its integer value";
+      case ValueKind::Array:
+        return "an array";
+      case ValueKind::Record:
+        return "an object";
       case ValueKind::ObjectRef:
       case ValueKind::NodeRef:
-      case ValueKind::ComponentRef: return "a path of object names or null";
-      case ValueKind::Asset: return "an asset name";
-      case ValueKind::Curve: return "[[t, v], ...]";
-      case ValueKind::Json: return "any value";
+      case ValueKind::ComponentRef:
+        return "a path of object names or null";
+      case ValueKind::Asset:
+        return "an asset name";
+      case ValueKind::Curve:
+        return "[[t, v], ...]";
+      case ValueKind::Json:
+        return "any value";
     }
     return "a value";
   }
@@ -152,10 +186,14 @@ struct Codec {
   static Json write(const void* p, SaveContext& ctx);
   static void visitRefs(void* p, RefVisitor& v);
   static constexpr bool hasRefs() {
-    if constexpr (detail::IsRef<V>::value) return true;
-    else if constexpr (IsVectorV) return Codec<typename V::value_type>::hasRefs();
-    else if constexpr (detail::IsRecord<V>::value) return true;  // decided per record at run time
-    else return false;
+    if constexpr (detail::IsRef<V>::value)
+      return true;
+    else if constexpr (IsVectorV)
+      return Codec<typename V::value_type>::hasRefs();
+    else if constexpr (detail::IsRecord<V>::value)
+      return true;  // decided per record at run time
+    else
+      return false;
   }
 };
 
@@ -182,10 +220,13 @@ void Codec<V>::read(const Json& j, void* p, LoadContext& ctx) {
     }
   } else if constexpr (std::is_integral_v<V>) {
     double d = 0;
-    if (j.is_number_integer()) d = static_cast<double>(j.get<int64_t>());
-    else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>())))
+    if (j.is_number_integer())
+      d = static_cast<double>(j.get<int64_t>());
+    else if (j.is_number_float() &&
+             j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>())))
       d = j.get<double>();
-    else ctx.fail(expected(), j);
+    else
+      ctx.fail(expected(), j);
     if (d < static_cast<double>(std::numeric_limits<V>::min()) ||
         d > static_cast<double>(std::numeric_limits<V>::max()))
       ctx.fail("an integer in range", j);
@@ -195,7 +236,8 @@ void Codec<V>::read(const Json& j, void* p, LoadContext& ctx) {
   } else if constexpr (std::is_same_v<V, std::string>) {
     if (!j.is_string()) ctx.fail(expected(), j);
     v = j.get<std::string>();
-  } else if constexpr (std::is_same_v<V, vec2> || std::is_same_v<V, vec3> || std::is_same_v<V, vec4>) {
+  } else if constexpr (std::is_same_v<V, vec2> || std::is_same_v<V, vec3> ||
+                       std::is_same_v<V, vec4>) {
     detail::readVec(j, &v[0], V::length(), ctx, expected());
   } else if constexpr (std::is_same_v<V, quat>) {
     vec3 e;
@@ -207,7 +249,8 @@ void Codec<V>::read(const Json& j, void* p, LoadContext& ctx) {
     for (size_t i = 0; i < j.size(); ++i) {
       PointerScope at(ctx, i);
       const Json& k = j[i];
-      if (!k.is_array() || (k.size() != 2 && k.size() != 4)) ctx.fail("[t, v] or [t, v, in, out]", k);
+      if (!k.is_array() || (k.size() != 2 && k.size() != 4))
+        ctx.fail("[t, v] or [t, v, in, out]", k);
       float f[4] = {0, 0, 0, 0};
       detail::readVec(k, f, static_cast<int>(k.size()), ctx, "[t, v] or [t, v, in, out]");
       if (!v.keys.empty() && f[0] < v.keys.back().time) ctx.fail("keys in time order", k);
@@ -267,7 +310,8 @@ Json Codec<V>::write(const void* p, SaveContext& ctx) {
     return Json(v);
   } else if constexpr (std::is_floating_point_v<V>) {
     return Json(static_cast<double>(v));
-  } else if constexpr (std::is_same_v<V, vec2> || std::is_same_v<V, vec3> || std::is_same_v<V, vec4>) {
+  } else if constexpr (std::is_same_v<V, vec2> || std::is_same_v<V, vec3> ||
+                       std::is_same_v<V, vec4>) {
     Json a = Json::array();
     for (int i = 0; i < V::length(); ++i) a.push_back(static_cast<double>(v[i]));
     return a;
@@ -277,8 +321,10 @@ Json Codec<V>::write(const void* p, SaveContext& ctx) {
   } else if constexpr (std::is_same_v<V, Curve>) {
     Json a = Json::array();
     for (auto& k : v.keys) {
-      if (k.linear) a.push_back({k.time, k.value});
-      else a.push_back({k.time, k.value, k.inTangent, k.outTangent});
+      if (k.linear)
+        a.push_back({k.time, k.value});
+      else
+        a.push_back({k.time, k.value, k.inTangent, k.outTangent});
     }
     return a;
   } else if constexpr (std::is_same_v<V, Json>) {
@@ -291,9 +337,12 @@ Json Codec<V>::write(const void* p, SaveContext& ctx) {
     return v.name.empty() ? Json(nullptr) : Json(v.name);
   } else if constexpr (detail::IsRef<V>::value) {
     using T = typename V::element_type_;
-    if constexpr (std::is_same_v<T, SceneObject>) return ctx.objectName(v.get());
-    else if constexpr (std::is_same_v<T, Node>) return ctx.objectName(v ? &v.get()->object() : nullptr);
-    else return detail::writeComponentRef(v.get(), ctx);
+    if constexpr (std::is_same_v<T, SceneObject>)
+      return ctx.objectName(v.get());
+    else if constexpr (std::is_same_v<T, Node>)
+      return ctx.objectName(v ? &v.get()->object() : nullptr);
+    else
+      return detail::writeComponentRef(v.get(), ctx);
   } else if constexpr (detail::IsRecord<V>::value) {
     return detail::writeRecord(typeOf<V>(), const_cast<V*>(&v), ctx);
   }

@@ -32,6 +32,8 @@ Component& World::addComponent(SceneObject& o, const TypeInfo& t) {
   return adopt(*c, o);
 }
 
-Component& SceneObject::addComponent(const TypeInfo& type) { return world_->addComponent(*this, type); }
+Component& SceneObject::addComponent(const TypeInfo& type) {
+  return world_->addComponent(*this, type);
+}
 
 }  // namespace engine

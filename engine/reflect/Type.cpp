@@ -54,7 +54,8 @@ bool TypeInfo::isA(const TypeInfo& other) const {
   return false;
 }
 
-void TypeInfo::forEachField(void* obj, const std::function<void(const FieldInfo&, void*)>& f) const {
+void TypeInfo::forEachField(void* obj,
+                            const std::function<void(const FieldInfo&, void*)>& f) const {
   void* here = obj;
   if (base) base->forEachField(toBase ? toBase(obj) : obj, f);
   for (const FieldInfo& field : fields) f(field, here);
@@ -92,8 +93,10 @@ Json FieldInfo::read(void* obj, SaveContext& ctx) const {
 }
 
 void FieldInfo::write(void* obj, const Json& j, LoadContext& ctx) const {
-  if (address) codec->read(j, address(obj), ctx);
-  else set(obj, j, ctx);
+  if (address)
+    codec->read(j, address(obj), ctx);
+  else
+    set(obj, j, ctx);
 }
 
 const std::string* EnumDesc::nameOf(int value) const {
@@ -155,6 +158,8 @@ void readVec(const Json& j, float* out, int n, LoadContext& ctx, const char* exp
 
 }  // namespace detail
 
-void visitFieldRefs(const TypeInfo& t, void* obj, RefVisitor& v) { detail::visitRecordRefs(t, obj, v); }
+void visitFieldRefs(const TypeInfo& t, void* obj, RefVisitor& v) {
+  detail::visitRecordRefs(t, obj, v);
+}
 
 }  // namespace engine

@@ -8,7 +8,8 @@
 ///     void InvulnerabilityOff();
 ///   };
 ///   void PlayerShip::describe(engine::Describe<PlayerShip>& d) {
-///     d.field("startLives", &PlayerShip::startLives).call("InvulnerabilityOff", &PlayerShip::InvulnerabilityOff);
+///     d.field("startLives", &PlayerShip::startLives).call("InvulnerabilityOff",
+///     &PlayerShip::InvulnerabilityOff);
 ///   }
 #pragma once
 
@@ -38,8 +39,23 @@ struct EnumDesc;
 using Json = nlohmann::json;
 
 enum class ValueKind {
-  Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Enum, Array, Record,
-  ObjectRef, NodeRef, ComponentRef, Asset, Curve, Json
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Vec4,
+  Quat,
+  Enum,
+  Array,
+  Record,
+  ObjectRef,
+  NodeRef,
+  ComponentRef,
+  Asset,
+  Curve,
+  Json
 };
 
 /// Type-erased operations on one C++ value type; built once per type by codecOf<V>().
@@ -49,8 +65,8 @@ struct ValueCodec {
   void (*read)(const Json& j, void* value, LoadContext& ctx);
   Json (*write)(const void* value, SaveContext& ctx);
   void (*visitRefs)(void* value, RefVisitor& v);  // nullptr when the type holds no references
-  const ValueCodec* element = nullptr;             // arrays
-  const TypeInfo* (*record)() = nullptr;           // records, and the target type of component refs
+  const ValueCodec* element = nullptr;            // arrays
+  const TypeInfo* (*record)() = nullptr;          // records, and the target type of component refs
   const EnumDesc* (*enumDesc)() = nullptr;
 };
 
@@ -62,7 +78,7 @@ const ValueCodec& codecOf();
 struct FieldInfo {
   std::string name;
   const ValueCodec* codec = nullptr;
-  std::function<void*(void*)> address;  // member fields; empty for properties
+  std::function<void*(void*)> address;           // member fields; empty for properties
   std::function<Json(void*, SaveContext&)> get;  // properties (getter/setter pairs)
   std::function<void(void*, const Json&, LoadContext&)> set;
 
@@ -95,7 +111,8 @@ struct TypeInfo {
   bool isA(const TypeInfo& other) const;
   /// Every field, base classes first, with the object pointer adjusted to the declaring class.
   void forEachField(void* obj, const std::function<void(const FieldInfo&, void*)>& f) const;
-  const FieldInfo* findField(std::string_view name, void* obj = nullptr, void** adjusted = nullptr) const;
+  const FieldInfo* findField(std::string_view name, void* obj = nullptr,
+                             void** adjusted = nullptr) const;
   /// The operation by name, searching this class first, then its bases.
   const OpInfo* findOp(std::string_view name, void* obj = nullptr, void** adjusted = nullptr) const;
 };
@@ -123,7 +140,9 @@ template <class T>
 const TypeInfo& typeOf();
 
 template <class T>
-void registerType() { (void)typeOf<T>(); }
+void registerType() {
+  (void)typeOf<T>();
+}
 
 /// Visits the references held by the reflected fields of a component of type t.
 void visitFieldRefs(const TypeInfo& t, void* obj, RefVisitor& v);
@@ -205,9 +224,7 @@ TypeInfo* buildType() {
   if constexpr (!std::is_same_v<typename T::Base, void>) {
     static_assert(std::is_base_of_v<typename T::Base, T>, "Base must be the class's base");
     t.base = &typeOf<typename T::Base>();
-    t.toBase = [](void* p) -> void* {
-      return static_cast<typename T::Base*>(static_cast<T*>(p));
-    };
+    t.toBase = [](void* p) -> void* { return static_cast<typename T::Base*>(static_cast<T*>(p)); };
   }
   t.isComponent = std::is_base_of_v<Component, T>;
   // the two engine bases are never components of their own
@@ -217,13 +234,19 @@ TypeInfo* buildType() {
     if constexpr (!kBase && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       t.makePool = []() -> std::unique_ptr<PoolBase> {
         auto p = std::make_unique<Pool<T>>();
-        p->setRefVisitor([](Component& c, RefVisitor& v) { visitFieldRefs(typeOf<T>(), static_cast<T*>(&c), v); });
+        p->setRefVisitor([](Component& c, RefVisitor& v) {
+          visitFieldRefs(typeOf<T>(), static_cast<T*>(&c), v);
+        });
         return p;
       };
     t.callbacks = callbacksOf<T>();
   }
-  if constexpr (std::is_base_of_v<Component, T> && requires(const T& c) { { c.contentError() } -> std::convertible_to<std::string>; })
-    t.contentError = [](const Component& c) -> std::string { return static_cast<const T&>(c).contentError(); };
+  if constexpr (std::is_base_of_v<Component, T> && requires(const T& c) {
+                  { c.contentError() } -> std::convertible_to<std::string>;
+                })
+    t.contentError = [](const Component& c) -> std::string {
+      return static_cast<const T&>(c).contentError();
+    };
   Describe<T> d(t);
   T::describe(d);
   return &t;
@@ -239,17 +262,17 @@ const TypeInfo& typeOf() {
 }  // namespace engine
 
 /// In the body of a component class: its name in scene files, its base, its description.
-#define ENGINE_COMPONENT(NAME, BASE)                                          \
- public:                                                                      \
-  using Base = BASE;                                                          \
-  static constexpr const char* kTypeName = #NAME;                            \
-  static void describe(::engine::Describe<NAME>& d);                          \
+#define ENGINE_COMPONENT(NAME, BASE)                                                   \
+ public:                                                                               \
+  using Base = BASE;                                                                   \
+  static constexpr const char* kTypeName = #NAME;                                      \
+  static void describe(::engine::Describe<NAME>& d);                                   \
   const ::engine::TypeInfo& type() const override { return ::engine::typeOf<NAME>(); } \
-                                                                              \
+                                                                                       \
  private:
 
 /// In the body of a plain record (a struct of fields used inside components).
-#define ENGINE_RECORD(NAME)                          \
-  using Base = void;                                 \
-  static constexpr const char* kTypeName = #NAME;   \
+#define ENGINE_RECORD(NAME)                       \
+  using Base = void;                              \
+  static constexpr const char* kTypeName = #NAME; \
   static void describe(::engine::Describe<NAME>& d);

@@ -41,7 +41,8 @@ Camera* Camera::mainCamera() {
   Camera* best = nullptr;
   for (Camera* c : rs->cameras()) {
     if (!c->isRunning() || !(c->main || c->object().compareTag("MainCamera"))) continue;
-    if (!best || c->depth < best->depth || (c->depth == best->depth && c->order_ < best->order_)) best = c;
+    if (!best || c->depth < best->depth || (c->depth == best->depth && c->order_ < best->order_))
+      best = c;
   }
   return best;
 }
@@ -136,8 +137,12 @@ vec3 Camera::screenToViewportPoint(vec3 s) const {
   return {r.z > 0 ? (s.x - r.x) / r.z : 0, r.w > 0 ? (s.y - r.y) / r.w : 0, s.z};
 }
 
-vec3 Camera::worldToScreenPoint(vec3 world) const { return viewportToScreenPoint(worldToViewportPoint(world)); }
-vec3 Camera::screenToWorldPoint(vec3 screen) const { return viewportToWorldPoint(screenToViewportPoint(screen)); }
+vec3 Camera::worldToScreenPoint(vec3 world) const {
+  return viewportToScreenPoint(worldToViewportPoint(world));
+}
+vec3 Camera::screenToWorldPoint(vec3 screen) const {
+  return viewportToWorldPoint(screenToViewportPoint(screen));
+}
 
 Ray Camera::viewportPointToRay(vec3 v) const {
   vec3 nearPoint = viewportToWorldPoint(vec3(v.x, v.y, nearClipPlane));
@@ -164,14 +169,16 @@ int g_notifying = 0;
 void sweepHandlers() {
   auto& h = handlers();
   if (g_notifying == 0)
-    h.erase(std::remove_if(h.begin(), h.end(), [](const HandlerEntry& e) { return e.id == 0; }), h.end());
+    h.erase(std::remove_if(h.begin(), h.end(), [](const HandlerEntry& e) { return e.id == 0; }),
+            h.end());
 }
 void notify(Camera& c, bool preCull) {
   auto& h = handlers();
   ++g_notifying;
   for (size_t i = 0; i < h.size(); ++i)
     if (h[i].id != 0 && h[i].preCull == preCull)
-      guarded(c, preCull ? "camera pre-cull handler" : "camera post-render handler", [&] { h[i].fn(c); });
+      guarded(c, preCull ? "camera pre-cull handler" : "camera post-render handler",
+              [&] { h[i].fn(c); });
   --g_notifying;
   sweepHandlers();
 }

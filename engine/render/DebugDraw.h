@@ -1,6 +1,7 @@
 /// Debug drawing: lines, rays, spheres, wire spheres and labels that any code may add during a
 /// frame; the renderer shows them (when the F3 overlay is on) and they are forgotten after the
-/// frame unless given a duration. Collecting costs nothing but the lists; nothing is drawn headless.
+/// frame unless given a duration. Collecting costs nothing but the lists; nothing is drawn
+/// headless.
 #pragma once
 
 #include "engine/math/Math.h"

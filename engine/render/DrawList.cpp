@@ -18,7 +18,8 @@ void DrawList::view(glm::ivec4 rect, CameraClear clear, Color background) {
   c.background = background;
 }
 
-void DrawList::fullScreen(const Material& material, int pass, RenderTarget* source, RenderTarget* target) {
+void DrawList::fullScreen(const Material& material, int pass, RenderTarget* source,
+                          RenderTarget* target) {
   DrawCommand& c = commands.emplace_back();
   c.op = DrawCommand::Op::FullScreen;
   c.material = &material;
@@ -27,7 +28,8 @@ void DrawList::fullScreen(const Material& material, int pass, RenderTarget* sour
   c.target = target;
 }
 
-void DrawList::copy(RenderTarget* source, glm::ivec4 sourceRect, RenderTarget* target, glm::ivec4 targetRect) {
+void DrawList::copy(RenderTarget* source, glm::ivec4 sourceRect, RenderTarget* target,
+                    glm::ivec4 targetRect) {
   DrawCommand& c = commands.emplace_back();
   c.op = DrawCommand::Op::Copy;
   c.source = source;
@@ -63,15 +65,17 @@ void DrawContext::begin(const Camera& camera, DrawList& list) {
 bool DrawContext::push(const Material& material, const Mesh* mesh, Payload payload) {
   const Shader* s = material.shader();
   if (!s || !list_) return false;
-  items_.push_back({depth_, material.renderQueue(), sortingOrder_, static_cast<uint32_t>(payloads_.size()), s,
-                    &material, mesh});
+  items_.push_back({depth_, material.renderQueue(), sortingOrder_,
+                    static_cast<uint32_t>(payloads_.size()), s, &material, mesh});
   payloads_.push_back(payload);
   return true;
 }
 
-void DrawContext::meshInstances(const Mesh& mesh, const Material& material, const mat4* models, size_t count) {
+void DrawContext::meshInstances(const Mesh& mesh, const Material& material, const mat4* models,
+                                size_t count) {
   if (mesh.indices.empty() || count == 0 || !models) return;
-  push(material, &mesh, {models, 0, static_cast<uint32_t>(count), Kind::Meshes, Topology::Triangles});
+  push(material, &mesh,
+       {models, 0, static_cast<uint32_t>(count), Kind::Meshes, Topology::Triangles});
 }
 
 DrawVertex* DrawContext::vertices(const Material& material, size_t n, Topology topology) {
@@ -84,7 +88,8 @@ DrawVertex* DrawContext::vertices(const Material& material, size_t n, Topology t
 }
 
 void DrawContext::fullScreen(const Material& material, int pass) {
-  push(material, nullptr, {nullptr, static_cast<uint32_t>(pass), 0, Kind::FullScreen, Topology::Triangles});
+  push(material, nullptr,
+       {nullptr, static_cast<uint32_t>(pass), 0, Kind::FullScreen, Topology::Triangles});
 }
 
 void DrawContext::finish() {

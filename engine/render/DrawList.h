@@ -55,7 +55,7 @@ struct DrawCommand {
 class DrawList {
  public:
   std::vector<DrawCommand> commands;
-  std::vector<mat4> instances;     // the model matrices of every Meshes step, back to back
+  std::vector<mat4> instances;       // the model matrices of every Meshes step, back to back
   std::vector<DrawVertex> vertices;  // the vertices of every Vertices step, back to back
 
   /// Empties the list and keeps its storage.
@@ -69,9 +69,11 @@ class DrawList {
   void view(glm::ivec4 rect, CameraClear clear, Color background);
   void fullScreen(const Material& material, int pass = -1, RenderTarget* source = nullptr,
                   RenderTarget* target = nullptr);
-  void copy(RenderTarget* source, glm::ivec4 sourceRect, RenderTarget* target, glm::ivec4 targetRect);
+  void copy(RenderTarget* source, glm::ivec4 sourceRect, RenderTarget* target,
+            glm::ivec4 targetRect);
   /// Room for n vertices drawn through `material`, appended as a step of their own.
-  DrawVertex* addVertices(const Material& material, size_t n, Topology topology = Topology::Triangles);
+  DrawVertex* addVertices(const Material& material, size_t n,
+                          Topology topology = Topology::Triangles);
 };
 
 /// What a renderer sees while it appends its items: the camera, and calls that queue geometry

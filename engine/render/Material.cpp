@@ -49,7 +49,8 @@ int propertyId(std::string_view name) {
 const std::string& propertyName(int id) {
   static const std::string none;
   Ids& i = ids();
-  return id >= 0 && static_cast<size_t>(id) < i.names.size() ? i.names[static_cast<size_t>(id)] : none;
+  return id >= 0 && static_cast<size_t>(id) < i.names.size() ? i.names[static_cast<size_t>(id)]
+                                                             : none;
 }
 
 // ---- shaders
@@ -64,28 +65,33 @@ namespace {
 // Replaces each `#include "NAME.glsl"` line by the file content/shaders/include/NAME.glsl, itself
 // expanded, between #line directives so that the driver's messages keep the including file's
 // line numbers (an included file's lines carry its number among the includes: 1, 2, ...).
-void expandIncludes(const std::string& text, const std::string& path, std::vector<std::string>& open,
-                    int& nextSource, int source, std::string& out) {
+void expandIncludes(const std::string& text, const std::string& path,
+                    std::vector<std::string>& open, int& nextSource, int source, std::string& out) {
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
-  auto fail = [&](const std::string& what) { throw ContentError(fmt::format("{}:{}: {}", path, lineNo, what)); };
+  auto fail = [&](const std::string& what) {
+    throw ContentError(fmt::format("{}:{}: {}", path, lineNo, what));
+  };
   while (std::getline(in, line)) {
     ++lineNo;
     size_t at = line.find_first_not_of(" \t");
-    if (source > 0 && line.rfind("//!", 0) == 0) fail("directives belong to the shader's own file, not to an include");
+    if (source > 0 && line.rfind("//!", 0) == 0)
+      fail("directives belong to the shader's own file, not to an include");
     if (at == std::string::npos || line.compare(at, 8, "#include") != 0) {
       out += line;
       out += '\n';
       continue;
     }
     size_t q0 = line.find('"', at + 8), q1 = q0 == std::string::npos ? q0 : line.find('"', q0 + 1);
-    if (q1 == std::string::npos || q1 == q0 + 1 || line.find_first_not_of(" \t", q1 + 1) != std::string::npos)
+    if (q1 == std::string::npos || q1 == q0 + 1 ||
+        line.find_first_not_of(" \t", q1 + 1) != std::string::npos)
       fail("expected #include \"NAME.glsl\"");
     std::string file = line.substr(q0 + 1, q1 - q0 - 1);
     if (file.find("..") != std::string::npos || file.find('/') != std::string::npos)
       fail("an include names a file of shaders/include, not a path: \"" + file + "\"");
-    if (std::find(open.begin(), open.end(), file) != open.end()) fail("\"" + file + "\" includes itself");
+    if (std::find(open.begin(), open.end(), file) != open.end())
+      fail("\"" + file + "\" includes itself");
     std::string incPath = content::root() + "/shaders/include/" + file;
     std::ifstream f(incPath, std::ios::binary);
     if (!f) fail("no include file \"" + file + "\" (" + incPath + ")");
@@ -140,30 +146,40 @@ std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::s
     if (key == "queue") {
       std::string v;
       d >> v;
-      if (v == "opaque") s->queue = 2000;
-      else if (v == "transparent") s->queue = 3000;
-      else if (v == "overlay") s->queue = 4000;
+      if (v == "opaque")
+        s->queue = 2000;
+      else if (v == "transparent")
+        s->queue = 3000;
+      else if (v == "overlay")
+        s->queue = 4000;
       else {
         try {
           s->queue = std::stoi(v);
         } catch (...) {
-          fail("expected a queue number or opaque, transparent, overlay after \"queue\", got \"" + v + "\"");
+          fail("expected a queue number or opaque, transparent, overlay after \"queue\", got \"" +
+               v + "\"");
         }
       }
     } else if (key == "blend") {
       std::string v;
       d >> v;
-      if (v == "off") s->blend = BlendMode::Opaque;
-      else if (v == "alpha") s->blend = BlendMode::Alpha;
-      else if (v == "additive") s->blend = BlendMode::Additive;
-      else fail("expected off, alpha or additive after \"blend\", got \"" + v + "\"");
+      if (v == "off")
+        s->blend = BlendMode::Opaque;
+      else if (v == "alpha")
+        s->blend = BlendMode::Alpha;
+      else if (v == "additive")
+        s->blend = BlendMode::Additive;
+      else
+        fail("expected off, alpha or additive after \"blend\", got \"" + v + "\"");
     } else if (key == "zwrite" || key == "ztest") {
       std::string v;
       d >> v;
-      if (v != "on" && v != "off") fail("expected on or off after \"" + key + "\", got \"" + v + "\"");
+      if (v != "on" && v != "off")
+        fail("expected on or off after \"" + key + "\", got \"" + v + "\"");
       (key == "zwrite" ? s->zwrite : s->ztest) = v == "on";
     } else if (key == "passes") {
-      if (!(d >> s->passes) || s->passes < 1 || s->passes > 8) fail("expected a pass count from 1 to 8");
+      if (!(d >> s->passes) || s->passes < 1 || s->passes > 8)
+        fail("expected a pass count from 1 to 8");
     } else if (key == "property") {
       std::string pname, type;
       d >> pname >> type;
@@ -187,14 +203,15 @@ std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::s
         p.texture = tex.empty() ? nullptr : Texture::findAsset(tex);
         if (!tex.empty() && !p.texture) fail("unknown texture \"" + tex + "\" for " + pname);
       } else {
-        fail("expected float, int, color, vector, matrix, array or texture for property " + pname + ", got \"" +
-             type + "\"");
+        fail("expected float, int, color, vector, matrix, array or texture for property " + pname +
+             ", got \"" + type + "\"");
       }
       // a variant may give a property of its base another default
       std::erase_if(s->defaults, [&](const MaterialProperty& q) { return q.id == p.id; });
       s->defaults.push_back(std::move(p));
     } else if (!key.empty()) {
-      fail("unknown directive \"" + key + "\" (expected variant, queue, blend, zwrite, ztest, passes or property)");
+      fail("unknown directive \"" + key +
+           "\" (expected variant, queue, blend, zwrite, ztest, passes or property)");
     }
   }
   if (base) {
@@ -265,7 +282,9 @@ MaterialProperty* Material::slot(int id, PropertyType type) {
 bool Material::hasProperty(std::string_view name) const { return hasProperty(propertyId(name)); }
 bool Material::hasProperty(int id) const { return lookup(id) != nullptr; }
 
-void Material::setFloat(int id, float v) { slot(id, PropertyType::Float)->value = vec4(v, 0, 0, 0); }
+void Material::setFloat(int id, float v) {
+  slot(id, PropertyType::Float)->value = vec4(v, 0, 0, 0);
+}
 float Material::getFloat(int id) const {
   const MaterialProperty* p = lookup(id);
   return p ? p->value.x : 0.f;
@@ -275,7 +294,9 @@ vec4 Material::getVector(int id) const {
   const MaterialProperty* p = lookup(id);
   return p ? p->value : vec4(0);
 }
-void Material::setMatrix(std::string_view name, const mat4& m) { slot(propertyId(name), PropertyType::Matrix)->matrix = m; }
+void Material::setMatrix(std::string_view name, const mat4& m) {
+  slot(propertyId(name), PropertyType::Matrix)->matrix = m;
+}
 mat4 Material::getMatrix(std::string_view name) const {
   const MaterialProperty* p = lookup(propertyId(name));
   return p ? p->matrix : mat4(1);
@@ -296,12 +317,16 @@ Texture* Material::getTexture(std::string_view name) const {
   const MaterialProperty* p = lookup(propertyId(name));
   return p && p->type == PropertyType::Texture ? p->texture : nullptr;
 }
-void Material::setTextureScale(std::string_view name, vec2 s) { slot(propertyId(name), PropertyType::Texture)->scale = s; }
+void Material::setTextureScale(std::string_view name, vec2 s) {
+  slot(propertyId(name), PropertyType::Texture)->scale = s;
+}
 vec2 Material::getTextureScale(std::string_view name) const {
   const MaterialProperty* p = lookup(propertyId(name));
   return p && p->type == PropertyType::Texture ? p->scale : vec2(1);
 }
-void Material::setTextureOffset(std::string_view name, vec2 o) { slot(propertyId(name), PropertyType::Texture)->offset = o; }
+void Material::setTextureOffset(std::string_view name, vec2 o) {
+  slot(propertyId(name), PropertyType::Texture)->offset = o;
+}
 vec2 Material::getTextureOffset(std::string_view name) const {
   const MaterialProperty* p = lookup(propertyId(name));
   return p && p->type == PropertyType::Texture ? p->offset : vec2(0);
@@ -331,10 +356,14 @@ std::unique_ptr<Material> builtinMaterial(std::string_view name) {
   return nullptr;
 }
 
-std::string where(const std::string& path, const std::string& pointer) { return path + ": " + pointer; }
+std::string where(const std::string& path, const std::string& pointer) {
+  return path + ": " + pointer;
+}
 
-[[noreturn]] void bad(const std::string& path, const std::string& pointer, std::string_view expected, const Json& got) {
-  throw ContentError(fmt::format("{}: expected {}, got {}", where(path, pointer), expected, got.dump()));
+[[noreturn]] void bad(const std::string& path, const std::string& pointer,
+                      std::string_view expected, const Json& got) {
+  throw ContentError(
+      fmt::format("{}: expected {}, got {}", where(path, pointer), expected, got.dump()));
 }
 
 vec4 readNumbers(const Json& j, const std::string& path, const std::string& ptr, size_t& count) {
@@ -354,16 +383,19 @@ std::unique_ptr<Material> Material::load(const std::string& path, std::string na
   if (!doc.is_object()) bad(path, "", "an object with \"shader\" and \"properties\"", doc);
   for (auto& [key, _] : doc.items())
     if (key != "shader" && key != "properties" && key != "renderQueue")
-      throw ContentError(fmt::format("{}: /{}: unknown key (expected shader, properties or renderQueue)", path, key));
+      throw ContentError(fmt::format(
+          "{}: /{}: unknown key (expected shader, properties or renderQueue)", path, key));
   if (!doc.contains("shader") || !doc["shader"].is_string())
     bad(path, "/shader", "a shader name", doc.value("shader", Json()));
   std::string shaderName = doc["shader"].get<std::string>();
   Shader* shader = Shader::find(shaderName);
-  if (!shader) bad(path, "/shader", "the name of a shader in " + content::root() + "/shaders", doc["shader"]);
+  if (!shader)
+    bad(path, "/shader", "the name of a shader in " + content::root() + "/shaders", doc["shader"]);
   auto m = std::make_unique<Material>(shader);
   m->name = std::move(name);
   if (doc.contains("renderQueue")) {
-    if (!doc["renderQueue"].is_number_integer()) bad(path, "/renderQueue", "an integer", doc["renderQueue"]);
+    if (!doc["renderQueue"].is_number_integer())
+      bad(path, "/renderQueue", "an integer", doc["renderQueue"]);
     m->setRenderQueue(doc["renderQueue"].get<int>());
   }
   if (doc.contains("properties")) {
@@ -380,8 +412,8 @@ std::unique_ptr<Material> Material::load(const std::string& path, std::string na
       } else if (v.is_object()) {
         for (auto& [k, _] : v.items())
           if (k != "texture" && k != "tiling" && k != "offset")
-            throw ContentError(
-                fmt::format("{}: {}/{}: unknown key (expected texture, tiling or offset)", path, ptr, k));
+            throw ContentError(fmt::format(
+                "{}: {}/{}: unknown key (expected texture, tiling or offset)", path, ptr, k));
         if (!v.contains("texture") || !(v["texture"].is_string() || v["texture"].is_null()))
           bad(path, ptr + "/texture", "a texture name or null", v.value("texture", Json()));
         Texture* t = nullptr;
@@ -396,8 +428,10 @@ std::unique_ptr<Material> Material::load(const std::string& path, std::string na
           if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number())
             bad(path, ptr + "/" + k, "[x, y]", a);
           vec2 xy(a[0].get<float>(), a[1].get<float>());
-          if (k[0] == 't') m->setTextureScale(key, xy);
-          else m->setTextureOffset(key, xy);
+          if (k[0] == 't')
+            m->setTextureScale(key, xy);
+          else
+            m->setTextureOffset(key, xy);
         }
       } else if (v.is_array() && !v.empty() && v[0].is_array()) {
         std::vector<vec4> arr;
@@ -411,17 +445,21 @@ std::unique_ptr<Material> Material::load(const std::string& path, std::string na
         mat4 mm(1);
         for (size_t i = 0; i < 16; ++i) {
           if (!v[i].is_number()) bad(path, ptr + "/" + std::to_string(i), "a number", v[i]);
-          mm[static_cast<int>(i / 4)][static_cast<int>(i % 4)] = v[i].get<float>();  // column by column
+          mm[static_cast<int>(i / 4)][static_cast<int>(i % 4)] =
+              v[i].get<float>();  // column by column
         }
         m->setMatrix(key, mm);
       } else if (v.is_array()) {
         size_t n = 0;
         vec4 vv = readNumbers(v, path, ptr, n);
-        if (n == 3 && (key.find("Color") != std::string::npos || key.find("color") != std::string::npos))
+        if (n == 3 &&
+            (key.find("Color") != std::string::npos || key.find("color") != std::string::npos))
           vv.w = 1;  // an RGB colour is opaque
         m->setVector(key, vv);
       } else {
-        bad(path, ptr, "a number, [x, y, z, w], a texture name, {\"texture\": ...}, 16 numbers or an array of vectors",
+        bad(path, ptr,
+            "a number, [x, y, z, w], a texture name, {\"texture\": ...}, 16 numbers or an array of "
+            "vectors",
             v);
       }
     }
@@ -441,8 +479,10 @@ Material* Material::findAsset(std::string_view name) {
   if (auto it = all.find(key); it != all.end()) return it->second.get();
   std::string path = content::root() + "/materials/" + key + ".json";
   std::unique_ptr<Material> m;
-  if (std::filesystem::exists(path)) m = load(path, key);
-  else m = builtinMaterial(name);
+  if (std::filesystem::exists(path))
+    m = load(path, key);
+  else
+    m = builtinMaterial(name);
   if (!m) return nullptr;
   return add(std::move(m));
 }
@@ -476,15 +516,21 @@ const MaterialProperty* find(int id) {
 }
 const std::vector<MaterialProperty>& all() { return store(); }
 void clear() { store().clear(); }
-void setFloat(std::string_view name, float v) { slot(name, PropertyType::Float).value = vec4(v, 0, 0, 0); }
+void setFloat(std::string_view name, float v) {
+  slot(name, PropertyType::Float).value = vec4(v, 0, 0, 0);
+}
 void setInt(std::string_view name, int v) { setFloat(name, static_cast<float>(v)); }
 void setVector(std::string_view name, vec4 v) { slot(name, PropertyType::Vector).value = v; }
 void setColor(std::string_view name, Color c) { setVector(name, c); }
-void setMatrix(std::string_view name, const mat4& m) { slot(name, PropertyType::Matrix).matrix = m; }
+void setMatrix(std::string_view name, const mat4& m) {
+  slot(name, PropertyType::Matrix).matrix = m;
+}
 void setVectorArray(std::string_view name, const std::vector<vec4>& values) {
   slot(name, PropertyType::VectorArray).array.assign(values.begin(), values.end());
 }
-void setTexture(std::string_view name, Texture* t) { slot(name, PropertyType::Texture).texture = t; }
+void setTexture(std::string_view name, Texture* t) {
+  slot(name, PropertyType::Texture).texture = t;
+}
 float getFloat(std::string_view name) {
   const MaterialProperty* p = find(propertyId(name));
   return p ? p->value.x : 0.f;

@@ -72,7 +72,9 @@ class Material {
   Shader* shader() const { return shader_; }
   void setShader(Shader* s) { shader_ = s; }
   /// The queue it draws in: its own when set (>= 0), else the shader's.
-  int renderQueue() const { return renderQueue_ >= 0 ? renderQueue_ : (shader_ ? shader_->queue : 2000); }
+  int renderQueue() const {
+    return renderQueue_ >= 0 ? renderQueue_ : (shader_ ? shader_->queue : 2000);
+  }
   void setRenderQueue(int q) { renderQueue_ = q; }
 
   /// Set on the material or declared by its shader.

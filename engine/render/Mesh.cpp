@@ -91,7 +91,8 @@ void Mesh::append(const Mesh& o, const mat4& m) {
   bool hadUvs = uvs.size() == positions.size();
   for (size_t i = 0; i < o.positions.size(); ++i) {
     positions.push_back(vec3(m * vec4(o.positions[i], 1)));
-    if (hadNormals) normals.push_back(i < o.normals.size() ? glm::normalize(nm * o.normals[i]) : vec3(0, 1, 0));
+    if (hadNormals)
+      normals.push_back(i < o.normals.size() ? glm::normalize(nm * o.normals[i]) : vec3(0, 1, 0));
     if (hadUvs) uvs.push_back(i < o.uvs.size() ? o.uvs[i] : vec2(0));
   }
   for (uint32_t i : o.indices) indices.push_back(base + i);
@@ -105,9 +106,9 @@ Mesh cube(vec3 size) {
   Builder b;
   vec3 h = size * 0.5f;
   // each face: its normal and two in-plane axes with cross(u, v) = normal
-  const vec3 faces[6][3] = {{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                            {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}},
-                            {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}};
+  const vec3 faces[6][3] = {{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                            {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}},
+                            {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}};
   for (auto& f : faces) {
     vec3 n = f[0], u = f[1], v = f[2];
     uint32_t i0 = b.vertex((n - u - v) * h, n, {0, 0});
@@ -154,8 +155,9 @@ Mesh lathe(const std::vector<vec2>& profile, int segments, bool smooth) {
   };
   if (smooth) {
     for (size_t i = 0; i < profile.size(); ++i) {
-      vec2 n = i == 0 ? normalAt(0, 1) : i + 1 == profile.size() ? normalAt(i - 1, i)
-                                                                   : glm::normalize(normalAt(i - 1, i) + normalAt(i, i + 1));
+      vec2 n = i == 0                    ? normalAt(0, 1)
+               : i + 1 == profile.size() ? normalAt(i - 1, i)
+                                         : glm::normalize(normalAt(i - 1, i) + normalAt(i, i + 1));
       for (int s = 0; s <= segments; ++s) {
         float th = 2 * kPi * s / segments;
         float c = std::cos(th), sn = std::sin(th);
@@ -176,8 +178,9 @@ Mesh lathe(const std::vector<vec2>& profile, int segments, bool smooth) {
         for (int s = 0; s <= segments; ++s) {
           float th = 2 * kPi * s / segments;
           float c = std::cos(th), sn = std::sin(th);
-          b.vertex({profile[k].x * c, profile[k].y, profile[k].x * sn}, {n.x * c, n.y, n.x * sn},
-                   {static_cast<float>(s) / segments, static_cast<float>(k) / (profile.size() - 1)});
+          b.vertex(
+              {profile[k].x * c, profile[k].y, profile[k].x * sn}, {n.x * c, n.y, n.x * sn},
+              {static_cast<float>(s) / segments, static_cast<float>(k) / (profile.size() - 1)});
         }
       for (int s = 0; s < segments; ++s) {
         uint32_t a = base + s, c = a + segments + 1;
@@ -243,7 +246,8 @@ Mesh quad(float size) {
 
 namespace {
 double cross2(vec2 a, vec2 b, vec2 c) {
-  return static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(b.y - a.y) * (c.x - a.x);
+  return static_cast<double>(b.x - a.x) * (c.y - a.y) -
+         static_cast<double>(b.y - a.y) * (c.x - a.x);
 }
 bool inside(vec2 p, vec2 a, vec2 b, vec2 c) {
   return cross2(a, b, p) >= 0 && cross2(b, c, p) >= 0 && cross2(c, a, p) >= 0;
@@ -262,7 +266,8 @@ std::vector<uint32_t> triangulate(std::vector<vec2> poly) {
   while (idx.size() > 3 && guard-- > 0) {
     bool clipped = false;
     for (size_t i = 0; i < idx.size(); ++i) {
-      uint32_t a = idx[(i + idx.size() - 1) % idx.size()], b = idx[i], c = idx[(i + 1) % idx.size()];
+      uint32_t a = idx[(i + idx.size() - 1) % idx.size()], b = idx[i],
+               c = idx[(i + 1) % idx.size()];
       if (cross2(poly[a], poly[b], poly[c]) <= 0) continue;
       bool ear = true;
       for (uint32_t k : idx)
@@ -351,7 +356,8 @@ Mesh build(const std::string& name, const Mesh::Builder& fn) {
 }  // namespace
 
 const std::vector<std::string>& Mesh::builtinNames() {
-  static const std::vector<std::string> names = {"Cube", "Sphere", "Cylinder", "Cone", "Plane", "Quad", "Capsule"};
+  static const std::vector<std::string> names = {"Cube",  "Sphere", "Cylinder", "Cone",
+                                                 "Plane", "Quad",   "Capsule"};
   return names;
 }
 
@@ -385,8 +391,10 @@ Mesh* Mesh::findAsset(std::string_view name) {
 Mesh& Mesh::create(std::string_view name) {
   auto& r = registry();
   auto& slot = r.byName[std::string(name)];
-  if (!slot) slot = std::make_unique<Mesh>();
-  else slot->clear();
+  if (!slot)
+    slot = std::make_unique<Mesh>();
+  else
+    slot->clear();
   slot->name = std::string(name);
   return *slot;
 }

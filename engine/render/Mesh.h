@@ -18,8 +18,8 @@ class Mesh {
  public:
   std::string name;
   std::vector<vec3> positions;
-  std::vector<vec3> normals;  // empty, or one per position
-  std::vector<vec2> uvs;      // empty, or one per position
+  std::vector<vec3> normals;      // empty, or one per position
+  std::vector<vec2> uvs;          // empty, or one per position
   std::vector<uint32_t> indices;  // three per triangle
   Bounds bounds;
   uint32_t version = 1;
@@ -48,7 +48,8 @@ class Mesh {
   static const std::vector<std::string>& builderNames();
 
   // the renderer's copy
-  mutable uint32_t gpuVao = 0, gpuVbo = 0, gpuIbo = 0, gpuVersion = 0, gpuDevice = 0, gpuIndexCount = 0;
+  mutable uint32_t gpuVao = 0, gpuVbo = 0, gpuIbo = 0, gpuVersion = 0, gpuDevice = 0,
+                   gpuIndexCount = 0;
 };
 
 /// Builders; each returns a mesh centred on the origin with normals and uvs.

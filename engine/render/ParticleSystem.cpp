@@ -134,7 +134,9 @@ bool ParticleSystem::isAlive(bool withChildren) const {
   if (playing_ || !particles_.empty()) return true;
   if (!withChildren) return false;
   bool alive = false;
-  auto check = [&alive](ParticleSystem& p) { alive = alive || p.playing_ || !p.particles_.empty(); };
+  auto check = [&alive](ParticleSystem& p) {
+    alive = alive || p.playing_ || !p.particles_.empty();
+  };
   for (Node* c : node().children()) walkSystems(*c, check);
   return alive;
 }

@@ -57,7 +57,7 @@ struct ParticleShape {
   bool enabled = true;
   ParticleShapeType shapeType = ParticleShapeType::Sphere;
   float radius = 1;
-  float angle = 25;  // cone half angle, degrees
+  float angle = 25;          // cone half angle, degrees
   bool fromSurface = false;  // emit from the sphere's surface instead of its volume
 };
 
@@ -115,9 +115,9 @@ class ParticleSystem : public Renderer {
   void spawn(const mat4& toWorld);
   float random01();
   std::vector<Particle> particles_;
-  float time_ = 0;          // into the current cycle
+  float time_ = 0;  // into the current cycle
   float delayLeft_ = 0;
-  float emitCarry_ = 0;     // fractional particles owed by the emission rate
+  float emitCarry_ = 0;  // fractional particles owed by the emission rate
   uint32_t rng_ = 1;
   bool playing_ = false;
   bool paused_ = false;

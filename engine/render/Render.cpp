@@ -46,7 +46,8 @@ void FlyCamera::fly(vec3 move, vec2 look, float dt) {
   pitch_ = std::clamp(pitch_ - look.y * lookSpeed * dt, -89.f, 89.f);
   node().setRotation(eulerToQuat({pitch_, yaw_, 0}));
   Node& n = node();
-  n.setPosition(n.position() + (n.right() * move.x + n.up() * move.y + n.forward() * move.z) * moveSpeed * dt);
+  n.setPosition(n.position() +
+                (n.right() * move.x + n.up() * move.y + n.forward() * move.z) * moveSpeed * dt);
 }
 
 }  // namespace engine

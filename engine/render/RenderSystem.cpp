@@ -90,7 +90,8 @@ void RenderSystem::add(Light& l) {
 }
 void RenderSystem::remove(Light& l) { std::erase(lights_, &l); }
 void RenderSystem::add(ParticleSystem& p) {
-  if (std::find(particles_.begin(), particles_.end(), &p) == particles_.end()) particles_.push_back(&p);
+  if (std::find(particles_.begin(), particles_.end(), &p) == particles_.end())
+    particles_.push_back(&p);
 }
 void RenderSystem::remove(ParticleSystem& p) { std::erase(particles_, &p); }
 
@@ -106,7 +107,9 @@ void RenderSystem::removeOverlay(int id) {
 }
 
 namespace overlays {
-int add(World& world, Paint paint, int order) { return world.system<RenderSystem>().addOverlay(std::move(paint), order); }
+int add(World& world, Paint paint, int order) {
+  return world.system<RenderSystem>().addOverlay(std::move(paint), order);
+}
 void remove(World& world, int id) {
   if (auto* rs = world.findSystem<RenderSystem>()) rs->removeOverlay(id);
 }
@@ -128,7 +131,8 @@ void RenderSystem::updateVisibility() {
     e.layerBit = 1u << (e.renderer->object().layer() & 31);
     bool seen = false;
     for (size_t v = 0; v < nViews; ++v)
-      if ((static_cast<uint32_t>(views_[v].mask) & e.layerBit) && views_[v].frustum.intersects(e.bounds)) {
+      if ((static_cast<uint32_t>(views_[v].mask) & e.layerBit) &&
+          views_[v].frustum.intersects(e.bounds)) {
         seen = true;
         break;
       }
@@ -179,14 +183,17 @@ void RenderSystem::setCameraGlobals(Camera& c) {
   glm::ivec2 size = screenSize();
   shaderGlobals::setVector("_ScreenParams", vec4(size.x, size.y, 1.f / size.x, 1.f / size.y));
   static const int ambient = propertyId("_AmbientColor");
-  if (!shaderGlobals::find(ambient)) shaderGlobals::setColor("_AmbientColor", Color(0.25f, 0.25f, 0.3f, 1));
+  if (!shaderGlobals::find(ambient))
+    shaderGlobals::setColor("_AmbientColor", Color(0.25f, 0.25f, 0.3f, 1));
   lightPos_.clear();
   lightColor_.clear();
   for (Light* l : lights_) {
     if (!l->isRunning() || static_cast<int>(lightPos_.size()) >= kMaxLights) continue;
     if (!(static_cast<uint32_t>(l->cullingMask) & static_cast<uint32_t>(c.cullingMask))) continue;
-    if (l->lightType == LightType::Directional) lightPos_.push_back(vec4(l->direction(), 0));
-    else lightPos_.push_back(vec4(l->node().position(), 1));
+    if (l->lightType == LightType::Directional)
+      lightPos_.push_back(vec4(l->direction(), 0));
+    else
+      lightPos_.push_back(vec4(l->node().position(), 1));
     lightColor_.push_back(vec4(vec3(l->color) * l->intensity, l->range));
   }
   shaderGlobals::setFloat("_LightCount", static_cast<float>(lightPos_.size()));
@@ -218,7 +225,8 @@ void RenderSystem::runImageEffects(Camera& c, glm::ivec4 rect) {
   RenderTarget* src = &effectA_;
   RenderTarget* dst = &effectB_;
   bool wrote = false;
-  // each effect's blits run as it makes them (graphics::blit), so it may change its material between two
+  // each effect's blits run as it makes them (graphics::blit), so it may change its material
+  // between two
   c.object().forEachBehaviour([&](Behaviour& b) {
     if (b.onImage(*src, *dst)) {
       std::swap(src, dst);
@@ -279,8 +287,8 @@ void RenderSystem::drawDebug() {
     vec3 sp = cam->worldToScreenPoint(l.position);
     if (sp.z <= 0) continue;
     labelQuads_.resize(l.text.size() * 300 + 64);
-    int quads = stb_easy_font_print(0, 0, const_cast<char*>(l.text.c_str()), nullptr, labelQuads_.data(),
-                                    static_cast<int>(labelQuads_.size()));
+    int quads = stb_easy_font_print(0, 0, const_cast<char*>(l.text.c_str()), nullptr,
+                                    labelQuads_.data(), static_cast<int>(labelQuads_.size()));
     labelVertices_.clear();
     labelIndices_.clear();
     for (int q = 0; q < quads; ++q) {
@@ -289,11 +297,12 @@ void RenderSystem::drawDebug() {
         float* f = reinterpret_cast<float*>(labelQuads_.data() + (q * 4 + k) * 16);
         labelVertices_.push_back({{sp.x + f[0] * 1.5f, sp.y - f[1] * 1.5f}, {0, 0}, l.color});
       }
-      labelIndices_.insert(labelIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      labelIndices_.insert(labelIndices_.end(),
+                           {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     if (!labelIndices_.empty())
-      p.draw(labelVertices_.data(), labelVertices_.size(), labelIndices_.data(), labelIndices_.size(), 0,
-             Style2D::Image);
+      p.draw(labelVertices_.data(), labelVertices_.size(), labelIndices_.data(),
+             labelIndices_.size(), 0, Style2D::Image);
   }
 }
 

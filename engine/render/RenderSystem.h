@@ -99,9 +99,9 @@ class RenderSystem : public System {
   void runImageEffects(Camera& c, glm::ivec4 rect);
   void drawDebug();
   void paintOverlays();
-  DrawList list_;                       // scratch: the camera being drawn
-  DrawContext context_;                 // scratch: its items before sorting
-  RenderTarget effectA_, effectB_;      // image effect ping-pong, sized to a camera's rectangle
+  DrawList list_;                   // scratch: the camera being drawn
+  DrawContext context_;             // scratch: its items before sorting
+  RenderTarget effectA_, effectB_;  // image effect ping-pong, sized to a camera's rectangle
   std::vector<vec4> lightPos_, lightColor_;  // scratch
   std::unique_ptr<Material> debugMaterial_;
   std::vector<Vertex2D> labelVertices_;  // scratch

@@ -64,12 +64,14 @@ void renderersInChildren(SceneObject& o, std::vector<Renderer*>& out, bool inclu
 
 void MeshFilter::describe(Describe<MeshFilter>& d) {
   d.property(
-      "mesh", [](MeshFilter& f) { return f.mesh_; }, [](MeshFilter& f, const Asset<Mesh>& m) { f.mesh_ = m; });
+      "mesh", [](MeshFilter& f) { return f.mesh_; },
+      [](MeshFilter& f, const Asset<Mesh>& m) { f.mesh_ = m; });
 }
 
 void MeshRenderer::describe(Describe<MeshRenderer>& d) {
   d.property(
-      "mesh", [](MeshRenderer& r) { return r.mesh_; }, [](MeshRenderer& r, const Asset<Mesh>& m) { r.mesh_ = m; });
+      "mesh", [](MeshRenderer& r) { return r.mesh_; },
+      [](MeshRenderer& r, const Asset<Mesh>& m) { r.mesh_ = m; });
 }
 
 Mesh* MeshRenderer::mesh() const {
@@ -108,8 +110,8 @@ void LineRenderer::onCreate() {
 
 void LineRenderer::setPosition(int index, vec3 p) {
   if (index < 0 || static_cast<size_t>(index) >= points.size()) {
-    log::error("LineRenderer on {}: point index {} is out of range (it has {} points)", object().path(), index,
-               points.size());
+    log::error("LineRenderer on {}: point index {} is out of range (it has {} points)",
+               object().path(), index, points.size());
     return;
   }
   points[static_cast<size_t>(index)] = p;

@@ -58,7 +58,8 @@ void genChecker(Texture& t) {
 }
 void genGradient(Texture& t) {  // bottom transparent white to top opaque white
   for (int y = 0; y < t.height; ++y)
-    for (int x = 0; x < t.width; ++x) t.setPixel(x, y, {1, 1, 1, static_cast<float>(y) / (t.height - 1)});
+    for (int x = 0; x < t.width; ++x)
+      t.setPixel(x, y, {1, 1, 1, static_cast<float>(y) / (t.height - 1)});
 }
 void genSkyGradient(Texture& t) {
   for (int y = 0; y < t.height; ++y) {
@@ -82,8 +83,9 @@ void genSpark(Texture& t) {  // a bright core with four rays
       float dx = (x + 0.5f) / t.width * 2 - 1, dy = (y + 0.5f) / t.height * 2 - 1;
       float r = std::sqrt(dx * dx + dy * dy);
       float core = std::clamp(1 - r * 2.5f, 0.f, 1.f);
-      float rays = std::clamp(1 - std::fabs(dx) * 12, 0.f, 1.f) * std::clamp(1 - std::fabs(dy), 0.f, 1.f) +
-                   std::clamp(1 - std::fabs(dy) * 12, 0.f, 1.f) * std::clamp(1 - std::fabs(dx), 0.f, 1.f);
+      float rays =
+          std::clamp(1 - std::fabs(dx) * 12, 0.f, 1.f) * std::clamp(1 - std::fabs(dy), 0.f, 1.f) +
+          std::clamp(1 - std::fabs(dy) * 12, 0.f, 1.f) * std::clamp(1 - std::fabs(dx), 0.f, 1.f);
       t.setPixel(x, y, {1, 1, 1, std::clamp(core + rays * 0.8f, 0.f, 1.f)});
     }
 }
@@ -125,7 +127,8 @@ void genCircle(Texture& t) {
 void genHeart(Texture& t) {  // the life icon
   for (int y = 0; y < t.height; ++y)
     for (int x = 0; x < t.width; ++x) {
-      float dx = ((x + 0.5f) / t.width * 2 - 1) * 1.2f, dy = ((y + 0.5f) / t.height * 2 - 1) * 1.2f + 0.1f;
+      float dx = ((x + 0.5f) / t.width * 2 - 1) * 1.2f,
+            dy = ((y + 0.5f) / t.height * 2 - 1) * 1.2f + 0.1f;
       float q = dx * dx + dy * dy - 0.5f;
       float v = q * q * q - dx * dx * dy * dy * dy;  // the heart curve, < 0 inside
       float a = smooth(0.004f, -0.004f, v);
@@ -133,14 +136,16 @@ void genHeart(Texture& t) {  // the life icon
     }
 }
 void genBolt(Texture& t) {  // the energy icon: a lightning bolt polygon
-  const vec2 p[] = {{0.1f, 0.95f}, {-0.45f, -0.05f}, {-0.05f, -0.05f}, {-0.2f, -0.95f}, {0.5f, 0.15f}, {0.08f, 0.15f}};
+  const vec2 p[] = {{0.1f, 0.95f},   {-0.45f, -0.05f}, {-0.05f, -0.05f},
+                    {-0.2f, -0.95f}, {0.5f, 0.15f},    {0.08f, 0.15f}};
   const int n = 6;
   for (int y = 0; y < t.height; ++y)
     for (int x = 0; x < t.width; ++x) {
       vec2 q((x + 0.5f) / t.width * 2 - 1, (y + 0.5f) / t.height * 2 - 1);
       bool in = false;
       for (int i = 0, j = n - 1; i < n; j = i++)
-        if ((p[i].y > q.y) != (p[j].y > q.y) && q.x < (p[j].x - p[i].x) * (q.y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+        if ((p[i].y > q.y) != (p[j].y > q.y) &&
+            q.x < (p[j].x - p[i].x) * (q.y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
           in = !in;
       t.setPixel(x, y, {1, 0.9f, 0.2f, in ? 1.f : 0.f});
     }
@@ -191,8 +196,8 @@ void genCaustics(Texture& t) {  // bright wavy cells for the underwater light pa
   for (int y = 0; y < t.height; ++y)
     for (int x = 0; x < t.width; ++x) {
       float u = 2 * kPi * x / t.width, v = 2 * kPi * y / t.height;
-      float s = std::sin(u * 3 + std::sin(v * 2) * 1.5f) + std::sin(v * 3 + std::sin(u * 2) * 1.5f) +
-                std::sin((u + v) * 2);
+      float s = std::sin(u * 3 + std::sin(v * 2) * 1.5f) +
+                std::sin(v * 3 + std::sin(u * 2) * 1.5f) + std::sin((u + v) * 2);
       float c = std::pow(std::clamp(1 - std::fabs(s) * 0.6f, 0.f, 1.f), 4.f);
       t.setPixel(x, y, {c, c, c, 1});
     }
@@ -204,13 +209,26 @@ struct Builtin {
   Gen gen;
 };
 const Builtin kBuiltins[] = {
-    {"White", 4, genWhite},          {"Black", 4, genBlack},           {"Grey", 4, genGrey},
-    {"Bump", 4, genNormal},          {"Checker", 64, genChecker},      {"Gradient", 64, genGradient},
-    {"SkyGradient", 64, genSkyGradient}, {"Glow", 64, genGlow},        {"Spark", 64, genSpark},
-    {"Star", 64, genStar},           {"MedalGold", 128, genMedalGold}, {"MedalSilver", 128, genMedalSilver},
-    {"MedalBronze", 128, genMedalBronze}, {"Circle", 64, genCircle},   {"IconLife", 64, genHeart},
-    {"IconEnergy", 64, genBolt},     {"IconCoin", 64, genCoin},        {"StarField", 512, genStarField},
-    {"Noise", 128, genNoise},        {"Caustics", 256, genCaustics},
+    {"White", 4, genWhite},
+    {"Black", 4, genBlack},
+    {"Grey", 4, genGrey},
+    {"Bump", 4, genNormal},
+    {"Checker", 64, genChecker},
+    {"Gradient", 64, genGradient},
+    {"SkyGradient", 64, genSkyGradient},
+    {"Glow", 64, genGlow},
+    {"Spark", 64, genSpark},
+    {"Star", 64, genStar},
+    {"MedalGold", 128, genMedalGold},
+    {"MedalSilver", 128, genMedalSilver},
+    {"MedalBronze", 128, genMedalBronze},
+    {"Circle", 64, genCircle},
+    {"IconLife", 64, genHeart},
+    {"IconEnergy", 64, genBolt},
+    {"IconCoin", 64, genCoin},
+    {"StarField", 512, genStarField},
+    {"Noise", 128, genNoise},
+    {"Caustics", 256, genCaustics},
 };
 }  // namespace
 
@@ -224,7 +242,8 @@ void Texture::resize(int w, int h) {
 void Texture::setPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
   uint8_t* p = pixel(x, y);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.f, 1.f) * 255));
+  for (int i = 0; i < 4; ++i)
+    p[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.f, 1.f) * 255));
 }
 
 Color Texture::getPixel(int x, int y) const {

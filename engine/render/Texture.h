@@ -24,7 +24,9 @@ class Texture {
 
   void resize(int w, int h);
   uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-  const uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+  const uint8_t* pixel(int x, int y) const {
+    return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+  }
   void setPixel(int x, int y, Color c);
   Color getPixel(int x, int y) const;
   void fill(Color c);

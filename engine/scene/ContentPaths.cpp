@@ -17,8 +17,12 @@ std::string& rootDir() {
 }  // namespace
 const std::string& root() { return rootDir(); }
 void setRoot(std::string dir) { rootDir() = std::move(dir); }
-std::string scenePath(std::string_view name) { return root() + "/scenes/" + std::string(name) + ".json"; }
-std::string templatePath(std::string_view name) { return root() + "/templates/" + std::string(name) + ".json"; }
+std::string scenePath(std::string_view name) {
+  return root() + "/scenes/" + std::string(name) + ".json";
+}
+std::string templatePath(std::string_view name) {
+  return root() + "/templates/" + std::string(name) + ".json";
+}
 }  // namespace content
 
 Json readJsonFile(const std::string& path) {

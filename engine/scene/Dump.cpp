@@ -50,8 +50,11 @@ Json dumpWorld(World& world, const std::string& sceneName) {
     objects.push_back(std::move(jo));
   });
   Clock& c = world.clock();
-  return Json{{"frame", c.frameCount()}, {"time", c.time()}, {"timeScale", c.timeScale()},
-              {"scene", sceneName}, {"objects", std::move(objects)}};
+  return Json{{"frame", c.frameCount()},
+              {"time", c.time()},
+              {"timeScale", c.timeScale()},
+              {"scene", sceneName},
+              {"objects", std::move(objects)}};
 }
 
 }  // namespace engine

@@ -20,9 +20,12 @@ std::string describeJson(const Json& j) {
 std::string escapePointer(std::string_view key) {
   std::string out;
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -76,16 +79,18 @@ struct PendingComponent {
   std::string objectPath;
 };
 
-const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
-                                   "scale", "components", "children"};
+const char* const kObjectKeys[] = {"name",     "tag",   "layer",      "active",  "position",
+                                   "rotation", "scale", "components", "children"};
 
-void buildObject(World& world, FileContext& ctx, const Json& j, Node* parent, const std::string& parentPath,
-                 std::vector<SceneObject*>& made, std::vector<PendingComponent>& pending) {
+void buildObject(World& world, FileContext& ctx, const Json& j, Node* parent,
+                 const std::string& parentPath, std::vector<SceneObject*>& made,
+                 std::vector<PendingComponent>& pending) {
   if (!j.is_object()) ctx.fail("an object", j);
   std::string name = "Object";
   if (j.contains("name")) {
     PointerScope at(ctx, "name");
-    if (!j["name"].is_string() || j["name"].get_ref<const std::string&>().empty()) ctx.fail("a name", j["name"]);
+    if (!j["name"].is_string() || j["name"].get_ref<const std::string&>().empty())
+      ctx.fail("a name", j["name"]);
     name = j["name"].get<std::string>();
     if (name.find('/') != std::string::npos) ctx.fail("a name without '/'", j["name"]);
   }
@@ -206,7 +211,8 @@ std::vector<SceneObject*> buildObjects(World& world, const Json& doc, std::strin
   std::vector<PendingComponent> pending;
   try {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
-      ctx.fail("a document {\"objects\": [...]}", doc.is_object() ? Json("an object without \"objects\"") : doc);
+      ctx.fail("a document {\"objects\": [...]}",
+               doc.is_object() ? Json("an object without \"objects\"") : doc);
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (it.key() != "objects") {
         PointerScope at(ctx, it.key());
@@ -215,7 +221,8 @@ std::vector<SceneObject*> buildObjects(World& world, const Json& doc, std::strin
     const Json& objs = doc["objects"];
     PointerScope at(ctx, "objects");
     if (options.asTemplate && objs.size() != 1)
-      ctx.failMessage("a template holds exactly one root object, this has " + std::to_string(objs.size()));
+      ctx.failMessage("a template holds exactly one root object, this has " +
+                      std::to_string(objs.size()));
     for (size_t i = 0; i < objs.size(); ++i) {
       PointerScope oi(ctx, i);
       buildObject(world, ctx, objs[i], nullptr, "", made, pending);

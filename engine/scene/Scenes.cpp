@@ -25,7 +25,8 @@ const std::vector<std::string>& Scenes::buildList() {
       for (size_t i = 0; i < doc["scenes"].size(); ++i) {
         const Json& s = doc["scenes"][i];
         if (!s.is_string())
-          throw ContentError(path + ": /scenes/" + std::to_string(i) + ": expected a scene name, got " + s.dump());
+          throw ContentError(path + ": /scenes/" + std::to_string(i) +
+                             ": expected a scene name, got " + s.dump());
         build_.push_back(s.get<std::string>());
       }
     }

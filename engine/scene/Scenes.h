@@ -13,8 +13,8 @@
 namespace engine {
 
 struct AsyncLoad {
-  float progress = 0;            // stops at 0.9 while activation is held
-  bool allowActivation = true;   // false holds the new scene back once it is read
+  float progress = 0;           // stops at 0.9 while activation is held
+  bool allowActivation = true;  // false holds the new scene back once it is read
   bool isDone = false;
   std::string scene;
 };

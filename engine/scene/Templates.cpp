@@ -18,7 +18,8 @@ SceneObject* Templates::find(std::string_view name) {
     if (n == name) return r.get();
   std::string path = content::templatePath(name);
   std::error_code ec;
-  if (name.empty() || name.find("..") != std::string_view::npos || !std::filesystem::is_regular_file(path, ec))
+  if (name.empty() || name.find("..") != std::string_view::npos ||
+      !std::filesystem::is_regular_file(path, ec))
     return nullptr;
   Json doc = readJsonFile(path);
   LoadOptions o;
@@ -52,7 +53,8 @@ SceneObject* instantiate(std::string_view templateName, Node* parent) {
   try {
     SceneObject* proto = w.system<Templates>().find(templateName);
     if (!proto) {
-      log::error("no template named \"{}\" in {}/templates", std::string(templateName), content::root());
+      log::error("no template named \"{}\" in {}/templates", std::string(templateName),
+                 content::root());
       return nullptr;
     }
     return &w.clone(*proto, parent);

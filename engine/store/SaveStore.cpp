@@ -37,9 +37,11 @@ const char* kindName(int k) {
 
 // for messages: "holds a string, not an int"
 std::string withArticle(std::string_view kind) {
-  static const std::pair<std::string_view, const char*> words[] = {
-      {"int", "an int"}, {"float", "a float"}, {"bool", "a bool"},
-      {"string", "a string"}, {"vec3", "a 3-vector"}};
+  static const std::pair<std::string_view, const char*> words[] = {{"int", "an int"},
+                                                                   {"float", "a float"},
+                                                                   {"bool", "a bool"},
+                                                                   {"string", "a string"},
+                                                                   {"vec3", "a 3-vector"}};
   for (auto& [k, w] : words)
     if (k == kind) return w;
   return fmt::format("a value of unknown kind \"{}\"", kind);
@@ -85,8 +87,8 @@ SaveStore::SaveStore(std::string path) : path_(std::move(path)) {
     return;
   }
   close();
-  log::error("store: cannot use {} ({}); saved values are kept in memory for this run only",
-             path_, why);
+  log::error("store: cannot use {} ({}); saved values are kept in memory for this run only", path_,
+             why);
   std::string memWhy;
   if (!open(":memory:", memWhy)) log::error("store: no in-memory store either ({})", memWhy);
 }
@@ -106,8 +108,7 @@ void SaveStore::close() {
 // damaged file it returns false with db_ still set and `why` describing the damage; when the
 // file cannot be opened at all, db_ is null or `why` starts with "cannot open".
 bool SaveStore::open(const std::string& file, std::string& why) {
-  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     why = fmt::format("cannot open: {}", db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     if (db_) sqlite3_close(db_);
@@ -179,7 +180,8 @@ bool SaveStore::prepare(std::string& why) {
     sqlite3_stmt** st;
     const char* sql;
   } stmts[] = {
-      {&put_, "INSERT OR REPLACE INTO entries(key, kind, value, x, y, z) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"},
+      {&put_,
+       "INSERT OR REPLACE INTO entries(key, kind, value, x, y, z) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"},
       {&get_, "SELECT kind, value, x, y, z FROM entries WHERE key = ?1"},
       {&has_, "SELECT 1 FROM entries WHERE key = ?1"},
       {&del_, "DELETE FROM entries WHERE key = ?1"},
@@ -223,8 +225,12 @@ bool SaveStore::write(std::string_view key, Kind kind, const Row& row) {
   sqlite3_bind_text(put_, 2, kindName(static_cast<int>(kind)), -1, SQLITE_STATIC);
   switch (kind) {
     case Kind::Int:
-    case Kind::Bool: sqlite3_bind_int64(put_, 3, row.i); break;
-    case Kind::Float: sqlite3_bind_double(put_, 3, row.r); break;
+    case Kind::Bool:
+      sqlite3_bind_int64(put_, 3, row.i);
+      break;
+    case Kind::Float:
+      sqlite3_bind_double(put_, 3, row.r);
+      break;
     case Kind::String:
       sqlite3_bind_text(put_, 3, row.s.data(), static_cast<int>(row.s.size()), SQLITE_STATIC);
       break;
@@ -282,7 +288,8 @@ bool SaveStore::read(std::string_view key, Kind kind, Row& row, std::string_view
         break;
       }
       case Kind::Vec3:
-        ok = sqlite3_column_type(get_, 2) != SQLITE_NULL && sqlite3_column_type(get_, 3) != SQLITE_NULL &&
+        ok = sqlite3_column_type(get_, 2) != SQLITE_NULL &&
+             sqlite3_column_type(get_, 3) != SQLITE_NULL &&
              sqlite3_column_type(get_, 4) != SQLITE_NULL;
         row.v = vec3(static_cast<float>(sqlite3_column_double(get_, 2)),
                      static_cast<float>(sqlite3_column_double(get_, 3)),
@@ -290,11 +297,11 @@ bool SaveStore::read(std::string_view key, Kind kind, Row& row, std::string_view
         break;
     }
     if (!ok)
-      log::warning("store: \"{}\" holds a damaged value (stored as {}); using the default {}",
-                   key, withArticle(stored), fallbackText);
+      log::warning("store: \"{}\" holds a damaged value (stored as {}); using the default {}", key,
+                   withArticle(stored), fallbackText);
   } else {
-    log::warning("store: \"{}\" holds {}, not {}; using the default {}", key,
-                 withArticle(stored), withArticle(kindName(static_cast<int>(kind))), fallbackText);
+    log::warning("store: \"{}\" holds {}, not {}; using the default {}", key, withArticle(stored),
+                 withArticle(kindName(static_cast<int>(kind))), fallbackText);
   }
   sqlite3_reset(get_);
   return ok;
@@ -328,11 +335,13 @@ bool SaveStore::setVec3(std::string_view key, vec3 value) {
 
 int32_t SaveStore::getInt(std::string_view key, int32_t fallback) {
   Row r;
-  return read(key, Kind::Int, r, fmt::format("{}", fallback)) ? static_cast<int32_t>(r.i) : fallback;
+  return read(key, Kind::Int, r, fmt::format("{}", fallback)) ? static_cast<int32_t>(r.i)
+                                                              : fallback;
 }
 float SaveStore::getFloat(std::string_view key, float fallback) {
   Row r;
-  return read(key, Kind::Float, r, fmt::format("{}", fallback)) ? static_cast<float>(r.r) : fallback;
+  return read(key, Kind::Float, r, fmt::format("{}", fallback)) ? static_cast<float>(r.r)
+                                                                : fallback;
 }
 bool SaveStore::getBool(std::string_view key, bool fallback) {
   Row r;

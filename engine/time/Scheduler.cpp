@@ -18,8 +18,10 @@ Scheduler& World::attachScheduler() {
 }
 
 void World::destroy(SceneObject& o, float delay) {
-  if (delay > 0) scheduler().destroyAt(o.handle(), clock().time() + delay);
-  else destroy(o);
+  if (delay > 0)
+    scheduler().destroyAt(o.handle(), clock().time() + delay);
+  else
+    destroy(o);
 }
 
 void Behaviour::invoke(std::string_view op, float delay) {
@@ -30,7 +32,9 @@ void Behaviour::invokeRepeating(std::string_view op, float delay, float interval
 }
 void Behaviour::cancelInvoke(std::string_view op) { world().scheduler().cancel(*this, op); }
 void Behaviour::cancelInvoke() { world().scheduler().cancelAll(*this); }
-bool Behaviour::isInvoking(std::string_view op) const { return world().scheduler().pending(*this, op); }
+bool Behaviour::isInvoking(std::string_view op) const {
+  return world().scheduler().pending(*this, op);
+}
 bool Behaviour::isInvoking() const { return world().scheduler().pending(*this); }
 
 void Scheduler::onPhase(Phase phase) {
@@ -39,7 +43,8 @@ void Scheduler::onPhase(Phase phase) {
   run(now);
   for (size_t i = 0; i < delayedDestroy_.size();) {
     if (delayedDestroy_[i].due <= now) {
-      if (auto* o = Ref<SceneObject>::fromHandle(delayedDestroy_[i].object).get()) world().destroy(*o);
+      if (auto* o = Ref<SceneObject>::fromHandle(delayedDestroy_[i].object).get())
+        world().destroy(*o);
       delayedDestroy_[i] = delayedDestroy_.back();
       delayedDestroy_.pop_back();
     } else {
@@ -48,7 +53,8 @@ void Scheduler::onPhase(Phase phase) {
   }
 }
 
-void Scheduler::add(Component& c, std::string_view operation, double now, float delay, float interval) {
+void Scheduler::add(Component& c, std::string_view operation, double now, float delay,
+                    float interval) {
   const OpInfo* op = c.type().findOp(operation);
   if (!op) {
     log::error("{} on \"{}\" has no operation \"{}\" to call", c.type().name, c.object().path(),
@@ -56,7 +62,8 @@ void Scheduler::add(Component& c, std::string_view operation, double now, float 
     return;
   }
   if (op->arg) {
-    log::error("{}.{} takes an argument and cannot be called after a delay", c.type().name, op->name);
+    log::error("{}.{} takes an argument and cannot be called after a delay", c.type().name,
+               op->name);
     return;
   }
   heap_.push_back({now + std::max(delay, 0.f), nextSeq_++, c.handle(), op, interval});
@@ -107,9 +114,11 @@ void Scheduler::run(double now) {
   }
   // a heap full of cancelled calls is trimmed now and then
   if (heap_.size() > 64) {
-    size_t dead = static_cast<size_t>(std::count_if(heap_.begin(), heap_.end(), [](const Entry& e) { return !e.op; }));
+    size_t dead = static_cast<size_t>(
+        std::count_if(heap_.begin(), heap_.end(), [](const Entry& e) { return !e.op; }));
     if (dead * 2 > heap_.size()) {
-      heap_.erase(std::remove_if(heap_.begin(), heap_.end(), [](const Entry& e) { return !e.op; }), heap_.end());
+      heap_.erase(std::remove_if(heap_.begin(), heap_.end(), [](const Entry& e) { return !e.op; }),
+                  heap_.end());
       std::make_heap(heap_.begin(), heap_.end(), later);
     }
   }

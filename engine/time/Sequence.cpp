@@ -40,7 +40,7 @@ void* Sequence::promise_type::operator new(std::size_t size) {
     fl.pop_back();
     return p;
   }
-  return ::operator new(cls * kClass);
+  return ::operator new(cls* kClass);
 }
 
 void Sequence::promise_type::operator delete(void* p, std::size_t size) {
@@ -73,15 +73,19 @@ SequenceRunner& World::attachSequences() {
   return *sequences_;
 }
 
-SequenceHandle Behaviour::startSequence(Sequence s) { return world().sequences().start(*this, std::move(s)); }
+SequenceHandle Behaviour::startSequence(Sequence s) {
+  return world().sequences().start(*this, std::move(s));
+}
 void Behaviour::stopSequence(SequenceHandle h) { world().sequences().stop(h); }
 void Behaviour::stopAllSequences() { world().sequences().stopAllOf(*this); }
 
 void SequenceRunner::onAttach() { bind(world().clock()); }
 
 void SequenceRunner::onPhase(Phase phase) {
-  if (phase == Phase::AfterFrame) resumeTimed(world().clock());
-  else if (phase == Phase::EndOfFrame) resumeEndOfFrame(world().clock());
+  if (phase == Phase::AfterFrame)
+    resumeTimed(world().clock());
+  else if (phase == Phase::EndOfFrame)
+    resumeEndOfFrame(world().clock());
 }
 
 SequenceHandle SequenceRunner::start(Component& owner, Sequence sequence) {
@@ -110,7 +114,8 @@ SequenceHandle SequenceRunner::start(Component& owner, Sequence sequence) {
   return h;
 }
 
-void SequenceRunner::setWait(uint32_t root, std::coroutine_handle<> leaf, WaitKind kind, double amount) {
+void SequenceRunner::setWait(uint32_t root, std::coroutine_handle<> leaf, WaitKind kind,
+                             double amount) {
   if (root >= entries_.size()) return;
   Entry& e = entries_[root];
   e.leaf = leaf;
@@ -135,8 +140,10 @@ void SequenceRunner::resume(uint32_t i) {
     try {
       std::rethrow_exception(e.root.promise().error);
     } catch (const std::exception& ex) {
-      if (auto* c = Ref<Component>::fromHandle(e.owner).get()) reportFault(*c, "sequence", ex.what());
-      else log::error("sequence: {}", ex.what());
+      if (auto* c = Ref<Component>::fromHandle(e.owner).get())
+        reportFault(*c, "sequence", ex.what());
+      else
+        log::error("sequence: {}", ex.what());
     }
     e.stopped = true;
   }
@@ -182,13 +189,17 @@ bool SequenceRunner::running(SequenceHandle h) const {
 bool SequenceRunner::due(const Entry& e, const Clock& clock, bool endOfFrame) const {
   if (!e.used || e.stopped || e.executing) return false;
   switch (e.wait) {
-    case WaitKind::EndOfFrame: return endOfFrame;
-    case WaitKind::NextFrame: return !endOfFrame && clock.frameCount() > e.suspendFrame;
+    case WaitKind::EndOfFrame:
+      return endOfFrame;
+    case WaitKind::NextFrame:
+      return !endOfFrame && clock.frameCount() > e.suspendFrame;
     case WaitKind::Seconds:
       return !endOfFrame && clock.frameCount() > e.suspendFrame && clock.time() >= e.until - 1e-9;
     case WaitKind::RealSeconds:
-      return !endOfFrame && clock.frameCount() > e.suspendFrame && clock.unscaledTime() >= e.until - 1e-9;
-    case WaitKind::None: return false;
+      return !endOfFrame && clock.frameCount() > e.suspendFrame &&
+             clock.unscaledTime() >= e.until - 1e-9;
+    case WaitKind::None:
+      return false;
   }
   return false;
 }

@@ -4,7 +4,9 @@
 
 namespace engine::ui {
 
-void Button::describe(Describe<Button>& d) { d.field("onClick", &Button::onClick).call("Click", &Button::click); }
+void Button::describe(Describe<Button>& d) {
+  d.field("onClick", &Button::onClick).call("Click", &Button::click);
+}
 
 void Button::click() {
   if (live()) onClick.invoke();

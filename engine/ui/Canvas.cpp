@@ -15,7 +15,8 @@ void Canvas::describe(Describe<Canvas>& d) {
 }
 
 float Canvas::scaleFor(vec2 screen) const {
-  return canvasScale(screen, referenceResolution, scaleMode, screenMatchMode, matchWidthOrHeight, scaleFactor);
+  return canvasScale(screen, referenceResolution, scaleMode, screenMatchMode, matchWidthOrHeight,
+                     scaleFactor);
 }
 
 void Canvas::layout(vec2 screen) {

@@ -41,7 +41,9 @@ class Canvas : public Component {
 };
 
 // member names for scene files
-inline EnumDesc describeEnum(ScaleMode*) { return {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}}; }
+inline EnumDesc describeEnum(ScaleMode*) {
+  return {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}};
+}
 inline EnumDesc describeEnum(MatchMode*) {
   return {{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}};
 }

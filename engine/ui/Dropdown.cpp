@@ -1,9 +1,9 @@
 // Dropdown: its value and caption, and its open list as a modal layer of the UI.
 #include "engine/ui/Dropdown.h"
 
+#include "engine/reflect/TypeOf.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectNode.h"
-#include "engine/reflect/TypeOf.h"
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
@@ -119,8 +119,10 @@ void Dropdown::draw(LayerDraw& d) {
 
 void Dropdown::onPointerClick(const PointerEvent& e) {
   if (e.button != 0 || !live()) return;
-  if (isExpanded()) hide();
-  else show();
+  if (isExpanded())
+    hide();
+  else
+    show();
 }
 
 }  // namespace engine::ui

@@ -4,8 +4,8 @@
 /// index.
 #pragma once
 
-#include "engine/ui/ModalLayer.h"
 #include "engine/reflect/Type.h"
+#include "engine/ui/ModalLayer.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -34,7 +34,6 @@ class Dropdown : public Selectable, private ModalLayer {
   void show();
   void hide();
   bool isExpanded() const;
-
 
   void onPointerClick(const PointerEvent& e) override;
 

@@ -270,12 +270,15 @@ int Font::layout(std::string_view s, const Rect& box, const TextLayoutOptions& o
   // 3. glyphs, rasterised at the size they will cover on screen
   // glyphs taller than a quarter of the atlas are drawn from a smaller rasterisation
   float wanted = o.size * o.rasterScale;
-  const int pixelSize = std::isfinite(wanted) ? static_cast<int>(std::lround(std::clamp(wanted, 1.f, 256.f))) : 1;
+  const int pixelSize =
+      std::isfinite(wanted) ? static_cast<int>(std::lround(std::clamp(wanted, 1.f, 256.f))) : 1;
   const float unitsPerPixel = o.size / static_cast<float>(pixelSize);
   for (int li = 0; li < n; ++li) {
     const LineSpan& line = lines_[li];
     float baseline = top - ascent(o.size) - li * lineH;
-    float pen = column == 0 ? box.min.x : column == 1 ? box.center().x - line.width * 0.5f : box.max.x - line.width;
+    float pen = column == 0   ? box.min.x
+                : column == 1 ? box.center().x - line.width * 0.5f
+                              : box.max.x - line.width;
     prev = 0;
     for (size_t i = line.begin; i < line.end;) {
       char32_t c = decodeUtf8(s, i);

@@ -15,9 +15,15 @@ namespace engine::ui {
 
 /// Where a text block sits in its rectangle.
 enum class TextAlign {
-  UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-  MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-  LowerLeft = 6, LowerCenter = 7, LowerRight = 8
+  UpperLeft = 0,
+  UpperCenter = 1,
+  UpperRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  LowerLeft = 6,
+  LowerCenter = 7,
+  LowerRight = 8
 };
 
 /// One glyph placed by the layout: its rectangle (text space) and its atlas uv.
@@ -27,11 +33,11 @@ struct GlyphQuad {
 };
 
 struct TextLayoutOptions {
-  float size = 14;             // em size in text units
+  float size = 14;  // em size in text units
   TextAlign align = TextAlign::UpperLeft;
-  bool wrap = true;            // break lines at spaces to fit the rectangle's width
-  float lineSpacing = 1;       // multiple of the font's line height
-  float rasterScale = 1;       // pixels per text unit, so glyphs are rasterised crisp
+  bool wrap = true;       // break lines at spaces to fit the rectangle's width
+  float lineSpacing = 1;  // multiple of the font's line height
+  float rasterScale = 1;  // pixels per text unit, so glyphs are rasterised crisp
 };
 
 /// Decodes one code point at `i` and advances it; malformed bytes read as U+FFFD.

@@ -17,9 +17,12 @@ float canvasScale(vec2 screen, vec2 reference, ScaleMode mode, MatchMode matchMo
   float sx = screen.x / reference.x;
   float sy = screen.y / reference.y;
   switch (matchMode) {
-    case MatchMode::Expand: return sane(std::min(sx, sy));
-    case MatchMode::Shrink: return sane(std::max(sx, sy));
-    case MatchMode::MatchWidthOrHeight: break;
+    case MatchMode::Expand:
+      return sane(std::min(sx, sy));
+    case MatchMode::Shrink:
+      return sane(std::max(sx, sy));
+    case MatchMode::MatchWidthOrHeight:
+      break;
   }
   float m = std::isnan(match) ? 0.f : std::clamp(match, 0.f, 1.f);
   return sane(std::exp2(std::log2(sx) * (1 - m) + std::log2(sy) * m));

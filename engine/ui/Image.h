@@ -17,7 +17,8 @@ class Image : public Graphic {
   Asset<Sprite> sprite;
   ImageType imageType = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
-  /// Horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left.
+  /// Horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3
+  /// left.
   int fillOrigin = 0;
   bool fillClockwise = true;
 
@@ -36,6 +37,8 @@ class Image : public Graphic {
 
 // member names for scene files
 inline EnumDesc describeEnum(ImageType*) { return {{"Simple", 0}, {"Filled", 1}}; }
-inline EnumDesc describeEnum(FillMethod*) { return {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}}; }
+inline EnumDesc describeEnum(FillMethod*) {
+  return {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}};
+}
 
 }  // namespace engine::ui

@@ -107,8 +107,10 @@ void InputField::onDisable() {
 
 void InputField::refresh() {
   if (Text* t = textComponent.get()) {
-    if (contentType == ContentType::Password) t->setText(std::string(codePoints(text_), '*'));
-    else t->setText(text_);
+    if (contentType == ContentType::Password)
+      t->setText(std::string(codePoints(text_), '*'));
+    else
+      t->setText(text_);
   }
   if (Graphic* p = placeholder.get()) p->setEnabled(text_.empty());
 }

@@ -22,7 +22,8 @@ void LayerDraw::label(std::string_view text, const Rect& r, float size, Color c,
   glyphs_.clear();
   f.layout(text, r, o, glyphs_);
   for (const GlyphQuad& q : glyphs_) {
-    const vec2 corners[4] = {q.rect.min, {q.rect.max.x, q.rect.min.y}, q.rect.max, {q.rect.min.x, q.rect.max.y}};
+    const vec2 corners[4] = {
+        q.rect.min, {q.rect.max.x, q.rect.min.y}, q.rect.max, {q.rect.min.x, q.rect.max.y}};
     list_.quad(corners, q.uv, c, &f.atlas());
   }
 }
@@ -34,7 +35,8 @@ bool LayerStack::live(const Entry& e) {
 }
 
 LayerId LayerStack::push(ModalLayer& layer, LayerOptions options) {
-  Entry e{&layer, LayerId{++next_}, options.order, options.owner != nullptr, Ref<Component>(options.owner)};
+  Entry e{&layer, LayerId{++next_}, options.order, options.owner != nullptr,
+          Ref<Component>(options.owner)};
   // above every layer of its band or a lower one, below any higher band
   size_t at = 0;
   while (at < entries_.size() && entries_[at].order <= e.order) ++at;

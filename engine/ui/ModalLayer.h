@@ -55,7 +55,8 @@ constexpr int kTools = 2000;
 /// one-line labels that things over the game are made of.
 class LayerDraw {
  public:
-  LayerDraw(DrawList& list, std::vector<GlyphQuad>& glyphs, vec2 screen) : list_(list), glyphs_(glyphs), screen_(screen) {}
+  LayerDraw(DrawList& list, std::vector<GlyphQuad>& glyphs, vec2 screen)
+      : list_(list), glyphs_(glyphs), screen_(screen) {}
   vec2 screen() const { return screen_; }
   DrawList& list() { return list_; }
   void panel(const Rect& r, Color c);

@@ -58,7 +58,8 @@ void RectNode::layout(const Rect& parent, const Node* parentNode) {
 
 void RectNode::screenCorners(vec2 (&out)[4]) const {
   const mat4& m = node().localToWorld();
-  const vec2 local[4] = {rect_.min, {rect_.max.x, rect_.min.y}, rect_.max, {rect_.min.x, rect_.max.y}};
+  const vec2 local[4] = {
+      rect_.min, {rect_.max.x, rect_.min.y}, rect_.max, {rect_.min.x, rect_.max.y}};
   for (int i = 0; i < 4; ++i) out[i] = vec2(m * vec4(local[i], 0, 1));
 }
 

@@ -51,7 +51,8 @@ class Selectable : public Behaviour {
 /// listeners when the value changed while the widget runs: one rule for sliders, scroll bars
 /// and drop-downs, so none of them notifies on a no-change or while asleep.
 template <class V, class Refresh>
-void storeAndNotify(const Component& widget, V& value, V next, bool notify, Event<V>& changed, Refresh&& refresh) {
+void storeAndNotify(const Component& widget, V& value, V next, bool notify, Event<V>& changed,
+                    Refresh&& refresh) {
   bool differs = next != value;
   value = next;
   refresh();

@@ -59,7 +59,8 @@ void Slider::onCreate() {
   if (!fillRect) {
     // background first, then the fill area whose first child is the fill
     if (Node* area = node().child(1))
-      if (Node* fill = area->child(0)) fillRect = Ref<RectNode>(fill->object().getComponent<RectNode>());
+      if (Node* fill = area->child(0))
+        fillRect = Ref<RectNode>(fill->object().getComponent<RectNode>());
   }
 }
 
@@ -76,7 +77,8 @@ void Slider::updateVisuals() {
     f->anchorMin[axis] = reversed ? 1 - t : 0;
     f->anchorMax[axis] = reversed ? 1 : t;
   }
-  if (RectNode* h = handleRect.get()) h->anchorMin[axis] = h->anchorMax[axis] = reversed ? 1 - t : t;
+  if (RectNode* h = handleRect.get())
+    h->anchorMin[axis] = h->anchorMax[axis] = reversed ? 1 - t : t;
 }
 
 void Slider::onPointerDown(const PointerEvent& e) {

@@ -30,7 +30,8 @@ void Text::draw(const DrawContext& ctx) {
     o.rasterScale = ctx.pixelsPerUnit;
     quads_.clear();
     f.layout(text, ctx.rect, o, quads_);
-    l = {text, &f, f.generation(), ctx.rect, fontSize, lineSpacing, ctx.pixelsPerUnit, alignment, wrap};
+    l = {text,      &f,  f.generation(), ctx.rect, fontSize, lineSpacing, ctx.pixelsPerUnit,
+         alignment, wrap};
   }
   Color c = color * tint();
   for (const GlyphQuad& q : quads_) ctx.quad(q.rect, q.uv, c, &f.atlas());

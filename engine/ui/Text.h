@@ -46,8 +46,9 @@ class Text : public Graphic {
 
 // member names for scene files
 inline EnumDesc describeEnum(TextAlign*) {
-  return {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
-          {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}};
+  return {{"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},
+          {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
+          {"LowerLeft", 6},  {"LowerCenter", 7},  {"LowerRight", 8}};
 }
 
 }  // namespace engine::ui

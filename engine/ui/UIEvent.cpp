@@ -20,22 +20,33 @@ Component* findComponent(SceneObject& o, const TypeInfo& t) {
 /// when the call runs, so only their shape is checked here.
 bool argumentFits(const ValueCodec& codec, const Json& j) {
   switch (codec.kind) {
-    case ValueKind::Bool: return j.is_boolean();
-    case ValueKind::Int: return j.is_number_integer() || (j.is_number_float() && j.get<double>() == std::floor(j.get<double>()));
-    case ValueKind::Float: return j.is_number();
-    case ValueKind::String: return j.is_string();
+    case ValueKind::Bool:
+      return j.is_boolean();
+    case ValueKind::Int:
+      return j.is_number_integer() ||
+             (j.is_number_float() && j.get<double>() == std::floor(j.get<double>()));
+    case ValueKind::Float:
+      return j.is_number();
+    case ValueKind::String:
+      return j.is_string();
     case ValueKind::Enum:
       if (j.is_number_integer()) return true;
-      return j.is_string() && codec.enumDesc && codec.enumDesc()->valueOf(j.get_ref<const std::string&>());
-    case ValueKind::Vec2: return j.is_array() && j.size() == 2;
+      return j.is_string() && codec.enumDesc &&
+             codec.enumDesc()->valueOf(j.get_ref<const std::string&>());
+    case ValueKind::Vec2:
+      return j.is_array() && j.size() == 2;
     case ValueKind::Vec3:
-    case ValueKind::Quat: return j.is_array() && j.size() == 3;
-    case ValueKind::Vec4: return j.is_array() && j.size() == 4;
+    case ValueKind::Quat:
+      return j.is_array() && j.size() == 3;
+    case ValueKind::Vec4:
+      return j.is_array() && j.size() == 4;
     case ValueKind::ObjectRef:
     case ValueKind::NodeRef:
     case ValueKind::ComponentRef:
-    case ValueKind::Asset: return j.is_string() || j.is_null();
-    default: return true;
+    case ValueKind::Asset:
+      return j.is_string() || j.is_null();
+    default:
+      return true;
   }
 }
 
@@ -43,7 +54,8 @@ bool argumentFits(const ValueCodec& codec, const Json& j) {
 bool valueFits(const char* valueKind, ValueKind param) {
   std::string_view v(valueKind);
   if (v == "bool") return param == ValueKind::Bool;
-  if (v == "int") return param == ValueKind::Int || param == ValueKind::Float || param == ValueKind::Enum;
+  if (v == "int")
+    return param == ValueKind::Int || param == ValueKind::Float || param == ValueKind::Enum;
   if (v == "float") return param == ValueKind::Float;
   if (v == "string") return param == ValueKind::String;
   return false;
@@ -65,16 +77,19 @@ bool splitTarget(std::string_view s, Target& t) {
   return t.method.find('.') == std::string_view::npos;
 }
 
-void readOne(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx, const char* valueKind) {
+void readOne(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx,
+             const char* valueKind) {
   const Json* call = &j;
   const Json* argument = nullptr;
   if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it)
       if (it.key() != "call" && it.key() != "argument") {
         PointerScope at(ctx, it.key());
-        ctx.failMessage("unknown key \"" + it.key() + "\" of a binding (expected \"call\" and \"argument\")");
+        ctx.failMessage("unknown key \"" + it.key() +
+                        "\" of a binding (expected \"call\" and \"argument\")");
       }
-    if (!j.contains("call")) ctx.fail("a binding {\"call\": \"path:Component.Method\", \"argument\": ...}", j);
+    if (!j.contains("call"))
+      ctx.fail("a binding {\"call\": \"path:Component.Method\", \"argument\": ...}", j);
     call = &j["call"];
     if (j.contains("argument")) argument = &j["argument"];
   }
@@ -89,17 +104,20 @@ void readOne(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx, co
   const TypeInfo* type = types::find(t.component);
   if (!type || !type->isComponent) bad("no component type \"" + std::string(t.component) + "\"");
   Component* c = findComponent(*o, *type);
-  if (!c) bad("the object \"" + std::string(t.path) + "\" has no " + std::string(t.component) + " component");
+  if (!c)
+    bad("the object \"" + std::string(t.path) + "\" has no " + std::string(t.component) +
+        " component");
   const OpInfo* op = c->type().findOp(t.method);
   if (!op) bad(std::string(t.component) + " has no operation \"" + std::string(t.method) + "\"");
-  if (argument && !op->arg) bad(std::string(t.component) + "." + std::string(t.method) + " takes no argument");
+  if (argument && !op->arg)
+    bad(std::string(t.component) + "." + std::string(t.method) + " takes no argument");
   if (argument && !argumentFits(*op->arg, *argument)) {
     PointerScope at(ctx, "argument");
     ctx.fail(op->arg->expected, *argument);
   }
   if (!argument && op->arg && (!valueKind || !valueFits(valueKind, op->arg->kind)))
-    bad(std::string(t.component) + "." + std::string(t.method) + " takes an argument (" + op->arg->expected +
-        "): give it one with {\"call\": ..., \"argument\": ...}");
+    bad(std::string(t.component) + "." + std::string(t.method) + " takes an argument (" +
+        op->arg->expected + "): give it one with {\"call\": ..., \"argument\": ...}");
 
   EventBinding b;
   b.target = Ref<SceneObject>(o);
@@ -118,29 +136,38 @@ void invokeOperation(SceneObject& target, std::string_view component, std::strin
                      const Json* argument) {
   std::string where = target.path() + ":" + std::string(component) + "." + std::string(method);
   const TypeInfo* type = types::find(component);
-  if (!type || !type->isComponent) throw ContentError(where + ": no component type \"" + std::string(component) + "\"");
+  if (!type || !type->isComponent)
+    throw ContentError(where + ": no component type \"" + std::string(component) + "\"");
   Component* c = findComponent(target, *type);
-  if (!c) throw ContentError(where + ": the object has no " + std::string(component) + " component");
+  if (!c)
+    throw ContentError(where + ": the object has no " + std::string(component) + " component");
   void* obj = c;
   const OpInfo* op = c->type().findOp(method, obj, &obj);
-  if (!op) throw ContentError(where + ": " + std::string(component) + " has no operation \"" + std::string(method) + "\"");
-  if (op->arg && !argument) throw ContentError(where + ": expected an argument (" + op->arg->expected + ")");
+  if (!op)
+    throw ContentError(where + ": " + std::string(component) + " has no operation \"" +
+                       std::string(method) + "\"");
+  if (op->arg && !argument)
+    throw ContentError(where + ": expected an argument (" + op->arg->expected + ")");
   if (op->arg && !argumentFits(*op->arg, *argument))
     throw ContentError(where + ": expected " + op->arg->expected + ", got " + argument->dump());
   WorldContext ctx(target.world(), where);
   op->invoke(obj, op->arg ? argument : nullptr, &ctx);
 }
 
-void invokeOperation(SceneObject& target, std::string_view componentDotMethod, const Json* argument) {
+void invokeOperation(SceneObject& target, std::string_view componentDotMethod,
+                     const Json* argument) {
   size_t dot = componentDotMethod.find('.');
   if (dot == std::string_view::npos)
-    throw ContentError(target.path() + ": expected Component.Method, got \"" + std::string(componentDotMethod) + "\"");
-  invokeOperation(target, componentDotMethod.substr(0, dot), componentDotMethod.substr(dot + 1), argument);
+    throw ContentError(target.path() + ": expected Component.Method, got \"" +
+                       std::string(componentDotMethod) + "\"");
+  invokeOperation(target, componentDotMethod.substr(0, dot), componentDotMethod.substr(dot + 1),
+                  argument);
 }
 
 namespace detail {
 
-void readBindings(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx, const char* valueKind) {
+void readBindings(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx,
+                  const char* valueKind) {
   out.clear();
   if (j.is_null()) return;
   if (j.is_array()) {
@@ -157,10 +184,12 @@ Json writeBindings(const std::vector<EventBinding>& bindings, SaveContext& ctx) 
   Json a = Json::array();
   for (const EventBinding& b : bindings) {
     Json path = ctx.objectName(b.target.get());
-    std::string call = (path.is_string() ? path.get<std::string>() : std::string("<missing>")) + ":" +
-                       b.component + "." + b.method;
-    if (b.hasArgument) a.push_back({{"call", call}, {"argument", b.argument}});
-    else a.push_back(call);
+    std::string call = (path.is_string() ? path.get<std::string>() : std::string("<missing>")) +
+                       ":" + b.component + "." + b.method;
+    if (b.hasArgument)
+      a.push_back({{"call", call}, {"argument", b.argument}});
+    else
+      a.push_back(call);
   }
   return a;
 }

@@ -25,7 +25,7 @@ struct EventBinding {
   Ref<SceneObject> target;
   std::string component;  // type name as scene files write it
   std::string method;
-  Json argument;          // null when the binding has none
+  Json argument;  // null when the binding has none
   bool hasArgument = false;
 };
 
@@ -35,23 +35,30 @@ struct EventBinding {
 void invokeOperation(SceneObject& target, std::string_view component, std::string_view method,
                      const Json* argument);
 /// The same with "Component.Method" in one string.
-void invokeOperation(SceneObject& target, std::string_view componentDotMethod, const Json* argument);
+void invokeOperation(SceneObject& target, std::string_view componentDotMethod,
+                     const Json* argument);
 
 namespace detail {
 /// Parses and checks the bindings of one event field; `valueKind` is what the event carries
 /// (nullptr for none), which a binding without an argument may pass on.
-void readBindings(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx, const char* valueKind);
+void readBindings(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx,
+                  const char* valueKind);
 Json writeBindings(const std::vector<EventBinding>& bindings, SaveContext& ctx);
 /// Runs one binding, logging (not raising) what goes wrong: a click never takes the game down.
 void runBinding(const EventBinding& b, const Json* value);
 
 template <class V>
 const char* valueKindOf() {
-  if constexpr (std::is_same_v<V, void>) return nullptr;
-  else if constexpr (std::is_same_v<V, bool>) return "bool";
-  else if constexpr (std::is_integral_v<V>) return "int";
-  else if constexpr (std::is_floating_point_v<V>) return "float";
-  else return "string";
+  if constexpr (std::is_same_v<V, void>)
+    return nullptr;
+  else if constexpr (std::is_same_v<V, bool>)
+    return "bool";
+  else if constexpr (std::is_integral_v<V>)
+    return "int";
+  else if constexpr (std::is_floating_point_v<V>)
+    return "float";
+  else
+    return "string";
 }
 }  // namespace detail
 
@@ -59,8 +66,9 @@ const char* valueKindOf() {
 template <class V = void>
 class Event {
  public:
-  using Listener = std::conditional_t<std::is_void_v<V>, std::function<void()>,
-                                      std::function<void(const std::conditional_t<std::is_void_v<V>, int, V>&)>>;
+  using Listener =
+      std::conditional_t<std::is_void_v<V>, std::function<void()>,
+                         std::function<void(const std::conditional_t<std::is_void_v<V>, int, V>&)>>;
 
   Event() = default;
   /// A copy (a cloned widget) keeps the scene's bindings; listeners belong to their adder.
@@ -120,7 +128,8 @@ struct Codec<ui::Event<V>> {
     return ui::detail::writeBindings(static_cast<const ui::Event<V>*>(p)->bindings, ctx);
   }
   static void visitRefs(void* p, RefVisitor& v) {
-    for (auto& b : static_cast<ui::Event<V>*>(p)->bindings) v.visit(b.target.handleRef(), RefSpace::Object);
+    for (auto& b : static_cast<ui::Event<V>*>(p)->bindings)
+      v.visit(b.target.handleRef(), RefSpace::Object);
   }
   static constexpr bool hasRefs() { return true; }
 };

@@ -41,7 +41,8 @@ const UISystem::Item* UISystem::hitItem(vec2 position) {
     const Item& it = items_[i];
     if (!it.graphic->raycastTarget || !it.graphic->isRunning()) continue;
     vec2 local;
-    if (toLocal(it.object->node().localToWorld(), position, local) && it.rect.contains(local)) return &it;
+    if (toLocal(it.object->node().localToWorld(), position, local) && it.rect.contains(local))
+      return &it;
   }
   return nullptr;
 }
@@ -98,7 +99,8 @@ PointerEvent UISystem::event(const Pointer& p, vec2 position, SceneObject* hit) 
 
 void UISystem::hoverTo(Pointer& p, SceneObject* hit, const PointerEvent& e) {
   chain_.clear();
-  for (Node* n = hit ? &hit->node() : nullptr; n; n = n->parent()) chain_.emplace_back(&n->object());
+  for (Node* n = hit ? &hit->node() : nullptr; n; n = n->parent())
+    chain_.emplace_back(&n->object());
   for (const Ref<SceneObject>& old : p.hovered) {
     if (std::find(chain_.begin(), chain_.end(), old) != chain_.end()) continue;
     deliver(old.get(), [&](Behaviour& b) { b.onPointerExit(e); });
@@ -179,7 +181,8 @@ void UISystem::pointerUp(int pointerId, vec2 position, int button) {
   p.press.reset();
   deliver(pressed, [&](Behaviour& b) { b.onPointerUp(e); });
   // a click is a release over the object that took the press
-  if (pressed && receiverOf(hit) == pressed) deliver(pressed, [&](Behaviour& b) { b.onPointerClick(e); });
+  if (pressed && receiverOf(hit) == pressed)
+    deliver(pressed, [&](Behaviour& b) { b.onPointerClick(e); });
   if (pointerId != PointerEvent::kMouse) {
     // a finger that lifts leaves whatever it was on
     hoverTo(p, nullptr, e);

@@ -7,6 +7,7 @@
 #include "engine/reflect/Type.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Overlay.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -17,7 +18,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/TouchStick.h"
 
 #include <algorithm>
@@ -93,11 +93,15 @@ void UISystem::pump(const Input& in) {
   for (const Touch& t : in.touches()) {
     bool known = false;
     // a finger held on a layer stays the layer's until it lifts
-    for (const Pointer& p : pointers_) known = known || (p.used && p.id == t.id && (p.down || p.layer));
+    for (const Pointer& p : pointers_)
+      known = known || (p.used && p.id == t.id && (p.down || p.layer));
     bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-    if (!known && !ended) pointerDown(t.id, t.position);
-    else if (known && ended) pointerUp(t.id, t.position);
-    else if (known) pointerMove(t.id, t.position);
+    if (!known && !ended)
+      pointerDown(t.id, t.position);
+    else if (known && ended)
+      pointerUp(t.id, t.position);
+    else if (known)
+      pointerMove(t.id, t.position);
   }
   for (Pointer& p : pointers_) {
     if (!p.used || p.id == mouse || !(p.down || p.layer)) continue;
@@ -123,8 +127,8 @@ void UISystem::paint(Painter2D& painter) {
       }
       id = t->gpuTexture;
     }
-    painter.draw(l.vertices().data(), l.vertices().size(), l.indices().data() + c.firstIndex, c.indexCount, id,
-                 Style2D::Image);
+    painter.draw(l.vertices().data(), l.vertices().size(), l.indices().data() + c.firstIndex,
+                 c.indexCount, id, Style2D::Image);
   }
   layers_.forEach([&](ModalLayer& layer) { layer.paint(painter); });
 }
@@ -173,7 +177,8 @@ void UISystem::setCursor(const Texture* texture, vec2 hotspot) {
 void UISystem::drawItem(const Item& item) {
   const mat4& m = item.object->node().localToWorld();
   DrawContext ctx{list_, m, item.rect, glm::length(vec3(m[1]))};
-  if (!(ctx.pixelsPerUnit > 0) || !std::isfinite(ctx.pixelsPerUnit)) return;  // squashed flat: nothing to see
+  if (!(ctx.pixelsPerUnit > 0) || !std::isfinite(ctx.pixelsPerUnit))
+    return;  // squashed flat: nothing to see
   guarded(*item.graphic, "draw", [&] { item.graphic->draw(ctx); });
 }
 

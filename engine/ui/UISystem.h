@@ -62,7 +62,8 @@ class UISystem final : public System {
   bool click(SceneObject& target);
   /// The object of the top-most raycast-target graphic at a screen point; nullptr if none.
   SceneObject* raycast(vec2 position);
-  /// Whether a layer or a graphic of the UI covers the point (so a game can ignore taps on its menus).
+  /// Whether a layer or a graphic of the UI covers the point (so a game can ignore taps on its
+  /// menus).
   bool isOverUI(vec2 position) { return layers_.covers(position) || raycast(position) != nullptr; }
   /// Where a pointer is as far as the UI knows.
   vec2 pointerPosition(int pointerId) const;
@@ -78,7 +79,9 @@ class UISystem final : public System {
 
   // the modal layers over the canvases (see ModalLayer.h)
   /// Puts a layer on top of its band; the handle removes it.
-  LayerId pushLayer(ModalLayer& layer, LayerOptions options = {}) { return layers_.push(layer, options); }
+  LayerId pushLayer(ModalLayer& layer, LayerOptions options = {}) {
+    return layers_.push(layer, options);
+  }
   void removeLayer(LayerId id) { layers_.remove(id); }
   bool hasLayer(LayerId id) const { return layers_.contains(id); }
   LayerStack& layers() { return layers_; }

@@ -80,7 +80,8 @@ void Arsenal::describe(engine::Describe<Arsenal>& d) {
 
 std::string Arsenal::contentError() const {
   if (!secondaryWeapons.empty() &&
-      (secondaryWeaponSelected < 0 || secondaryWeaponSelected >= static_cast<int>(secondaryWeapons.size())))
+      (secondaryWeaponSelected < 0 ||
+       secondaryWeaponSelected >= static_cast<int>(secondaryWeapons.size())))
     return fmt::format("secondaryWeaponSelected {} names no entry of secondaryWeapons (it has {})",
                        secondaryWeaponSelected, secondaryWeapons.size());
   for (size_t i = 0; i < secondaryWeapons.size(); ++i) {
@@ -127,8 +128,9 @@ void Arsenal::StartGUI() {
       EnergyBarColorTarget = fill;
       EnergyBarColor = fill->color;
     } else {
-      engine::log::warning("{}: the energy gauge {} has no fill image (first child of its second child)",
-                           object().path(), gauge->object().path());
+      engine::log::warning(
+          "{}: the energy gauge {} has no fill image (first child of its second child)",
+          object().path(), gauge->object().path());
     }
   }
 }
@@ -141,7 +143,8 @@ void Arsenal::PressFire(bool buttondown) {
 void Arsenal::PressSecondaryFire(bool buttondown) { pressSecondaryFire = buttondown; }
 
 void Arsenal::UpgradePrimaryFire() {
-  if (currentMainEmitterLevel < static_cast<int>(mainEmitters.size()) - 1) ++currentMainEmitterLevel;
+  if (currentMainEmitterLevel < static_cast<int>(mainEmitters.size()) - 1)
+    ++currentMainEmitterLevel;
 }
 
 void Arsenal::ResetChargeBar() {
@@ -171,12 +174,15 @@ void Arsenal::onStart() {
   myAudioSource = getComponent<engine::AudioSource>();
   StartGUI();
   for (SecondayFire& w : secondaryWeapons)
-    if (ReusableWeapon* rw = w.reusableWeapon.get(); rw && rw->fireRate > 0) w.fireRate = rw->fireRate;
+    if (ReusableWeapon* rw = w.reusableWeapon.get(); rw && rw->fireRate > 0)
+      w.fireRate = rw->fireRate;
   showSelectedIcon();
 }
 
 void Arsenal::showSelectedIcon() {
-  if (secondaryWeaponSelected < 0 || secondaryWeaponSelected >= static_cast<int>(secondaryWeapons.size())) return;
+  if (secondaryWeaponSelected < 0 ||
+      secondaryWeaponSelected >= static_cast<int>(secondaryWeapons.size()))
+    return;
   SceneManager* sm = SceneManager::sceneManager.get();
   if (!sm) return;
   if (engine::ui::Image* icon = sm->secondatyWeaponIcon.get())
@@ -234,7 +240,8 @@ void Arsenal::FillChargeBar() {
   if (currentChargeLevel == bars - 1) {
     engine::ui::Slider* last = chargin_shot[bars - 1].chargeBar.get();
     if (last && last->value() == static_cast<float>(maxChargeBarValue)) {
-      if (engine::ui::Image* img = fullBarSprite.get()) img->color = PulseColor(fullBarSpriteColor, fullBarSpritePulseColor);
+      if (engine::ui::Image* img = fullBarSprite.get())
+        img->color = PulseColor(fullBarSpriteColor, fullBarSpritePulseColor);
       currentChargeLevel = bars;
     }
   }
@@ -246,7 +253,8 @@ void Arsenal::FillChargeBar() {
     return;
   }
   ++currentChargeLevel;
-  if (engine::ui::Slider* next = chargin_shot[currentChargeLevel].chargeBar.get()) next->object().setActive(true);
+  if (engine::ui::Slider* next = chargin_shot[currentChargeLevel].chargeBar.get())
+    next->object().setActive(true);
 }
 
 void Arsenal::ReleaseChargeBar() {
@@ -300,8 +308,11 @@ void Arsenal::StopSfx() {
 
 void Arsenal::SecondaryFireStep() {
   engine::ui::Slider* gauge = energyBar.get();
-  if (autoRefillEnergyRate > 0 && gauge) gauge->setValue(gauge->value() + autoRefillEnergyRate * engine::Time::deltaTime());
-  if (secondaryWeaponSelected < 0 || secondaryWeaponSelected >= static_cast<int>(secondaryWeapons.size())) return;
+  if (autoRefillEnergyRate > 0 && gauge)
+    gauge->setValue(gauge->value() + autoRefillEnergyRate * engine::Time::deltaTime());
+  if (secondaryWeaponSelected < 0 ||
+      secondaryWeaponSelected >= static_cast<int>(secondaryWeapons.size()))
+    return;
   SecondayFire& w = secondaryWeapons[secondaryWeaponSelected];
   float now = static_cast<float>(engine::Time::time());
   if (pressSecondaryFire && now > nextSecondaryFire) {
@@ -314,7 +325,8 @@ void Arsenal::SecondaryFireStep() {
         engine::SceneObject* prototype = w.bullet.get();
         if (emitter && prototype)
           for (const engine::Ref<engine::Node>& point : emitter->spawnPoints)
-            if (engine::Node* p = point.get()) world().clone(*prototype, p->position(), p->rotation());
+            if (engine::Node* p = point.get())
+              world().clone(*prototype, p->position(), p->rotation());
       } else if (ReusableWeapon* rw = w.reusableWeapon.get()) {
         rw->readyTofire = true;
       }
@@ -333,11 +345,12 @@ void Arsenal::SecondaryFireStep() {
 void Arsenal::ChangeSecondaryWeapon(int32_t new_weapon) {
   if (new_weapon == secondaryWeaponSelected) return;
   if (new_weapon < 0 || new_weapon >= static_cast<int>(secondaryWeapons.size())) {
-    engine::log::warning("{}: Arsenal has no secondary weapon {} (it has {})", object().path(), new_weapon,
-                         secondaryWeapons.size());
+    engine::log::warning("{}: Arsenal has no secondary weapon {} (it has {})", object().path(),
+                         new_weapon, secondaryWeapons.size());
     return;
   }
-  if (secondaryWeaponSelected >= 0 && secondaryWeaponSelected < static_cast<int>(secondaryWeapons.size())) {
+  if (secondaryWeaponSelected >= 0 &&
+      secondaryWeaponSelected < static_cast<int>(secondaryWeapons.size())) {
     SecondayFire& old = secondaryWeapons[secondaryWeaponSelected];
     if (old.shotModel == ShotModel::enableTheSame)
       if (ReusableWeapon* rw = old.reusableWeapon.get()) rw->readyTofire = false;

@@ -32,7 +32,9 @@ inline engine::EnumDesc describeEnum(FireButtonDown*) {
 }
 
 enum class ShotModel : int32_t { shotOneNewEachTime = 0, enableTheSame = 1 };
-inline engine::EnumDesc describeEnum(ShotModel*) { return {{"shotOneNewEachTime", 0}, {"enableTheSame", 1}}; }
+inline engine::EnumDesc describeEnum(ShotModel*) {
+  return {{"shotOneNewEachTime", 0}, {"enableTheSame", 1}};
+}
 
 class Arsenal : public engine::Behaviour {
   ENGINE_COMPONENT(Arsenal, engine::Behaviour)

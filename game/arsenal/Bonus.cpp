@@ -56,7 +56,8 @@ std::string Bonus::contentError() const {
   bool anyOdds = false;
   for (const BonusType& b : bonuses) anyOdds = anyOdds || b.odds > 0;
   bool cycling = changeBonusEachXSeconds > 0;
-  if (cycling && bonuses.empty()) return "bonuses is empty: a cycling pickup needs at least one type";
+  if (cycling && bonuses.empty())
+    return "bonuses is empty: a cycling pickup needs at least one type";
   // a fixed pickup draws at start, a permanent one again at every restart
   if (!anyOdds && (!cycling || getComponent<PermamentElementOnMap>()))
     return "the bonus deck is empty: no type in bonuses has odds above 0";
@@ -92,7 +93,8 @@ void Bonus::setCollectable(bool on) {
 
 void Bonus::SelectBonus() {
   if (bonusDeck.empty()) {
-    engine::log::error("{}: Bonus has nothing to draw: no type in bonuses has odds above 0", object().path());
+    engine::log::error("{}: Bonus has nothing to draw: no type in bonuses has odds above 0",
+                       object().path());
     return;
   }
   int pick = engine::Random::global().range(0, static_cast<int>(bonusDeck.size()));
@@ -129,7 +131,8 @@ void Bonus::GenerateAllAvaibleBonues() {
       bonusAvatars.emplace_back();
       continue;
     }
-    engine::SceneObject& a = world().clone(*proto, node().position(), engine::quat(1, 0, 0, 0), &node());
+    engine::SceneObject& a =
+        world().clone(*proto, node().position(), engine::quat(1, 0, 0, 0), &node());
     a.setActive(false);
     bonusAvatars.emplace_back(&a);
   }
@@ -190,7 +193,8 @@ void Bonus::applyEffect() {
       }
       break;
     case BonusTypology::energy:
-      if (arsenal && arsenal->energyBar) arsenal->energyBar->setValue(arsenal->energyBar->value() + energy);
+      if (arsenal && arsenal->energyBar)
+        arsenal->energyBar->setValue(arsenal->energyBar->value() + energy);
       break;
     case BonusTypology::upgradePrimaryFire:
       if (arsenal) arsenal->UpgradePrimaryFire();
@@ -211,7 +215,8 @@ void Bonus::GetBonus() {
   cancelInvoke("RefreshBonus");
   // a stage without its pop-up content logs that once here; the pickup still goes away
   if (SceneManager* sm = SceneManager::sceneManager.get())
-    engine::guarded(*this, "GetBonus", [&] { sm->ShowFloatingText(bonuses[randomBonus].name, node().position()); });
+    engine::guarded(*this, "GetBonus",
+                    [&] { sm->ShowFloatingText(bonuses[randomBonus].name, node().position()); });
   engine::AudioSource* source = myAudioSource.get();
   engine::AudioClip* clip = bonuses[randomBonus].pickAudioFx.get();
   if (source && clip) {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/World.h"
-#include "game/stage/PermamentElementOnMap.h"
 #include "engine/reflect/Codec.h"
+#include "game/stage/PermamentElementOnMap.h"
 
 #include <cstdint>
 #include <string>
@@ -34,8 +34,9 @@ enum class BonusTypology : int32_t {
   laserCannon = 9,
 };
 inline engine::EnumDesc describeEnum(BonusTypology*) {
-  return {{"live", 0},      {"energy", 1},     {"upgradePrimaryFire", 2}, {"missile", 4},    {"laserBeam", 5},
-          {"forceField", 6}, {"spear", 7},     {"ringenergy", 8},         {"laserCannon", 9}};
+  return {{"live", 0},    {"energy", 1},     {"upgradePrimaryFire", 2},
+          {"missile", 4}, {"laserBeam", 5},  {"forceField", 6},
+          {"spear", 7},   {"ringenergy", 8}, {"laserCannon", 9}};
 }
 
 class Bonus : public engine::Behaviour, public RestoredInPlace {

@@ -4,10 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Interpolation.h"
-#include "game/enemies/EnemyAvatar.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyAvatar.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/Spark.h"
 
@@ -41,8 +41,8 @@ void Bullet::describe(engine::Describe<Bullet>& d) {
 std::string Bullet::contentError() const {
   if (speed.empty()) return "speed needs at least one entry";
   if (speedDuration.size() + 1 < speed.size())
-    return fmt::format("speedDuration needs {} entries for {} speeds, has {}", speed.size() - 1, speed.size(),
-                       speedDuration.size());
+    return fmt::format("speedDuration needs {} entries for {} speeds, has {}", speed.size() - 1,
+                       speed.size(), speedDuration.size());
   return {};
 }
 
@@ -73,7 +73,8 @@ void Bullet::onStart() {
 
 void Bullet::ChangeSpeed() {
   if (speedSelected + 1 >= static_cast<int>(speed.size())) return;
-  if (speedSelected < static_cast<int>(speedDuration.size())) invoke("ChangeSpeed", speedDuration[speedSelected]);
+  if (speedSelected < static_cast<int>(speedDuration.size()))
+    invoke("ChangeSpeed", speedDuration[speedSelected]);
   ++speedSelected;
 }
 
@@ -150,7 +151,8 @@ void Bullet::DestroyMe(bool showFX) {
   if (showFX && sparkFX) {
     SceneManager* sm = SceneManager::sceneManager.get();
     engine::Node* pool = sm ? sm->sparksGarbage.get() : nullptr;
-    Spark* spark = pool && pool->childCount() > 0 ? pool->child(0)->object().getComponent<Spark>() : nullptr;
+    Spark* spark =
+        pool && pool->childCount() > 0 ? pool->child(0)->object().getComponent<Spark>() : nullptr;
     if (spark)
       spark->RecycleMe(node().position());
     else

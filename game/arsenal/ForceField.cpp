@@ -18,8 +18,10 @@ void ForceField::onCreate() {
 }
 
 void ForceField::onFrame() {
-  if (engine::Volume* v = myCollider.get(); v && v->enabled() != readyTofire) v->setEnabled(readyTofire);
-  if (engine::Renderer* r = myRenderer.get(); r && r->enabled() != readyTofire) r->setEnabled(readyTofire);
+  if (engine::Volume* v = myCollider.get(); v && v->enabled() != readyTofire)
+    v->setEnabled(readyTofire);
+  if (engine::Renderer* r = myRenderer.get(); r && r->enabled() != readyTofire)
+    r->setEnabled(readyTofire);
 }
 
 }  // namespace shmup

@@ -48,7 +48,8 @@ void LaserBeam::describe(engine::Describe<LaserBeam>& d) {
 
 std::string LaserBeam::contentError() const {
   if (raycastStartPoints.empty()) return "raycastStartPoints needs at least one start point";
-  if (emissionBehavior == EmissionBehavior::intermittent && !warningFx) return "an intermittent laser needs a warningFx";
+  if (emissionBehavior == EmissionBehavior::intermittent && !warningFx)
+    return "an intermittent laser needs a warningFx";
   return {};
 }
 
@@ -111,8 +112,8 @@ void LaserBeam::onFrame() {
 }
 
 LaserBeam::Hit& LaserBeam::cast(size_t i, float length) {
-  std::optional<engine::RayHit> r =
-      world().system<engine::PhysicsWorld>().raycast(rays[i].origin, rays[i].direction, length, kLayerMask);
+  std::optional<engine::RayHit> r = world().system<engine::PhysicsWorld>().raycast(
+      rays[i].origin, rays[i].direction, length, kLayerMask);
   Hit& h = hits[i];
   h.hit = r && r->volume;
   h.distance = h.hit ? r->distance : 0;

@@ -3,9 +3,9 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Volume.h"
+#include "engine/reflect/TypeOf.h"
 #include "game/arsenal/SmartMissile2D.h"
 #include "game/arsenal/SmartMissile3D.h"
-#include "engine/reflect/TypeOf.h"
 
 #include <glm/geometric.hpp>
 
@@ -16,7 +16,8 @@ namespace shmup {
 void SmartMissile::describe(engine::Describe<SmartMissile>&) {}
 
 template <class BodyT, class VecT>
-engine::Node* SmartMissileOf<BodyT, VecT>::firstQualifying(const std::vector<engine::Volume*>& found) {
+engine::Node* SmartMissileOf<BodyT, VecT>::firstQualifying(
+    const std::vector<engine::Volume*>& found) {
   for (engine::Volume* v : found) {
     if (!v || !v->object().compareTag(m_targetTag)) continue;
     engine::vec3 p = v->object().node().position();
@@ -58,7 +59,8 @@ void SmartMissile3D::describe(engine::Describe<SmartMissile3D>& d) { describeFie
 
 engine::Node* SmartMissile3D::findNewTarget() {
   found_.clear();
-  world().system<engine::PhysicsWorld>().overlapSphere(node().position(), m_searchRange, -1, found_);
+  world().system<engine::PhysicsWorld>().overlapSphere(node().position(), m_searchRange, -1,
+                                                       found_);
   return firstQualifying(found_);
 }
 
@@ -76,20 +78,22 @@ void SmartMissile3D::goToTarget() {
   m_direction = to / len * m_distanceInfluence.evaluate(1 - len / m_searchRange);
   body->velocity = steer(body->velocity, m_direction * m_guidanceIntensity);
   // faces along its flight: the point one velocity ahead of itself, wherever it is
-  if (glm::dot(body->velocity, body->velocity) > 0) node().lookAt(node().position() + body->velocity);
+  if (glm::dot(body->velocity, body->velocity) > 0)
+    node().lookAt(node().position() + body->velocity);
 }
 
 void SmartMissile2D::describe(engine::Describe<SmartMissile2D>& d) { describeFields(d); }
 
 engine::Node* SmartMissile2D::findNewTarget() {
   found_.clear();
-  world().system<engine::PhysicsWorld>().overlapCircle2D(engine::vec2(node().position()), m_searchRange, -1, found_);
+  world().system<engine::PhysicsWorld>().overlapCircle2D(engine::vec2(node().position()),
+                                                         m_searchRange, -1, found_);
   return firstQualifying(found_);
 }
 
 bool SmartMissile2D::isWithinRange(engine::vec3 coordinates) {
-  return inRange(engine::vec2(node().position()), engine::vec2(node().forward()), engine::vec2(coordinates),
-                 m_targetDistance, m_searchAngle);
+  return inRange(engine::vec2(node().position()), engine::vec2(node().forward()),
+                 engine::vec2(coordinates), m_targetDistance, m_searchAngle);
 }
 
 void SmartMissile2D::goToTarget() {

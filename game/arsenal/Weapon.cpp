@@ -2,11 +2,11 @@
 // names, enemy weapons hit the ship unless the force field takes them, bullets pass bullets.
 #include "game/arsenal/Weapon.h"
 
+#include "engine/physics/Volume.h"
 #include "engine/reflect/TypeOf.h"
 #include "game/arsenal/Bullet.h"
 #include "game/enemies/Enemy.h"
 #include "game/stage/PlayerShip.h"
-#include "engine/physics/Volume.h"
 
 namespace shmup {
 
@@ -42,11 +42,13 @@ void Weapon::IdentificateEnemy(engine::SceneObject& thisEnemy) {
   switch (found->enemyType) {
     case EnemyType::bossElement:
       // only the element that was touched, never one of its parents
-      if (Enemy* e = thisEnemy.getComponent<Enemy>(); e && e->enemyType == EnemyType::bossElement) receiver = e;
+      if (Enemy* e = thisEnemy.getComponent<Enemy>(); e && e->enemyType == EnemyType::bossElement)
+        receiver = e;
       break;
     case EnemyType::mine:
       for (engine::Node* n = &thisEnemy.node(); n && !receiver; n = n->parent())
-        if (Enemy* e = n->object().getComponent<Enemy>(); e && e->enemyType == EnemyType::mine) receiver = e;
+        if (Enemy* e = n->object().getComponent<Enemy>(); e && e->enemyType == EnemyType::mine)
+          receiver = e;
       break;
     case EnemyType::ship:
       receiver = found;

@@ -11,8 +11,8 @@
 
 namespace shmup {
 
-using engine::Mesh;
 using engine::mat4;
+using engine::Mesh;
 using engine::quat;
 using engine::vec3;
 using namespace engine::meshes;
@@ -28,8 +28,15 @@ mat4 at(vec3 p, vec3 eulerDeg = vec3(0), vec3 s = vec3(1)) {
 
 Mesh playerShip() {
   // an arrow-head hull seen from above, a cockpit bubble and two engine pods
-  Mesh m = extrude({{0, 0.6f}, {0.15f, 0.1f}, {0.55f, -0.35f}, {0.5f, -0.5f}, {0.12f, -0.35f},
-                    {-0.12f, -0.35f}, {-0.5f, -0.5f}, {-0.55f, -0.35f}, {-0.15f, 0.1f}},
+  Mesh m = extrude({{0, 0.6f},
+                    {0.15f, 0.1f},
+                    {0.55f, -0.35f},
+                    {0.5f, -0.5f},
+                    {0.12f, -0.35f},
+                    {-0.12f, -0.35f},
+                    {-0.5f, -0.5f},
+                    {-0.55f, -0.35f},
+                    {-0.15f, 0.1f}},
                    0.12f);
   m.append(sphere(0.12f, 16, 10), at({0, 0.07f, 0.05f}, vec3(0), {1, 0.7f, 1.8f}));
   Mesh pod = cylinder(0.07f, 0.3f, 12);
@@ -40,13 +47,21 @@ Mesh playerShip() {
 
 Mesh enemyShip() {
   // a saucer: a lathe profile with a dome, pointing nowhere in particular
-  return lathe({{0, -0.12f}, {0.3f, -0.1f}, {0.5f, 0}, {0.3f, 0.08f}, {0.18f, 0.2f}, {0, 0.24f}}, 24, true);
+  return lathe({{0, -0.12f}, {0.3f, -0.1f}, {0.5f, 0}, {0.3f, 0.08f}, {0.18f, 0.2f}, {0, 0.24f}},
+               24, true);
 }
 
 Mesh enemyFighter() {
   // a swept-wing fighter facing -z, so that it flies towards the player
-  Mesh m = extrude({{0, -0.55f}, {0.12f, -0.1f}, {0.5f, 0.3f}, {0.45f, 0.45f}, {0.1f, 0.3f}, {-0.1f, 0.3f},
-                    {-0.45f, 0.45f}, {-0.5f, 0.3f}, {-0.12f, -0.1f}},
+  Mesh m = extrude({{0, -0.55f},
+                    {0.12f, -0.1f},
+                    {0.5f, 0.3f},
+                    {0.45f, 0.45f},
+                    {0.1f, 0.3f},
+                    {-0.1f, 0.3f},
+                    {-0.45f, 0.45f},
+                    {-0.5f, 0.3f},
+                    {-0.12f, -0.1f}},
                    0.1f);
   m.append(cone(0.1f, 0.35f, 12), at({0, 0.06f, -0.25f}, {-90, 0, 0}));
   return m;
@@ -63,8 +78,9 @@ Mesh mine() {
   Mesh m = sphere(0.35f, 16, 12);
   Mesh spike = cone(0.07f, 0.25f, 8);
   // spikes along the six axes and the eight diagonals
-  const vec3 dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1},
-                       {1, 1, 1}, {1, 1, -1}, {1, -1, 1}, {1, -1, -1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, 1}, {-1, -1, -1}};
+  const vec3 dirs[] = {{1, 0, 0},  {-1, 0, 0},  {0, 1, 0},   {0, -1, 0},  {0, 0, 1},
+                       {0, 0, -1}, {1, 1, 1},   {1, 1, -1},  {1, -1, 1},  {1, -1, -1},
+                       {-1, 1, 1}, {-1, 1, -1}, {-1, -1, 1}, {-1, -1, -1}};
   for (vec3 d : dirs) {
     vec3 n = glm::normalize(d);
     mat4 r = glm::mat4_cast(quat(vec3(0, 1, 0), n));
@@ -75,7 +91,8 @@ Mesh mine() {
 
 Mesh boss() {
   // a long armoured body, two wide wings and a gun ring, about four units across
-  Mesh m = lathe({{0, -1.6f}, {0.5f, -1.3f}, {0.8f, -0.4f}, {0.7f, 0.8f}, {0.4f, 1.4f}, {0, 1.6f}}, 28, true);
+  Mesh m = lathe({{0, -1.6f}, {0.5f, -1.3f}, {0.8f, -0.4f}, {0.7f, 0.8f}, {0.4f, 1.4f}, {0, 1.6f}},
+                 28, true);
   // the lathe stands along y: lay it along z
   Mesh body;
   body.append(m, at({0, 0, 0}, {90, 0, 0}));

@@ -6,8 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Renderer.h"
-#include "game/stage/PermamentElementOnMap.h"
 #include "engine/time/Sequence.h"
+#include "game/stage/PermamentElementOnMap.h"
 
 #include <cstdint>
 
@@ -24,7 +24,9 @@ inline engine::EnumDesc describeEnum(EnemyType*) {
 }
 
 enum class MyAudioClip : int32_t { Mute = 0, Generic = 1, Custom = 2 };
-inline engine::EnumDesc describeEnum(MyAudioClip*) { return {{"Mute", 0}, {"Generic", 1}, {"Custom", 2}}; }
+inline engine::EnumDesc describeEnum(MyAudioClip*) {
+  return {{"Mute", 0}, {"Generic", 1}, {"Custom", 2}};
+}
 
 class Enemy : public engine::Behaviour, public RestoredInPlace {
   ENGINE_COMPONENT(Enemy, engine::Behaviour)

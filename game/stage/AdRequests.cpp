@@ -26,8 +26,8 @@ void showInterstitial(engine::Component& listener, std::string_view closedOperat
   engine::AdService::shared().showInterstitial([who, op = std::string(closedOperation)] {
     engine::Component* c = who.get();
     if (c && !callByName(*c, op))
-      engine::log::error("ads: {} on {} has no operation {} for the closed interstitial", c->type().name,
-                         c->object().path(), op);
+      engine::log::error("ads: {} on {} has no operation {} for the closed interstitial",
+                         c->type().name, c->object().path(), op);
   });
 }
 

@@ -23,7 +23,8 @@ void AudioFXVolume::onStart() {
   // an object listed before the stage manager in its scene is created before it
   if (applied_) return;
   myAudioSource = getComponent<engine::AudioSource>();
-  if (myAudioSource && SceneManager::instance()) myAudioSource->setVolume(SceneManager::current().audioEffectsVolume);
+  if (myAudioSource && SceneManager::instance())
+    myAudioSource->setVolume(SceneManager::current().audioEffectsVolume);
   applied_ = true;
 }
 

@@ -8,7 +8,8 @@ namespace shmup {
 void PermamentElementOnMap::describe(engine::Describe<PermamentElementOnMap>&) {}
 
 void PermamentElementOnMap::onStart() {
-  if (SceneManager* sm = SceneManager::sceneManager.get()) sm->EnableThisElementAtEachRestart(object());
+  if (SceneManager* sm = SceneManager::sceneManager.get())
+    sm->EnableThisElementAtEachRestart(object());
 }
 
 }  // namespace shmup

@@ -61,7 +61,8 @@ void PlayerController::onStart() {
   if (touchPad) touchPad->setActive(inputType == InputType::VirtulaButtons);
   // The ship may have started first and begun its flight in: input stays off until the
   // flight ends, whichever of the two starts first.
-  if (PlayerShip* ship = getComponent<PlayerShip>(); ship && ship->respawnAnimationOn) InputOnOff(false);
+  if (PlayerShip* ship = getComponent<PlayerShip>(); ship && ship->respawnAnimationOn)
+    InputOnOff(false);
 }
 
 void PlayerController::CalibrateAccelerometer() {
@@ -83,12 +84,14 @@ void PlayerController::CheckPause() {
   SceneManager& manager = SceneManager::current();
   if (manager.currentSceneStatus == SceneStatus::sceneEnd) return;
   engine::Input& in = engine::Input::current();
-  if (in.getKeyDown(engine::Key::Escape)) manager.Pause(manager.currentSceneStatus == SceneStatus::Playing);
+  if (in.getKeyDown(engine::Key::Escape))
+    manager.Pause(manager.currentSceneStatus == SceneStatus::Playing);
   if (pauseWhenNoTouch) {
     // a finger lifted this frame is still reported, ended; it no longer holds the stage
     int touching = 0;
     for (const engine::Touch& t : in.touches())
-      if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) ++touching;
+      if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled)
+        ++touching;
     if (touching == 0 && manager.currentSceneStatus == SceneStatus::Playing)
       manager.Pause(true);
     else if (touching > 0 && manager.currentSceneStatus == SceneStatus::Paused)

@@ -28,7 +28,8 @@ enum class InputType : int32_t {
 };
 
 inline engine::EnumDesc describeEnum(InputType*) {
-  return {{"Buttons", 0}, {"MouseAndFollowTheTouch", 1}, {"Accelerometer", 2}, {"VirtulaButtons", 3}};
+  return {
+      {"Buttons", 0}, {"MouseAndFollowTheTouch", 1}, {"Accelerometer", 2}, {"VirtulaButtons", 3}};
 }
 
 class PlayerController : public engine::Behaviour {

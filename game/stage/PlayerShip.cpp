@@ -88,7 +88,8 @@ void PlayerShip::HitMe() {
   if (arsenal) arsenal->currentMainEmitterLevel = 0;
   if (TimerManager* timer = TimerManager::instance()) timer->pauseTime = true;
   if (explosionFx) {
-    engine::SceneObject& fx = world().clone(*explosionFx, node().position(), engine::quat(1, 0, 0, 0));
+    engine::SceneObject& fx =
+        world().clone(*explosionFx, node().position(), engine::quat(1, 0, 0, 0));
     fx.node().setParent(respawnPoint.get(), true);
   }
   node().setPosition(respawnPoint->position());
@@ -105,7 +106,8 @@ void PlayerShip::HitMe() {
 void PlayerShip::onFrame() {
   if (SceneManager::status() != SceneStatus::Playing || !respawnAnimationOn) return;
   const engine::vec3 target = startPoint->position();
-  node().setPosition(engine::moveTowards(node().position(), target, respawnSpeed * engine::Time::deltaTime()));
+  node().setPosition(
+      engine::moveTowards(node().position(), target, respawnSpeed * engine::Time::deltaTime()));
   TimerManager* timer = TimerManager::instance();
   if (timer) timer->pauseTime = true;
   if (glm::distance(target, node().position()) < 0.01f) {

@@ -13,7 +13,8 @@
 namespace shmup {
 
 void Restart::describe(engine::Describe<Restart>& d) {
-  d.call("RestartGame", &Restart::RestartGame).call("InterstitialClosed", &Restart::InterstitialClosed);
+  d.call("RestartGame", &Restart::RestartGame)
+      .call("InterstitialClosed", &Restart::InterstitialClosed);
 }
 
 void Restart::RestartGame() {

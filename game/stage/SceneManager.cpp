@@ -1,8 +1,8 @@
 // The stage manager: status changes, screens, score count-up, pop-ups and restart in place.
 #include "game/stage/SceneManager.h"
 
-#include "engine/core/Log.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/math/Format.h"
 #include "engine/reflect/TypeOf.h"
@@ -41,8 +41,8 @@ void SceneManager::describe(engine::Describe<SceneManager>& d) {
       .field("secondatyWeaponIcon", &SceneManager::secondatyWeaponIcon)
       .field("totalScore", &SceneManager::totalScore)
       .property(
-          "runningCountUp",
-          [](SceneManager& m) { return m.scoreAnimations > 0; }, [](SceneManager&, bool) {})
+          "runningCountUp", [](SceneManager& m) { return m.scoreAnimations > 0; },
+          [](SceneManager&, bool) {})
       .field("tempScore", &SceneManager::tempScore)
       .field("scoreAnimations", &SceneManager::scoreAnimations)
       .field("scoreGarbage", &SceneManager::scoreGarbage)
@@ -145,7 +145,8 @@ void SceneManager::Pause(bool openPause) {
 namespace {
 void inputOff(const engine::Ref<engine::Node>& player) {
   if (!player) return;
-  if (auto* controller = player->object().getComponent<PlayerController>()) controller->InputOnOff(false);
+  if (auto* controller = player->object().getComponent<PlayerController>())
+    controller->InputOnOff(false);
 }
 }  // namespace
 
@@ -204,8 +205,8 @@ void SceneManager::Restart() {
   if (enemyEmitterManager) callPiece(*enemyEmitterManager, "ResetEmitters");
   if (followWaypoints) callPiece(*followWaypoints, "Reset");
   if (stageBossTrigger && !setBoolField(*stageBossTrigger, "triggered", false))
-    engine::log::error("SceneManager: restart: {} on {} has no bool field triggered", stageBossTrigger->type().name,
-                       stageBossTrigger->object().path());
+    engine::log::error("SceneManager: restart: {} on {} has no bool field triggered",
+                       stageBossTrigger->type().name, stageBossTrigger->object().path());
   if (stageBoss) callPiece(*stageBoss, "ResetMe");
   StartGUI();
   ReEnableElementsOnMap();

@@ -90,7 +90,8 @@ void TimerManager::onFrame() {
     return;
   }
   if (!useTimer || SceneManager::status() != SceneStatus::Playing) return;
-  timeLeft = timer + startTime + timeBonus + pauseDuration - static_cast<float>(engine::Time::stageTime());
+  timeLeft =
+      timer + startTime + timeBonus + pauseDuration - static_cast<float>(engine::Time::stageTime());
   refreshDisplay(timeLeft);
   if (timeLeft <= 0) {
     timeLeft = 0;

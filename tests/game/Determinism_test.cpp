@@ -29,7 +29,8 @@ engine::Json runOnce(const std::string& dir) {
 TEST(Determinism, TwoRunsOfTheSameInputEndAlike) {
   engine::app::registerEngineTypes();
   shmup::registerGameTypes();
-  const std::string dir = std::string(SHMUP_SOURCE_DIR) + "/tests/game/scenarios/arsenal_fire_modes";
+  const std::string dir =
+      std::string(SHMUP_SOURCE_DIR) + "/tests/game/scenarios/arsenal_fire_modes";
   if (!std::filesystem::exists(dir + "/scene.json")) GTEST_SKIP() << "no scenario to replay";
   engine::Json a = runOnce(dir);
   engine::Json b = runOnce(dir);

@@ -16,7 +16,8 @@ std::vector<std::string> scenarioDirs() {
   std::vector<std::string> dirs;
   std::error_code ec;
   for (auto& e : std::filesystem::directory_iterator(kRoot + "/tests/game/scenarios", ec))
-    if (e.is_directory() && std::filesystem::exists(e.path() / "expect.json")) dirs.push_back(e.path().filename());
+    if (e.is_directory() && std::filesystem::exists(e.path() / "expect.json"))
+      dirs.push_back(e.path().filename());
   std::sort(dirs.begin(), dirs.end());
   if (dirs.empty()) dirs.push_back("");  // keeps the suite instantiated while there are none
   return dirs;
@@ -32,13 +33,16 @@ class Scenario : public ::testing::TestWithParam<std::string> {
 
 TEST_P(Scenario, Passes) {
   if (GetParam().empty()) GTEST_SKIP() << "no scenarios yet";
-  auto r = engine::app::runScenario(kRoot + "/tests/game/scenarios/" + GetParam(), kRoot + "/content");
+  auto r =
+      engine::app::runScenario(kRoot + "/tests/game/scenarios/" + GetParam(), kRoot + "/content");
   for (auto& f : r.failures) ADD_FAILURE() << f;
   if (!r.passed)
-    for (auto& line : r.log) std::printf("  log @%lld: %s\n", static_cast<long long>(line.frame), line.msg.c_str());
+    for (auto& line : r.log)
+      std::printf("  log @%lld: %s\n", static_cast<long long>(line.frame), line.msg.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, Scenario, ::testing::ValuesIn(scenarioDirs()),
-                         [](const auto& info) { return info.param.empty() ? std::string("none") : info.param; });
+INSTANTIATE_TEST_SUITE_P(Game, Scenario, ::testing::ValuesIn(scenarioDirs()), [](const auto& info) {
+  return info.param.empty() ? std::string("none") : info.param;
+});
 
 }  // namespace

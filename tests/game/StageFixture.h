@@ -20,11 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace stagetest {
@@ -61,7 +61,9 @@ struct StageWorld {
     (void)registered;
   }
   /// Builds a whole scene document given as text.
-  void load(const std::string& json) { engine::buildObjects(world, engine::Json::parse(json), "test.json"); }
+  void load(const std::string& json) {
+    engine::buildObjects(world, engine::Json::parse(json), "test.json");
+  }
   void frames(int n, float dt = kDt) {
     for (int i = 0; i < n; ++i) world.step(dt);
   }

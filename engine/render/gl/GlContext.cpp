@@ -50,15 +50,17 @@ class SdlContext final : public Context {
 void* eglProc(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 void* sdlProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-std::string eglError(const char* what) { return fmt::format("{} failed (EGL error 0x{:x})", what, eglGetError()); }
+std::string eglError(const char* what) {
+  return fmt::format("{} failed (EGL error 0x{:x})", what, eglGetError());
+}
 
 GraphicsDevice*& currentDevice() {
   static GraphicsDevice* d = nullptr;
   return d;
 }
 
-std::unique_ptr<GraphicsDevice> makeDevice(std::unique_ptr<Context> ctx, int w, int h, bool gles, void* (*proc)(const char*),
-                                       std::string* error) {
+std::unique_ptr<GraphicsDevice> makeDevice(std::unique_ptr<Context> ctx, int w, int h, bool gles,
+                                           void* (*proc)(const char*), std::string* error) {
   const char* missing = nullptr;
   if (!load(proc, &missing)) {
     if (error) *error = fmt::format("OpenGL entry point {} is missing", missing ? missing : "?");
@@ -77,15 +79,16 @@ GraphicsDevice* getCurrent() { return currentDevice(); }
 
 GraphicsDevice* GraphicsDevice::current() { return gl::getCurrent(); }
 
-std::unique_ptr<GraphicsDevice> GraphicsDevice::createOffscreen(int width, int height, std::string* error,
-                                                                bool wantGles) {
+std::unique_ptr<GraphicsDevice> GraphicsDevice::createOffscreen(int width, int height,
+                                                                std::string* error, bool wantGles) {
   using namespace gl;
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-    if (error) *error = fmt::format("offscreen size {} x {} is out of range (1 to 16384)", width, height);
+    if (error)
+      *error = fmt::format("offscreen size {} x {} is out of range (1 to 16384)", width, height);
     return nullptr;
   }
-  auto getPlatformDisplay =
-      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+      eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (!getPlatformDisplay) {
     if (error) *error = "EGL has no eglGetPlatformDisplayEXT (no EGL_EXT_platform_base)";
     return nullptr;
@@ -103,8 +106,13 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::createOffscreen(int width, int h
     return nullptr;
   }
   bool gles = false;
-  const EGLint coreAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLint coreAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                3,
+                                EGL_CONTEXT_MINOR_VERSION,
+                                3,
+                                EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                EGL_NONE};
   if (!wantGles && eglBindAPI(EGL_OPENGL_API))
     ctx->context = eglCreateContext(ctx->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, coreAttribs);
   if (ctx->context == EGL_NO_CONTEXT) {
@@ -123,12 +131,13 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::createOffscreen(int width, int h
     return nullptr;
   }
   const char* vendor = eglQueryString(ctx->display, EGL_VENDOR);
-  ctx->info = fmt::format("EGL {}.{} surfaceless ({}){}", major, minor, vendor ? vendor : "?", gles ? ", GLES" : "");
+  ctx->info = fmt::format("EGL {}.{} surfaceless ({}){}", major, minor, vendor ? vendor : "?",
+                          gles ? ", GLES" : "");
   return makeDevice(std::move(ctx), width, height, gles, eglProc, error);
 }
 
-std::unique_ptr<GraphicsDevice> GraphicsDevice::createWindow(std::string_view title, int width, int height,
-                                                             std::string* error) {
+std::unique_ptr<GraphicsDevice> GraphicsDevice::createWindow(std::string_view title, int width,
+                                                             int height, std::string* error) {
   using namespace gl;
   auto ctx = std::make_unique<SdlContext>();
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -144,8 +153,9 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::createWindow(std::string_view ti
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   std::string t(title);
-  ctx->window = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  ctx->window =
+      SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!ctx->window) {
     if (error) *error = fmt::format("SDL window: {}", SDL_GetError());
     return nullptr;

@@ -25,7 +25,8 @@ constexpr int kMaxTextureUnits = 16;
 
 int GlDevice::Program::location(int propertyId) {
   if (propertyId < 0) return -1;
-  if (static_cast<size_t>(propertyId) >= locations.size()) locations.resize(static_cast<size_t>(propertyId) + 1, -2);
+  if (static_cast<size_t>(propertyId) >= locations.size())
+    locations.resize(static_cast<size_t>(propertyId) + 1, -2);
   int& loc = locations[static_cast<size_t>(propertyId)];
   if (loc == -2) loc = api.GetUniformLocation(id, propertyName(propertyId).c_str());
   return loc;
@@ -53,12 +54,16 @@ GlDevice::~GlDevice() {
 bool GlDevice::init(std::string* error) {
   const char* version = reinterpret_cast<const char*>(api.GetString(GL_VERSION));
   const char* renderer = reinterpret_cast<const char*>(api.GetString(GL_RENDERER));
-  log::info("graphics: {}, {} ({})", ctx_->description(), version ? version : "?", renderer ? renderer : "?");
-  for (auto [slot, name] : {std::pair{&blitShader_, "Blit"}, {&uiShader_, "UI"}, {&textShader_, "UIText"},
+  log::info("graphics: {}, {} ({})", ctx_->description(), version ? version : "?",
+            renderer ? renderer : "?");
+  for (auto [slot, name] : {std::pair{&blitShader_, "Blit"},
+                            {&uiShader_, "UI"},
+                            {&textShader_, "UIText"},
                             {&debugShader_, "Debug"}}) {
     *slot = Shader::find(name);
     if (!*slot) {
-      if (error) *error = fmt::format("the built-in shader {} is missing from {}/shaders", name, "content");
+      if (error)
+        *error = fmt::format("the built-in shader {} is missing from {}/shaders", name, "content");
       return false;
     }
     if (!compileOnce(**slot, error)) return false;
@@ -73,11 +78,14 @@ bool GlDevice::init(std::string* error) {
   api.BindVertexArray(dynVao_);
   api.BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
   api.EnableVertexAttribArray(0);
-  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, position)));
+  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                          reinterpret_cast<void*>(offsetof(DrawVertex, position)));
   api.EnableVertexAttribArray(2);
-  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
+  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                          reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
   api.EnableVertexAttribArray(3);
-  api.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+  api.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                          reinterpret_cast<void*>(offsetof(DrawVertex, color)));
 
   api.GenVertexArrays(1, &uiVao_);
   api.GenBuffers(1, &uiVbo_);
@@ -86,11 +94,14 @@ bool GlDevice::init(std::string* error) {
   api.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
   api.EnableVertexAttribArray(0);
-  api.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+  api.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, position)));
   api.EnableVertexAttribArray(2);
-  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
   api.EnableVertexAttribArray(3);
-  api.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+  api.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
   api.BindVertexArray(0);
 
   // attributes a draw does not feed read these constants: white, up, and the identity model
@@ -128,10 +139,12 @@ bool GlDevice::makeTarget(RenderTarget& t, int w, int h, std::string* error) {
   api.GenFramebuffers(1, &t.framebuffer);
   api.BindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
   api.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colorTexture, 0);
-  api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthBuffer);
+  api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              t.depthBuffer);
   GLenum status = api.CheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
-    if (error) *error = fmt::format("a {} x {} framebuffer is incomplete (status 0x{:x})", w, h, status);
+    if (error)
+      *error = fmt::format("a {} x {} framebuffer is incomplete (status 0x{:x})", w, h, status);
     return false;
   }
   return true;
@@ -145,7 +158,8 @@ void GlDevice::freeTarget(RenderTarget& t) {
 }
 
 bool GlDevice::ready(RenderTarget& t) {
-  if (t.gpuDevice == id_ && t.framebuffer && t.gpuWidth == t.width && t.gpuHeight == t.height) return true;
+  if (t.gpuDevice == id_ && t.framebuffer && t.gpuWidth == t.width && t.gpuHeight == t.height)
+    return true;
   int w = t.width, h = t.height;
   if (t.gpuDevice != id_) t.framebuffer = t.colorTexture = t.depthBuffer = 0;  // another device's
   std::string err;
@@ -155,7 +169,9 @@ bool GlDevice::ready(RenderTarget& t) {
   t.gpuDevice = id_;
   t.gpuWidth = ok ? w : 0;
   t.gpuHeight = ok ? h : 0;
-  if (!ok) log::error("graphics: a render target of {} x {}: {}", w, h, err.empty() ? "it has no pixels" : err);
+  if (!ok)
+    log::error("graphics: a render target of {} x {}: {}", w, h,
+               err.empty() ? "it has no pixels" : err);
   return ok;
 }
 
@@ -191,12 +207,14 @@ bool GlDevice::compileOnce(const Shader& s, std::string* error) {
   if (s.gpuDevice == id_) return !s.gpuPrograms.empty() && s.gpuPrograms[0] != 0;
   s.gpuDevice = id_;
   s.gpuPrograms.assign(static_cast<size_t>(s.passes), 0);
-  const char* head = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  const char* head = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                           : "#version 330 core\n";
   for (int pass = 0; pass < s.passes; ++pass) {
     uint32_t stages[2] = {0, 0};
     for (int st = 0; st < 2; ++st) {
-      std::string src = fmt::format("{}#define {}\n#define VARY {}\n#define PASS {}\n#line 1\n{}", head,
-                                    st == 0 ? "VERTEX" : "FRAGMENT", st == 0 ? "out" : "in", pass, s.source);
+      std::string src =
+          fmt::format("{}#define {}\n#define VARY {}\n#define PASS {}\n#line 1\n{}", head,
+                      st == 0 ? "VERTEX" : "FRAGMENT", st == 0 ? "out" : "in", pass, s.source);
       uint32_t sh = api.CreateShader(st == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
       const char* text = src.c_str();
       api.ShaderSource(sh, 1, &text, nullptr);
@@ -292,11 +310,13 @@ void GlDevice::setProperty(Program& p, const MaterialProperty& prop, int& unit) 
         api.Uniform1i(loc, unit);
         ++unit;
       }
-      if (static_cast<size_t>(prop.id) >= stIds_.size()) stIds_.resize(static_cast<size_t>(prop.id) + 1, -1);
+      if (static_cast<size_t>(prop.id) >= stIds_.size())
+        stIds_.resize(static_cast<size_t>(prop.id) + 1, -1);
       int& st = stIds_[static_cast<size_t>(prop.id)];
       if (st < 0) st = propertyId(propertyName(prop.id) + "_ST");
       int stLoc = p.location(st);
-      if (stLoc >= 0) api.Uniform4f(stLoc, prop.scale.x, prop.scale.y, prop.offset.x, prop.offset.y);
+      if (stLoc >= 0)
+        api.Uniform4f(stLoc, prop.scale.x, prop.scale.y, prop.offset.x, prop.offset.y);
       break;
     }
   }
@@ -317,16 +337,19 @@ void GlDevice::applyProperties(Program& p, const Material* m) {
 // ---- resources
 
 uint32_t GlDevice::textureOf(const Texture* t) {
-  if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < static_cast<size_t>(t->width) * t->height * 4)
+  if (!t || t->width <= 0 || t->height <= 0 ||
+      t->rgba.size() < static_cast<size_t>(t->width) * t->height * 4)
     return whiteTexture_;
   if (t->gpuDevice == id_ && t->gpuVersion == t->version && t->gpuTexture) return t->gpuTexture;
   if (t->gpuDevice != id_) t->gpuTexture = 0;
   if (!t->gpuTexture) api.GenTextures(1, &t->gpuTexture);
   api.BindTexture(GL_TEXTURE_2D, t->gpuTexture);
   api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+  api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->rgba.data());
   api.GenerateMipmap(GL_TEXTURE_2D);
-  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    t->linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
   api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->linearFilter ? GL_LINEAR : GL_NEAREST);
   GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -350,9 +373,11 @@ void GlDevice::uploadMesh(const Mesh& m) {
     api.EnableVertexAttribArray(0);
     api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     api.EnableVertexAttribArray(1);
-    api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(3 * sizeof(float)));
     api.EnableVertexAttribArray(2);
-    api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(6 * sizeof(float)));
     api.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int k = 0; k < 4; ++k) {
       api.EnableVertexAttribArray(4 + k);
@@ -366,15 +391,19 @@ void GlDevice::uploadMesh(const Mesh& m) {
     vec3 p = m.positions[i];
     vec3 nn = i < m.normals.size() ? m.normals[i] : vec3(0, 1, 0);
     vec2 uv = i < m.uvs.size() ? m.uvs[i] : vec2(0);
-    v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z, v[6] = uv.x, v[7] = uv.y;
+    v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z, v[6] = uv.x,
+    v[7] = uv.y;
   }
   api.BindVertexArray(m.gpuVao);
   api.BindBuffer(GL_ARRAY_BUFFER, m.gpuVbo);
-  api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(), GL_STATIC_DRAW);
+  api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)),
+                 staging_.data(), GL_STATIC_DRAW);
   // indices past the vertices would read out of bounds on the GPU: drop such triangles
   bool valid = std::all_of(m.indices.begin(), m.indices.end(), [n](uint32_t i) { return i < n; });
-  if (!valid) log::error("mesh {}: triangle indices point past its {} vertices; it is not drawn", m.name, n);
-  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, valid ? static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)) : 0,
+  if (!valid)
+    log::error("mesh {}: triangle indices point past its {} vertices; it is not drawn", m.name, n);
+  api.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 valid ? static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)) : 0,
                  valid ? m.indices.data() : nullptr, GL_STATIC_DRAW);
   api.BindVertexArray(0);
   m.gpuDevice = id_;
@@ -409,7 +438,8 @@ void GlDevice::execute(const DrawList& list) {
     size_t bytes = list.instances.size() * sizeof(mat4);
     if (bytes > instanceCapacity_) {
       instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-      api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+      api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);
     }
     api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.instances.data());
   }
@@ -418,7 +448,8 @@ void GlDevice::execute(const DrawList& list) {
     size_t bytes = list.vertices.size() * sizeof(DrawVertex);
     if (bytes > dynCapacity_) {
       dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
-      api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
+      api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr,
+                     GL_STREAM_DRAW);
     }
     api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
   }
@@ -486,8 +517,8 @@ void GlDevice::drawMeshes(const DrawCommand& c) {
     for (int k = 0; k < 4; ++k)
       api.VertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(mat4),
                               reinterpret_cast<void*>(c.first * sizeof(mat4) + k * sizeof(vec4)));
-    api.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.gpuIndexCount), GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(c.count));
+    api.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.gpuIndexCount),
+                              GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(c.count));
     ++drawCalls_;
   }
 }
@@ -517,7 +548,8 @@ void GlDevice::drawFullScreen(const DrawCommand& c) {
     bindTarget(c.target);
   }
   static const int mainTex = propertyId("_MainTex");
-  int first = c.pass < 0 ? 0 : c.pass, last = c.pass < 0 ? s->passes - 1 : std::min(c.pass, s->passes - 1);
+  int first = c.pass < 0 ? 0 : c.pass,
+      last = c.pass < 0 ? s->passes - 1 : std::min(c.pass, s->passes - 1);
   for (int ps = first; ps <= last; ++ps) {
     Program* p = program(*s, ps);
     if (!p) break;
@@ -545,8 +577,8 @@ void GlDevice::copy(const DrawCommand& c) {
   const glm::ivec4 a = c.sourceRect, b = c.targetRect;
   api.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
   api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to->framebuffer);
-  api.BlitFramebuffer(a.x, a.y, a.x + a.z, a.y + a.w, b.x, b.y, b.x + b.z, b.y + b.w, GL_COLOR_BUFFER_BIT,
-                      a.z == b.z && a.w == b.w ? GL_NEAREST : GL_LINEAR);
+  api.BlitFramebuffer(a.x, a.y, a.x + a.z, a.y + a.w, b.x, b.y, b.x + b.z, b.y + b.w,
+                      GL_COLOR_BUFFER_BIT, a.z == b.z && a.w == b.w ? GL_NEAREST : GL_LINEAR);
   api.BindFramebuffer(GL_FRAMEBUFFER, to->framebuffer);
 }
 
@@ -566,7 +598,8 @@ void GlDevice::present() {
   if (!ctx_->isWindow()) return;
   api.BindFramebuffer(GL_READ_FRAMEBUFFER, screen_.framebuffer);
   api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  api.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  api.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
   ctx_->swap();
   api.BindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
 }
@@ -616,17 +649,19 @@ void GlDevice::setScissor(int x, int y, int w, int h) {
 
 void GlDevice::clearScissor() { api.Disable(GL_SCISSOR_TEST); }
 
-void GlDevice::draw(const Vertex2D* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount,
-                    uint32_t texture, Style2D style) {
+void GlDevice::draw(const Vertex2D* vertices, size_t vertexCount, const uint32_t* indices,
+                    size_t indexCount, uint32_t texture, Style2D style) {
   if (!vertices || !indices || vertexCount == 0 || indexCount < 3) return;
   const Shader& s = style == Style2D::Text ? *textShader_ : *uiShader_;
   Program* p = program(s, 0);
   if (!p) return;
   api.BindVertexArray(uiVao_);
   api.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex2D)), vertices, GL_STREAM_DRAW);
+  api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex2D)), vertices,
+                 GL_STREAM_DRAW);
   api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)), indices, GL_STREAM_DRAW);
+  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)),
+                 indices, GL_STREAM_DRAW);
   api.UseProgram(p->id);
   applyState(s);
   applyProperties(*p, nullptr);
@@ -638,11 +673,13 @@ void GlDevice::draw(const Vertex2D* vertices, size_t vertexCount, const uint32_t
   // indices past the vertices would read out of bounds on the GPU
   for (size_t i = 0; i < indexCount; ++i)
     if (indices[i] >= vertexCount) {
-      log::error("graphics: a 2D draw has index {} past its {} vertices; skipped", indices[i], vertexCount);
+      log::error("graphics: a 2D draw has index {} past its {} vertices; skipped", indices[i],
+                 vertexCount);
       api.BindVertexArray(0);
       return;
     }
-  api.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount - indexCount % 3), GL_UNSIGNED_INT, nullptr);
+  api.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount - indexCount % 3), GL_UNSIGNED_INT,
+                   nullptr);
   ++drawCalls_;
   api.BindVertexArray(0);
 }

@@ -66,8 +66,8 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   void deleteTexture(uint32_t texture) override;
   void setScissor(int x, int y, int w, int h) override;
   void clearScissor() override;
-  void draw(const Vertex2D* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount,
-            uint32_t texture, Style2D style) override;
+  void draw(const Vertex2D* vertices, size_t vertexCount, const uint32_t* indices,
+            size_t indexCount, uint32_t texture, Style2D style) override;
 
   struct Program {
     uint32_t id = 0;

@@ -37,11 +37,11 @@ TEST(HouseAds, EveryRequestIsLoggedAndTheBannerStateFollows) {
   EXPECT_FALSE(ads.state().bannerShown);
   ads.showInterstitial(nullptr);
   ads.click();
-  EXPECT_EQ(infoLines(cap), (std::vector<std::string>{
-                                "ads: initialise", "ads: show banner bottom smart",
-                                "ads: initialise", "ads: show banner top 728x90",
-                                "ads: hide banner", "ads: show interstitial",
-                                "ads: interstitial closed"}));
+  EXPECT_EQ(infoLines(cap),
+            (std::vector<std::string>{"ads: initialise", "ads: show banner bottom smart",
+                                      "ads: initialise", "ads: show banner top 728x90",
+                                      "ads: hide banner", "ads: show interstitial",
+                                      "ads: interstitial closed"}));
   EXPECT_TRUE(ads.state().initialised);
 }
 

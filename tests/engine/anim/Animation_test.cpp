@@ -118,7 +118,8 @@ TEST_F(AnimTest, EventsFireOnceAtTheirTime) {
   anim.setClip(&c);
   anim.play();
   frames(29);
-  EXPECT_EQ(panel.heard, (std::vector<std::string>{"Step1"}));  // the event at 0 fires on the first step
+  EXPECT_EQ(panel.heard,
+            (std::vector<std::string>{"Step1"}));  // the event at 0 fires on the first step
   frames(1);
   EXPECT_EQ(panel.heard.back(), "MedalActive@29");  // frame 29 ends at 0.5 s
   frames(60);
@@ -142,7 +143,8 @@ TEST_F(AnimTest, LoopedEventsFireOncePerPass) {
 }
 
 TEST_F(AnimTest, EventWithoutAReceiverLogsAnError) {
-  AnimationClip& c = makeClip("Orphan", R"({ "length": 0.2, "events": [ { "time": 0.1, "function": "NoSuchOp" } ] })");
+  AnimationClip& c = makeClip(
+      "Orphan", R"({ "length": 0.2, "events": [ { "time": 0.1, "function": "NoSuchOp" } ] })");
   anim.setClip(&c);
   log::Capture capture;
   anim.play();
@@ -153,8 +155,12 @@ TEST_F(AnimTest, EventWithoutAReceiverLogsAnError) {
 }
 
 TEST_F(AnimTest, CrossFadeMovesWeightsOverItsDuration) {
-  AnimationClip& left = makeClip("Left", R"({ "wrap": "Loop", "curves": [ { "property": "position.x", "keys": [[0, 0], [1, 0]] } ] })");
-  AnimationClip& right = makeClip("Right", R"({ "wrap": "Loop", "curves": [ { "property": "position.x", "keys": [[0, 10], [1, 10]] } ] })");
+  AnimationClip& left = makeClip(
+      "Left",
+      R"({ "wrap": "Loop", "curves": [ { "property": "position.x", "keys": [[0, 0], [1, 0]] } ] })");
+  AnimationClip& right = makeClip(
+      "Right",
+      R"({ "wrap": "Loop", "curves": [ { "property": "position.x", "keys": [[0, 10], [1, 10]] } ] })");
   anim.addClip(&left);
   anim.addClip(&right);
   anim.play("Left");
@@ -195,7 +201,8 @@ TEST_F(AnimTest, PlayerWrapModeOverridesTheClip) {
 }
 
 TEST_F(AnimTest, PlayAutomaticallyRestartsTheDefaultClipWhenEnabled) {
-  AnimationClip& c = makeClip("Pop", R"({ "curves": [ { "property": "scale.y", "keys": [[0, 0], [0.5, 1]] } ] })");
+  AnimationClip& c =
+      makeClip("Pop", R"({ "curves": [ { "property": "scale.y", "keys": [[0, 0], [0.5, 1]] } ] })");
   SceneObject& popup = world.create("Score");
   popup.setActive(false);
   Animation& a = popup.addComponent<Animation>();
@@ -221,14 +228,21 @@ TEST(AnimationClip, BadClipsNameTheFileThePlaceAndWhatWasExpected) {
            Case{R"([1, 2])", "test.json: /", "expected a clip"},
            Case{R"({"curve": []})", "/curve", "unknown key"},
            Case{R"({"wrap": "Sometimes"})", "/wrap", "Once, Loop"},
-           Case{R"({"curves": [{"property": "position.w", "keys": [[0, 1]]}]})", "/curves/0/property", "position.x"},
-           Case{R"({"curves": [{"property": "Nope.color.a", "keys": [[0, 1]]}]})", "/curves/0/property", "unknown component type \"Nope\""},
-           Case{R"({"curves": [{"property": "Panel.tint.q", "keys": [[0, 1]]}]})", "/curves/0/property", "channel"},
-           Case{R"({"curves": [{"property": "Panel.heard", "keys": [[0, 1]]}]})", "/curves/0/property", "unknown field"},
-           Case{R"({"curves": [{"property": "scale.x", "keys": [[1, 1], [0, 2]]}]})", "/curves/0/keys/1/0", "time order"},
-           Case{R"({"curves": [{"property": "scale.x", "keys": [[0, "big"]]}]})", "/curves/0/keys/0/1", "a number"},
+           Case{R"({"curves": [{"property": "position.w", "keys": [[0, 1]]}]})",
+                "/curves/0/property", "position.x"},
+           Case{R"({"curves": [{"property": "Nope.color.a", "keys": [[0, 1]]}]})",
+                "/curves/0/property", "unknown component type \"Nope\""},
+           Case{R"({"curves": [{"property": "Panel.tint.q", "keys": [[0, 1]]}]})",
+                "/curves/0/property", "channel"},
+           Case{R"({"curves": [{"property": "Panel.heard", "keys": [[0, 1]]}]})",
+                "/curves/0/property", "unknown field"},
+           Case{R"({"curves": [{"property": "scale.x", "keys": [[1, 1], [0, 2]]}]})",
+                "/curves/0/keys/1/0", "time order"},
+           Case{R"({"curves": [{"property": "scale.x", "keys": [[0, "big"]]}]})",
+                "/curves/0/keys/0/1", "a number"},
            Case{R"({"curves": [{"property": "scale.x"}]})", "/curves/0/keys", "expected keys"},
-           Case{R"({"length": 1, "events": [{"time": 2, "function": "Ping"}]})", "/events", "past the clip's length"},
+           Case{R"({"length": 1, "events": [{"time": 2, "function": "Ping"}]})", "/events",
+                "past the clip's length"},
            Case{R"({"events": [{"time": 0.5}]})", "/events/0/function", "name of an operation"},
            Case{R"({"events": [{"time": -1, "function": "Ping"}]})", "/events/0/time", "0 or more"},
        }) {
@@ -248,8 +262,10 @@ TEST(AnimationClip, LoadedByNameFromTheContentFolder) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("anim_clips_" + std::to_string(::getpid()));
   fs::create_directories(dir / "clips");
-  std::ofstream(dir / "clips" / "Wobble.json") << R"({"wrap": "Loop", "curves": [{"property": "rotation.z", "keys": [[0, 0], [0.5, 10], [1, 0]]}]})";
-  std::ofstream(dir / "clips" / "Broken.json") << R"({"curves": [{"property": "scale.x", "keys": [[0, 1], )";
+  std::ofstream(dir / "clips" / "Wobble.json")
+      << R"({"wrap": "Loop", "curves": [{"property": "rotation.z", "keys": [[0, 0], [0.5, 10], [1, 0]]}]})";
+  std::ofstream(dir / "clips" / "Broken.json")
+      << R"({"curves": [{"property": "scale.x", "keys": [[0, 1], )";
   std::string oldRoot = content::root();
   content::setRoot(dir.string());
   AnimationClip* w = AnimationClip::findAsset("Wobble");
@@ -273,9 +289,15 @@ TEST(AnimationClip, LoadedByNameFromTheContentFolder) {
 struct AnimatorTest : AnimTest {
   Animator& animator = setUpAnimator();
   Animator& setUpAnimator() {
-    makeClip("Idle", R"({ "length": 1, "curves": [ { "property": "position.x", "keys": [[0, 0], [1, 0]] } ] })");
-    makeClip("Attack", R"({ "length": 0.5, "curves": [ { "property": "position.x", "keys": [[0, 5], [0.5, 5]] } ] })");
-    makeClip("Die", R"({ "length": 0.5, "curves": [ { "property": "position.x", "keys": [[0, -5], [0.5, -5]] } ] })");
+    makeClip(
+        "Idle",
+        R"({ "length": 1, "curves": [ { "property": "position.x", "keys": [[0, 0], [1, 0]] } ] })");
+    makeClip(
+        "Attack",
+        R"({ "length": 0.5, "curves": [ { "property": "position.x", "keys": [[0, 5], [0.5, 5]] } ] })");
+    makeClip(
+        "Die",
+        R"({ "length": 0.5, "curves": [ { "property": "position.x", "keys": [[0, -5], [0.5, -5]] } ] })");
     SceneObject& o = world.create("Boss");
     o.setActive(false);
     Animator& a = o.addComponent<Animator>();
@@ -288,7 +310,8 @@ struct AnimatorTest : AnimTest {
       return s;
     };
     a.states = {st("Idle", true), st("Attack", false), st("Die", false)};
-    a.transitions = {{"Idle", "Attack", "attack", 0}, {"Attack", "Idle", "", 0.1f}, {"Any", "Die", "die", 0}};
+    a.transitions = {
+        {"Idle", "Attack", "attack", 0}, {"Attack", "Idle", "", 0.1f}, {"Any", "Die", "die", 0}};
     o.setActive(true);
     return a;
   }
@@ -328,14 +351,16 @@ TEST_F(AnimatorTest, TriggersSwitchStatesAndExitTransitionsReturn) {
 namespace {
 
 TEST_F(AnimTest, PropertyCurvesWorkWithAndWithoutARegisteredAccessor) {
-  AnimationClip& c = makeClip("Glow", R"({ "curves": [ { "property": "Panel.glow", "keys": [[0, 0], [1, 4]] } ] })");
+  AnimationClip& c = makeClip(
+      "Glow", R"({ "curves": [ { "property": "Panel.glow", "keys": [[0, 0], [1, 4]] } ] })");
   anim.setClip(&c);
   anim.play();
   frames(30);
   EXPECT_NEAR(panel.glow(), 2.f, 0.01f);  // through the property's JSON form
   registerClipField<&Panel::glow, &Panel::setGlow>("glow");
   ASSERT_NE(findClipField(typeOf<Panel>(), "glow"), nullptr);
-  AnimationClip& again = makeClip("Glow2", R"({ "curves": [ { "property": "Panel.glow", "keys": [[0, 0], [1, 4]] } ] })");
+  AnimationClip& again = makeClip(
+      "Glow2", R"({ "curves": [ { "property": "Panel.glow", "keys": [[0, 0], [1, 4]] } ] })");
   anim.addClip(&again);
   anim.play("Glow2");
   frames(15);
@@ -345,7 +370,9 @@ TEST_F(AnimTest, PropertyCurvesWorkWithAndWithoutARegisteredAccessor) {
 // the contract with scene files: players and sources are set up by name like any component
 TEST(AnimationScene, PlayersAndSourcesLoadFromSceneJson) {
   registerAnimTypes();
-  makeClip("SceneSpin", R"({ "wrap": "Loop", "curves": [ { "property": "rotation.y", "keys": [[0, 0], [1, 90]] } ] })");
+  makeClip(
+      "SceneSpin",
+      R"({ "wrap": "Loop", "curves": [ { "property": "rotation.y", "keys": [[0, 0], [1, 90]] } ] })");
   World world;
   Json doc = Json::parse(R"({ "objects": [ { "name": "Boss", "components": [
       { "type": "Animation", "clip": "SceneSpin", "clips": ["SceneSpin"], "wrapMode": "Loop" },

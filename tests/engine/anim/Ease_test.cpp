@@ -24,12 +24,18 @@ TEST(Ease, EveryEaseStartsAtZeroAndEndsAtOne) {
 }
 
 TEST(Ease, KnownMidpoints) {
-  for (auto [e, t, v] : {std::tuple{Ease::Linear, 0.25f, 0.25f}, {Ease::InQuad, 0.5f, 0.25f},
-                         {Ease::OutQuad, 0.5f, 0.75f}, {Ease::InOutQuad, 0.25f, 0.125f},
-                         {Ease::InCubic, 0.5f, 0.125f}, {Ease::OutCubic, 0.5f, 0.875f},
-                         {Ease::InOutCubic, 0.5f, 0.5f}, {Ease::InOutQuart, 0.5f, 0.5f},
-                         {Ease::InQuint, 0.5f, 0.03125f}, {Ease::InOutSine, 0.5f, 0.5f},
-                         {Ease::OutExpo, 0.5f, 0.96875f}, {Ease::OutBounce, 1 / 2.75f, 1.f}}) {
+  for (auto [e, t, v] : {std::tuple{Ease::Linear, 0.25f, 0.25f},
+                         {Ease::InQuad, 0.5f, 0.25f},
+                         {Ease::OutQuad, 0.5f, 0.75f},
+                         {Ease::InOutQuad, 0.25f, 0.125f},
+                         {Ease::InCubic, 0.5f, 0.125f},
+                         {Ease::OutCubic, 0.5f, 0.875f},
+                         {Ease::InOutCubic, 0.5f, 0.5f},
+                         {Ease::InOutQuart, 0.5f, 0.5f},
+                         {Ease::InQuint, 0.5f, 0.03125f},
+                         {Ease::InOutSine, 0.5f, 0.5f},
+                         {Ease::OutExpo, 0.5f, 0.96875f},
+                         {Ease::OutBounce, 1 / 2.75f, 1.f}}) {
     SCOPED_TRACE(std::string(easeName(e)));
     EXPECT_NEAR(ease(e, t), v, 1e-4f);
   }
@@ -39,10 +45,14 @@ TEST(Ease, KnownMidpoints) {
 }
 
 TEST(Ease, NamesInTheUsualSpellings) {
-  for (auto [name, e] : {std::pair{"linear", Ease::Linear}, {"OutQuad", Ease::OutQuad},
-                         {"in-out-quart", Ease::InOutQuart}, {"easeInOutQuart", Ease::InOutQuart},
-                         {"inOutCubic", Ease::InOutCubic}, {"out_expo", Ease::OutExpo},
-                         {"InBack", Ease::InBack}, {"OUTBOUNCE", Ease::OutBounce}}) {
+  for (auto [name, e] : {std::pair{"linear", Ease::Linear},
+                         {"OutQuad", Ease::OutQuad},
+                         {"in-out-quart", Ease::InOutQuart},
+                         {"easeInOutQuart", Ease::InOutQuart},
+                         {"inOutCubic", Ease::InOutCubic},
+                         {"out_expo", Ease::OutExpo},
+                         {"InBack", Ease::InBack},
+                         {"OUTBOUNCE", Ease::OutBounce}}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(easeByName(name).has_value());
     EXPECT_EQ(*easeByName(name), e);

@@ -31,7 +31,9 @@ struct Swatch : Component {
  private:
   Color color_{1, 1, 1, 1};
 };
-void Swatch::describe(Describe<Swatch>& d) { d.field("size", &Swatch::size).call("Done", &Swatch::Done); }
+void Swatch::describe(Describe<Swatch>& d) {
+  d.field("size", &Swatch::size).call("Done", &Swatch::Done);
+}
 
 // starts a tween from inside a frame and records what the node showed in onLateFrame
 struct Starter : Behaviour {
@@ -133,7 +135,7 @@ TEST_F(TweenTest, KillStopsWithoutCompletingAndKillCompleteLandsAtTheEnd) {
   EXPECT_EQ(tween::kill(obj), 2);
   frames(60);
   EXPECT_EQ(completed, 0);
-  EXPECT_FLOAT_EQ(y(), held);  // stays where it was stopped
+  EXPECT_FLOAT_EQ(y(), held);    // stays where it was stopped
   EXPECT_EQ(otherCompleted, 1);  // another object's tween is untouched
 
   TweenRef t = tween::localMoveY(node, 50, 1.f).onComplete([&] { ++completed; });

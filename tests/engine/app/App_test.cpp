@@ -50,7 +50,8 @@ std::optional<Options> parse(std::vector<std::string> args, std::string* error) 
 
 TEST(Options, ReadsTheDocumentedOptions) {
   std::string error;
-  auto o = parse({"Stage", "--headless", "--frames", "10", "--dt", "0.02", "--seed", "7", "--stats"}, &error);
+  auto o = parse(
+      {"Stage", "--headless", "--frames", "10", "--dt", "0.02", "--seed", "7", "--stats"}, &error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->scene, "Stage");
   EXPECT_TRUE(o->headless);
@@ -61,9 +62,14 @@ TEST(Options, ReadsTheDocumentedOptions) {
 }
 
 TEST(Options, RejectsBadArgumentsWithAReason) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--frames", "x"}, {"--frames", "-3"}, {"--dt", "0"}, {"--width", "5"},
-      {"--input", "/no/such/file"}, {"--content", "/no/such/dir"}, {"--bogus"}, {"A", "B"}};
+  const std::vector<std::vector<std::string>> bad = {{"--frames", "x"},
+                                                     {"--frames", "-3"},
+                                                     {"--dt", "0"},
+                                                     {"--width", "5"},
+                                                     {"--input", "/no/such/file"},
+                                                     {"--content", "/no/such/dir"},
+                                                     {"--bogus"},
+                                                     {"A", "B"}};
   for (auto& args : bad) {
     std::string error;
     EXPECT_FALSE(parse(args, &error)) << args[0];
@@ -90,9 +96,12 @@ TEST(Runner, ScenarioSetsFieldsBeforeTheFirstFrame) {
   for (auto& f : r.failures) ADD_FAILURE() << f;
   World w;
   w.create("Stage").addComponent<Announcer>();
-  EXPECT_EQ(setField(w, "Stage:Announcer.delay", "soon"), "Stage:Announcer.delay: expected a number, got \"soon\"");
-  EXPECT_EQ(setField(w, "Stage:Announcer.nope", 1), "Stage:Announcer.nope: Announcer has no field \"nope\"");
-  EXPECT_EQ(setField(w, "Nowhere:Announcer.delay", 1), "Nowhere:Announcer.delay: no object at \"Nowhere\"");
+  EXPECT_EQ(setField(w, "Stage:Announcer.delay", "soon"),
+            "Stage:Announcer.delay: expected a number, got \"soon\"");
+  EXPECT_EQ(setField(w, "Stage:Announcer.nope", 1),
+            "Stage:Announcer.nope: Announcer has no field \"nope\"");
+  EXPECT_EQ(setField(w, "Nowhere:Announcer.delay", 1),
+            "Nowhere:Announcer.delay: no object at \"Nowhere\"");
 }
 
 TEST(Runner, BadInputScriptStopsTheRunNamingTheLine) {
@@ -128,14 +137,16 @@ TEST(Runner, BadSceneStopsTheRunWithTheContentError) {
   registerType<Announcer>();
   auto dir = std::filesystem::temp_directory_path() / ("badscene_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "bad.json") << R"({"objects": [{"name": "A", "components": [{"type": "Announcer", "delay": "soon"}]}]})";
+  std::ofstream(dir / "bad.json")
+      << R"({"objects": [{"name": "A", "components": [{"type": "Announcer", "delay": "soon"}]}]})";
   Options o;
   o.headless = true;
   o.scene = (dir / "bad.json").string();
   o.content = dir.string();
   Runner runner(o);
   EXPECT_EQ(runner.run(), 2);
-  EXPECT_NE(runner.error().find("/objects/0/components/0/delay (A, Announcer): expected a number, got \"soon\""),
+  EXPECT_NE(runner.error().find(
+                "/objects/0/components/0/delay (A, Announcer): expected a number, got \"soon\""),
             std::string::npos)
       << runner.error();
   std::filesystem::remove_all(dir);
@@ -148,7 +159,8 @@ TEST(Validate, ReportsEveryBadFileAndMissingBuildEntry) {
   std::filesystem::create_directories(dir / "templates");
   std::ofstream(dir / "build.json") << R"({"scenes": ["Good", "Missing"]})";
   std::ofstream(dir / "scenes/Good.json") << R"({"objects": [{"name": "A"}]})";
-  std::ofstream(dir / "scenes/Bad.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+  std::ofstream(dir / "scenes/Bad.json")
+      << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
   std::ofstream(dir / "templates/Shot.json") << R"({"objects": [{"name": "S"}, {"name": "T"}]})";
   content::setRoot(dir.string());
   char* buf = nullptr;
@@ -162,8 +174,12 @@ TEST(Validate, ReportsEveryBadFileAndMissingBuildEntry) {
   std::filesystem::remove_all(dir);
   EXPECT_EQ(errors, 3) << text;
   EXPECT_NE(text.find("scene \"Missing\" has no file"), std::string::npos) << text;
-  EXPECT_NE(text.find("Bad.json: /objects/0/components/0/type (A): unknown component type \"Nope\""), std::string::npos) << text;
-  EXPECT_NE(text.find("a template holds exactly one root object, this has 2"), std::string::npos) << text;
+  EXPECT_NE(
+      text.find("Bad.json: /objects/0/components/0/type (A): unknown component type \"Nope\""),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("a template holds exactly one root object, this has 2"), std::string::npos)
+      << text;
 }
 
 }  // namespace

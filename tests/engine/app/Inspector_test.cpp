@@ -39,7 +39,8 @@ TEST_F(PixelTest, F1ShowsTheInspectorOverTheGame) {
   // the window sits in the top-left corner, where the game drew nothing
   int lit = 0;
   for (int y = 450; y < 590; ++y)
-    for (int x = 12; x < 400; ++x) lit += shown.at(x, y)[0] + shown.at(x, y)[1] + shown.at(x, y)[2] > 60;
+    for (int x = 12; x < 400; ++x)
+      lit += shown.at(x, y)[0] + shown.at(x, y)[1] + shown.at(x, y)[2] > 60;
   EXPECT_GT(lit, 1000);
   EXPECT_EQ(before.at(100, 500)[0] + before.at(100, 500)[1] + before.at(100, 500)[2], 0);
   in.apply(InputEvent::keyEvent(Key::F1, false));

@@ -23,7 +23,8 @@ TEST(Screenshot, HeadlessRunDrawsTheLastFrameOffscreen) {
     testsupport::keepGlDriverLoaded();
   }
   app::registerEngineTypes();
-  auto png = std::filesystem::temp_directory_path() / ("rendercheck_" + std::to_string(::getpid()) + ".png");
+  auto png = std::filesystem::temp_directory_path() /
+             ("rendercheck_" + std::to_string(::getpid()) + ".png");
   app::Options o;
   o.headless = true;
   o.frames = 3;

@@ -185,19 +185,29 @@ TEST_F(AudioTest, PlayWithoutAClipDoesNothing) {
 
 // Clips made of each building block, registered by name the way a game registers its sounds.
 const std::pair<const char*, float> kSynthTestClips[] = {
-    {"SynthSquareSweep", 0.12f}, {"SynthSawSweep", 0.16f}, {"SynthTriSweep", 0.09f}, {"SynthSineSweep", 0.05f},
-    {"SynthNoiseBurst", 0.1f},   {"SynthArpeggio", 0.32f}, {"SynthSong", 8.f},
+    {"SynthSquareSweep", 0.12f}, {"SynthSawSweep", 0.16f},  {"SynthTriSweep", 0.09f},
+    {"SynthSineSweep", 0.05f},   {"SynthNoiseBurst", 0.1f}, {"SynthArpeggio", 0.32f},
+    {"SynthSong", 8.f},
 };
 
 void registerSynthTestClips() {
   using V = std::vector<float>;
-  audio::registerClip("SynthSquareSweep", 0.12f, [](V& o, int r) { synth::sweep(o, r, 1400, 500, 0.35f, synth::square); });
-  audio::registerClip("SynthSawSweep", 0.16f, [](V& o, int r) { synth::sweep(o, r, 700, 250, 0.35f, synth::saw); });
-  audio::registerClip("SynthTriSweep", 0.09f, [](V& o, int r) { synth::sweep(o, r, 1200, 700, 0.3f, synth::tri); });
-  audio::registerClip("SynthSineSweep", 0.05f, [](V& o, int r) { synth::sweep(o, r, 2200, 1800, 0.3f, synth::sine); });
-  audio::registerClip("SynthNoiseBurst", 0.1f, [](V& o, int r) { synth::noiseBurst(o, r, 21, 900, 200, 0.6f); });
-  audio::registerClip("SynthArpeggio", 0.32f, [](V& o, int r) { synth::arpeggio(o, r, {76, 81, 88}, 0.08f, 0.3f); });
-  audio::registerClip("SynthSong", 8.f, [](V& o, int r) { synth::music(o, r, {{57, 53, 60, 55}, true, 0.06f, 0.06f}); });
+  audio::registerClip("SynthSquareSweep", 0.12f,
+                      [](V& o, int r) { synth::sweep(o, r, 1400, 500, 0.35f, synth::square); });
+  audio::registerClip("SynthSawSweep", 0.16f,
+                      [](V& o, int r) { synth::sweep(o, r, 700, 250, 0.35f, synth::saw); });
+  audio::registerClip("SynthTriSweep", 0.09f,
+                      [](V& o, int r) { synth::sweep(o, r, 1200, 700, 0.3f, synth::tri); });
+  audio::registerClip("SynthSineSweep", 0.05f,
+                      [](V& o, int r) { synth::sweep(o, r, 2200, 1800, 0.3f, synth::sine); });
+  audio::registerClip("SynthNoiseBurst", 0.1f,
+                      [](V& o, int r) { synth::noiseBurst(o, r, 21, 900, 200, 0.6f); });
+  audio::registerClip("SynthArpeggio", 0.32f, [](V& o, int r) {
+    synth::arpeggio(o, r, {76, 81, 88}, 0.08f, 0.3f);
+  });
+  audio::registerClip("SynthSong", 8.f, [](V& o, int r) {
+    synth::music(o, r, {{57, 53, 60, 55}, true, 0.06f, 0.06f});
+  });
 }
 
 TEST_F(AudioTest, SynthesisedClipsAreRegisteredWithTheirLengths) {
@@ -224,7 +234,8 @@ TEST_F(AudioTest, SynthesisedClipsAreRegisteredWithTheirLengths) {
 }
 
 TEST_F(AudioTest, RegisteringANameAgainKeepsTheClipThere) {
-  AudioClip& first = audio::registerClip("Twice", 0.2f, [](std::vector<float>& o, int) { o.assign(o.size(), 0.5f); });
+  AudioClip& first = audio::registerClip(
+      "Twice", 0.2f, [](std::vector<float>& o, int) { o.assign(o.size(), 0.5f); });
   AudioClip& again = audio::registerClip("Twice", 1.f, nullptr);
   EXPECT_EQ(&first, &again);
   EXPECT_FLOAT_EQ(AudioClip::findAsset("Twice")->length(), 0.2f);

@@ -17,7 +17,9 @@ void Recorder::describe(engine::Describe<Recorder>& d) {
 
 void Inert::describe(engine::Describe<Inert>& d) { d.field("weight", &Inert::weight); }
 
-void Leg::describe(engine::Describe<Leg>& d) { d.field("length", &Leg::length).field("foot", &Leg::foot); }
+void Leg::describe(engine::Describe<Leg>& d) {
+  d.field("length", &Leg::length).field("foot", &Leg::foot);
+}
 
 void Everything::describe(engine::Describe<Everything>& d) {
   d.field("flag", &Everything::flag)

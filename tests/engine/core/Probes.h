@@ -31,7 +31,10 @@ class Recorder : public engine::Behaviour {
   void onDestroy() override { note("destroy"); }
   void onStart() override { note("start"); }
   void onFrame() override { ++frames; }
-  void Ping() { ++calls; note("Ping"); }
+  void Ping() {
+    ++calls;
+    note("Ping");
+  }
   void Add(int n) { calls += n; }
   void UsePeer() { peer->calls++; }
 

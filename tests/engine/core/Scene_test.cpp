@@ -28,9 +28,7 @@ struct SceneTest : ::testing::Test {
     std::filesystem::remove_all(dir);
     content::setRoot("content");
   }
-  void write(const std::string& rel, const std::string& text) {
-    std::ofstream(dir / rel) << text;
-  }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
   std::filesystem::path dir;
   World world;
 };
@@ -71,19 +69,29 @@ TEST_F(SceneTest, BadContentGetsOneErrorNamingThePlaceAndNothingIsLeft) {
     const char* message;
   };
   const Case cases[] = {
-      {R"([{"type": "Nope"}])", "/objects/0/components/0/type (A): unknown component type \"Nope\""},
-      {R"([{"type": "Recorder", "bogus": 1}])", "/objects/0/components/0/bogus (A, Recorder): unknown field \"bogus\""},
-      {R"([{"type": "Recorder", "calls": "three"}])", "/objects/0/components/0/calls (A, Recorder): expected an integer, got \"three\""},
+      {R"([{"type": "Nope"}])",
+       "/objects/0/components/0/type (A): unknown component type \"Nope\""},
+      {R"([{"type": "Recorder", "bogus": 1}])",
+       "/objects/0/components/0/bogus (A, Recorder): unknown field \"bogus\""},
+      {R"([{"type": "Recorder", "calls": "three"}])",
+       "/objects/0/components/0/calls (A, Recorder): expected an integer, got \"three\""},
       {R"([{"type": "Recorder", "calls": 1.5}])", "expected an integer, got 1.5"},
-      {R"([{"type": "Recorder", "other": "Nowhere/Thing"}])", "/other (A, Recorder): expected a path that names an object or template"},
-      {R"([{"type": "Everything", "recorder": "A"}])", "expected an object with a Recorder component"},
-      {R"([{"type": "Everything", "mood": "Happy"}])", "/mood (A, Everything): expected a member name or its integer value"},
-      {R"([{"type": "Everything", "offset": [1, 2]}])", "/offset (A, Everything): expected [x, y, z], got [1,2]"},
-      {R"([{"type": "Everything", "legs": [{}, {"length": "x"}]}])", "/legs/1/length (A, Everything): expected a number"},
-      {R"([{"type": "Everything", "curve": [[1, 0], [0, 1]]}])", "/curve/1 (A, Everything): expected keys in time order"},
+      {R"([{"type": "Recorder", "other": "Nowhere/Thing"}])",
+       "/other (A, Recorder): expected a path that names an object or template"},
+      {R"([{"type": "Everything", "recorder": "A"}])",
+       "expected an object with a Recorder component"},
+      {R"([{"type": "Everything", "mood": "Happy"}])",
+       "/mood (A, Everything): expected a member name or its integer value"},
+      {R"([{"type": "Everything", "offset": [1, 2]}])",
+       "/offset (A, Everything): expected [x, y, z], got [1,2]"},
+      {R"([{"type": "Everything", "legs": [{}, {"length": "x"}]}])",
+       "/legs/1/length (A, Everything): expected a number"},
+      {R"([{"type": "Everything", "curve": [[1, 0], [0, 1]]}])",
+       "/curve/1 (A, Everything): expected keys in time order"},
       {R"({"type": "Recorder"})", "/objects/0/components (A): expected an array of components"},
       {R"([{"type": "Behaviour"}])", "\"Behaviour\" is an abstract component type"},
-      {R"([{"type": "Inert", "weight": -1}])", "/objects/0/components/0 (A, Inert): weight must not be negative"},
+      {R"([{"type": "Inert", "weight": -1}])",
+       "/objects/0/components/0 (A, Inert): weight must not be negative"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
@@ -104,8 +112,10 @@ TEST_F(SceneTest, BadContentGetsOneErrorNamingThePlaceAndNothingIsLeft) {
 
 TEST_F(SceneTest, ObjectLevelErrors) {
   const std::pair<const char*, const char*> cases[] = {
-      {R"({"objects": [{"name": "A", "layer": 40}]})", "/objects/0/layer (A): expected a layer from 0 to 31"},
-      {R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour (A): unknown object key \"colour\""},
+      {R"({"objects": [{"name": "A", "layer": 40}]})",
+       "/objects/0/layer (A): expected a layer from 0 to 31"},
+      {R"({"objects": [{"name": "A", "colour": 1}]})",
+       "/objects/0/colour (A): unknown object key \"colour\""},
       {R"({"objects": [{"name": "A/B"}]})", "/objects/0/name: expected a name without '/'"},
       {R"({"things": []})", "expected a document"},
   };
@@ -136,10 +146,10 @@ TEST_F(SceneTest, EveryPathResolverWalksTheSameWay) {
     SceneObject* any;     // findByPath and a value read into the world
   };
   const Case cases[] = {
-      {"Stage/Player", &player, &player},     {"Stage/Hidden", nullptr, &hidden},
-      {"Stage/Hidden/Deep", nullptr, &deep},  {"Stage/Extra", &extra, &extra},
-      {"Stage/./Player", &player, &player},   {"Stage/Nobody", nullptr, nullptr},
-      {"Gone/Player", nullptr, nullptr},      {"Stage", &stage, &stage},
+      {"Stage/Player", &player, &player},    {"Stage/Hidden", nullptr, &hidden},
+      {"Stage/Hidden/Deep", nullptr, &deep}, {"Stage/Extra", &extra, &extra},
+      {"Stage/./Player", &player, &player},  {"Stage/Nobody", nullptr, nullptr},
+      {"Gone/Player", nullptr, nullptr},     {"Stage", &stage, &stage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -158,7 +168,8 @@ TEST_F(SceneTest, AFileNamesItsOwnObjectsFirstAndATemplateItsRootAsDot) {
     { "name": "Canvas", "active": false, "children": [ { "name": "Label" } ] } ] })"),
                             "own.json");
   ASSERT_EQ(roots.size(), 2u);
-  EXPECT_EQ(roots[0]->getComponent<Everything>()->target.get(), &roots[1]->node().child(0)->object());
+  EXPECT_EQ(roots[0]->getComponent<Everything>()->target.get(),
+            &roots[1]->node().child(0)->object());
 
   write("templates/Loop.json", R"({"objects": [{"name": "Loop",
       "components": [{"type": "Recorder", "other": "."}]}]})");
@@ -175,7 +186,8 @@ TEST_F(SceneTest, SyntaxErrorNamesTheLine) {
     world.system<Scenes>().loadNow("Broken");
     ADD_FAILURE();
   } catch (const ContentError& e) {
-    EXPECT_NE(std::string(e.what()).find("Broken.json:3: not valid JSON"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Broken.json:3: not valid JSON"), std::string::npos)
+        << e.what();
   }
 }
 

@@ -22,13 +22,20 @@ std::vector<std::string>& calls() {
 
 const char* phaseName(Phase p) {
   switch (p) {
-    case Phase::Input: return "Input";
-    case Phase::PhysicsStep: return "PhysicsStep";
-    case Phase::AfterFrame: return "AfterFrame";
-    case Phase::AfterLateFrame: return "AfterLateFrame";
-    case Phase::Visibility: return "Visibility";
-    case Phase::Render: return "Render";
-    case Phase::EndOfFrame: return "EndOfFrame";
+    case Phase::Input:
+      return "Input";
+    case Phase::PhysicsStep:
+      return "PhysicsStep";
+    case Phase::AfterFrame:
+      return "AfterFrame";
+    case Phase::AfterLateFrame:
+      return "AfterLateFrame";
+    case Phase::Visibility:
+      return "Visibility";
+    case Phase::Render:
+      return "Render";
+    case Phase::EndOfFrame:
+      return "EndOfFrame";
   }
   return "?";
 }
@@ -57,8 +64,9 @@ std::string ranIn(Phase p) {
   return out;
 }
 
-constexpr std::array kPhases{Phase::Input, Phase::PhysicsStep, Phase::AfterFrame, Phase::AfterLateFrame,
-                             Phase::Visibility, Phase::Render, Phase::EndOfFrame};
+constexpr std::array kPhases{Phase::Input,          Phase::PhysicsStep, Phase::AfterFrame,
+                             Phase::AfterLateFrame, Phase::Visibility,  Phase::Render,
+                             Phase::EndOfFrame};
 
 TEST(Systems, EveryCreationOrderRunsEachPhaseInTheDeclaredOrder) {
   std::string order = "abc";

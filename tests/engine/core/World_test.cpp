@@ -150,7 +150,7 @@ TEST_F(WorldTest, CloneCopiesFieldsAndRepointsReferencesInsideTheSubtree) {
   ASSERT_NE(cr, nullptr);
   EXPECT_EQ(cr->calls, 7);
   EXPECT_EQ(cr->peer.get(), copyGun.object().getComponent<Recorder>());  // inside: re-pointed
-  EXPECT_EQ(cr->other.get(), &outside);                                   // outside: kept
+  EXPECT_EQ(cr->other.get(), &outside);                                  // outside: kept
 }
 
 TEST_F(WorldTest, FindsActiveObjectsByTagNameAndPath) {

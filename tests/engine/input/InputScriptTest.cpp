@@ -37,7 +37,8 @@ TEST(InputScript, ParsesEveryEventKind) {
 @80    call Canvas/Pause SceneManager.Pause true
 @81    call Canvas/Pause SceneManager.Resume
 @900   quit
-)", "ok.input");
+)",
+                                     "ok.input");
   EXPECT_EQ(s.size(), 14u);
   auto at11 = dueAt(s, 11, 0.2);
   ASSERT_EQ(at11.size(), 5u);  // frames 0 and 10 were never polled: they come first
@@ -95,7 +96,8 @@ TEST(InputScript, EveryMalformedLineIsReportedWithFileLineAndExpectation) {
   };
   const Case cases[] = {
       {"key space down", "expected a time mark \"@FRAME\" or \"@t=SECONDS\" first, got \"key\""},
-      {"@x key space down", "expected a frame number (a whole number from 0) after \"@\", got \"x\""},
+      {"@x key space down",
+       "expected a frame number (a whole number from 0) after \"@\", got \"x\""},
       {"@-3 key space down", "after \"@\", got \"-3\""},
       {"@1.5 key space down", "after \"@\", got \"1.5\""},
       {"@t=abc quit", "expected seconds (a number from 0) after \"@t=\", got \"abc\""},
@@ -108,8 +110,9 @@ TEST(InputScript, EveryMalformedLineIsReportedWithFileLineAndExpectation) {
       {"@3 key space", "expected down or up after the key, got the end of the line"},
       {"@3 button Fire3 down", "expected a virtual button (Fire1 or Fire2), got \"Fire3\""},
       {"@3 button Fire1 held", "expected down or up after the button, got \"held\""},
-      {"@3 axis Sideways 1", "expected an axis (Horizontal, Vertical, Mouse X, Mouse Y, Mouse "
-                             "ScrollWheel), got \"Sideways\""},
+      {"@3 axis Sideways 1",
+       "expected an axis (Horizontal, Vertical, Mouse X, Mouse Y, Mouse "
+       "ScrollWheel), got \"Sideways\""},
       {"@3 axis Horizontal fast", "expected the axis value (a number), got \"fast\""},
       {"@3 axis Horizontal 2", "expected an axis value from -1 to 1, got \"2\""},
       {"@3 axis Horizontal nan", "expected the axis value (a number), got \"nan\""},
@@ -118,12 +121,15 @@ TEST(InputScript, EveryMalformedLineIsReportedWithFileLineAndExpectation) {
       {"@3 pointer-button 3 down", "expected a pointer button 0, 1 or 2, got \"3\""},
       {"@3 pointer-button 0 click", "expected down or up after the pointer button, got \"click\""},
       {"@3 touch one begin 1 2", "expected a touch id (a whole number from 0), got \"one\""},
-      {"@3 touch 1 press 1 2", "expected begin, move, end or cancel after the touch id, got \"press\""},
-      {"@3 touch 1 begin 1", "expected the touch's y in pixels (a number), got the end of the line"},
+      {"@3 touch 1 press 1 2",
+       "expected begin, move, end or cancel after the touch id, got \"press\""},
+      {"@3 touch 1 begin 1",
+       "expected the touch's y in pixels (a number), got the end of the line"},
       {"@3 accel 0 0", "expected the acceleration's z (a number), got the end of the line"},
       {"@3 click", "expected the path of a UI object after click"},
       {"@3 call Canvas/Pause", "expected Component.Method after the path, got the end of the line"},
-      {"@3 call Canvas/Pause Pause true", "expected Component.Method after the path, got \"Pause\""},
+      {"@3 call Canvas/Pause Pause true",
+       "expected Component.Method after the path, got \"Pause\""},
       {"@3 call Canvas/Pause .Pause", "expected Component.Method after the path, got \".Pause\""},
       {"@3 quit now", "unexpected \"now\" after the event (a comment starts with #)"},
       {"@3 key a down up", "unexpected \"up\" after the event"},
@@ -140,8 +146,7 @@ TEST(InputScript, EveryMalformedLineIsReportedWithFileLineAndExpectation) {
       std::string prefix = "bad.input:" + std::to_string(i + 2) + ": ";
       const std::string& p = e.problems()[i];
       EXPECT_EQ(p.rfind(prefix, 0), 0u) << p;
-      EXPECT_NE(p.find(cases[i].expected), std::string::npos)
-          << cases[i].line << "\n  gave: " << p;
+      EXPECT_NE(p.find(cases[i].expected), std::string::npos) << cases[i].line << "\n  gave: " << p;
     }
     EXPECT_NE(std::string(e.what()).find("bad.input:3:"), std::string::npos);
   }

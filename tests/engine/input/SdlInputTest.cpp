@@ -31,8 +31,10 @@ TEST_F(SdlTranslation, KeysIgnoreRepeatsAndMapTheDigitRow) {
   e.key.repeat = 1;
   send(e);
   EXPECT_FALSE(in.getKeyDown(Key::Num1));
-  for (auto [sc, k] : {std::pair{SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_F12, Key::F12},
-                       {SDL_SCANCODE_LCTRL, Key::LeftCtrl}, {SDL_SCANCODE_Q, Key::Q}}) {
+  for (auto [sc, k] : {std::pair{SDL_SCANCODE_ESCAPE, Key::Escape},
+                       {SDL_SCANCODE_F12, Key::F12},
+                       {SDL_SCANCODE_LCTRL, Key::LeftCtrl},
+                       {SDL_SCANCODE_Q, Key::Q}}) {
     Key got;
     ASSERT_TRUE(keyFromScancode(sc, got));
     EXPECT_EQ(got, k);

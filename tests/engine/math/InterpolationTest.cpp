@@ -13,7 +13,11 @@ TEST(Interpolation, WrappingAndWaves) {
   struct Case {
     float t, len, rep, ping;
   };
-  for (Case c : {Case{0, 3, 0, 0}, {1, 3, 1, 1}, {4, 3, 1, 2}, {-1, 3, 2, 1}, {6, 3, 0, 0},
+  for (Case c : {Case{0, 3, 0, 0},
+                 {1, 3, 1, 1},
+                 {4, 3, 1, 2},
+                 {-1, 3, 2, 1},
+                 {6, 3, 0, 0},
                  {5.5f, 3, 2.5f, 0.5f}}) {
     EXPECT_NEAR(repeat(c.t, c.len), c.rep, 1e-5f) << c.t;
     EXPECT_NEAR(pingPong(c.t, c.len), c.ping, 1e-5f) << c.t;
@@ -22,7 +26,8 @@ TEST(Interpolation, WrappingAndWaves) {
   EXPECT_EQ(pingPong(5, -1), 0);
   // rises 0..L, falls back, period 2L
   float L = 1.1f;
-  for (auto [t, e] : {std::pair{0.f, 0.f}, {0.55f, 0.55f}, {1.1f, 1.1f}, {1.65f, 0.55f}, {2.2f, 0.f}})
+  for (auto [t, e] :
+       {std::pair{0.f, 0.f}, {0.55f, 0.55f}, {1.1f, 1.1f}, {1.65f, 0.55f}, {2.2f, 0.f}})
     EXPECT_NEAR(triangleWave(t, 0, L), e, 1e-5f) << t;
   EXPECT_NEAR(triangleWave(0.5f, 2, 3), 2.5f, 1e-6f);
 }
@@ -44,7 +49,11 @@ TEST(Interpolation, AnglesGoTheShortWayRound) {
   struct Case {
     float a, b, delta;
   };
-  for (Case c : {Case{0, 90, 90}, {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {0, 540, 180},
+  for (Case c : {Case{0, 90, 90},
+                 {350, 10, 20},
+                 {10, 350, -20},
+                 {0, 180, 180},
+                 {0, 540, 180},
                  {-720, 30, 30}}) {
     EXPECT_NEAR(deltaAngle(c.a, c.b), c.delta, 1e-4f) << c.a << "->" << c.b;
   }

@@ -17,7 +17,8 @@ TEST(Random, SeedOneGivesThePinnedSequence) {
   Random r(1);
   std::vector<uint32_t> got;
   for (int i = 0; i < 6; ++i) got.push_back(r.nextUInt());
-  std::vector<uint32_t> pinned = {4033076299u, 2971934609u, 4165137090u, 2791009685u, 1308708225u, 3273389887u};
+  std::vector<uint32_t> pinned = {4033076299u, 2971934609u, 4165137090u,
+                                  2791009685u, 1308708225u, 3273389887u};
   EXPECT_EQ(got, pinned);
 
   Random f(42);

@@ -290,7 +290,8 @@ TEST(SpaceCrowd, GridAgreesWithBruteForceAndIsDeterministic) {
       for (auto& sh : shapes) bounds.push_back(sh.bounds());
       for (size_t i = 0; i < ids.size(); ++i)
         for (size_t j = i + 1; j < ids.size(); ++j)
-          if (bounds[i].overlaps(bounds[j]) && overlaps(shapes[i], shapes[j])) expected.emplace(uint32_t(i), uint32_t(j));
+          if (bounds[i].overlaps(bounds[j]) && overlaps(shapes[i], shapes[j]))
+            expected.emplace(uint32_t(i), uint32_t(j));
       // each step after the first, every contact of this step is new or continuing
       size_t entered = space.entered().size();
       for (auto p : space.entered()) {
@@ -368,10 +369,18 @@ TEST(SpaceCrowd, KindsThatOnlyMeetOthersAgreeWithBruteForce) {
       Desc d;
       d.shape = place(i);
       switch (i % 10) {
-        case 0: d.layer = kTarget; break;
-        case 1: d.layer = kEnemy, d.trigger = true; break;
-        case 2: d.layer = kRock, d.dynamic = true; break;
-        default: d.layer = kShot, d.trigger = true; break;
+        case 0:
+          d.layer = kTarget;
+          break;
+        case 1:
+          d.layer = kEnemy, d.trigger = true;
+          break;
+        case 2:
+          d.layer = kRock, d.dynamic = true;
+          break;
+        default:
+          d.layer = kShot, d.trigger = true;
+          break;
       }
       items.push_back({d, space.add(d)});
     }
@@ -388,7 +397,8 @@ TEST(SpaceCrowd, KindsThatOnlyMeetOthersAgreeWithBruteForce) {
       }
       space.step();
       for (auto p : space.exited()) contacts.erase({p.a, p.b});
-      for (auto p : space.entered()) EXPECT_TRUE(contacts.emplace(p.a, p.b).second) << "entered twice";
+      for (auto p : space.entered())
+        EXPECT_TRUE(contacts.emplace(p.a, p.b).second) << "entered twice";
       std::set<std::pair<ProxyId, ProxyId>> expected;
       size_t pushes = 0;
       for (size_t i = 0; i < items.size(); ++i)

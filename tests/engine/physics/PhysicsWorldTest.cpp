@@ -137,8 +137,8 @@ TEST_F(Physics, LayersTheMatrixKeepsApartNeverMeet) {
   enemy.setLayer(12);
   sphere(enemy, 0.2f, true);
   steps();
-  EXPECT_EQ(take(), (Lines{"Ship enter EnemyShot", "EnemyShot enter Ship", "OwnShot enter EnemyShot",
-                           "EnemyShot enter OwnShot"}));
+  EXPECT_EQ(take(), (Lines{"Ship enter EnemyShot", "EnemyShot enter Ship",
+                           "OwnShot enter EnemyShot", "EnemyShot enter OwnShot"}));
 }
 
 TEST_F(Physics, VolumeSwitchedOffByAnEarlierCallbackGetsNoLaterContacts) {
@@ -173,7 +173,8 @@ TEST_F(Physics, VolumeDestroyedMidDeliveryEndsItsContacts) {
   EXPECT_EQ(take(), (Lines{"Wall enter Shot", "Wall enter Other", "Other enter Wall"}));
   other.node().setPosition({5, 0, 0});
   steps();
-  EXPECT_EQ(take(), (Lines{"Wall exit Other", "Other exit Wall"})) << "no exit for the destroyed one";
+  EXPECT_EQ(take(), (Lines{"Wall exit Other", "Other exit Wall"}))
+      << "no exit for the destroyed one";
 }
 
 TEST_F(Physics, VolumesFollowTheirNodesWithoutABody) {
@@ -230,13 +231,15 @@ TEST_F(Physics, A2DBodyIsPushedOutInItsPlaneOnly) {
 
 TEST(BodyFields, BothKindsReadTheSameFieldsInTheirOwnVectors) {
   registerPhysicsTypes();
-  const std::pair<const char*, ValueKind> kinds[] = {{"Body", ValueKind::Vec3}, {"Body2D", ValueKind::Vec2}};
+  const std::pair<const char*, ValueKind> kinds[] = {{"Body", ValueKind::Vec3},
+                                                     {"Body2D", ValueKind::Vec2}};
   for (auto [type, vector] : kinds) {
     SCOPED_TRACE(type);
     const TypeInfo* t = types::find(type);
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(t->makePool) << "a concrete component";
-    for (const char* f : {"mass", "useGravity", "isKinematic", "freezeRotation", "drag", "angularDrag"})
+    for (const char* f :
+         {"mass", "useGravity", "isKinematic", "freezeRotation", "drag", "angularDrag"})
       EXPECT_NE(t->findField(f), nullptr) << f;
     ASSERT_NE(t->findField("velocity"), nullptr);
     EXPECT_EQ(t->findField("velocity")->codec->kind, vector);
@@ -316,7 +319,8 @@ TEST_F(Physics, RayCastsReportTheClosestHitWithMaskAndDistance) {
 TEST_F(Physics, SphereOverlapListsRunningVolumesInOrderSwitchedOn) {
   std::vector<SceneObject*> objects;
   for (int i = 0; i < 5; ++i) {
-    objects.push_back(&object(("V" + std::to_string(i)).c_str(), {float(4 - i), 0, 0}, nullptr, false));
+    objects.push_back(
+        &object(("V" + std::to_string(i)).c_str(), {float(4 - i), 0, 0}, nullptr, false));
     sphere(*objects.back(), 0.25f, i % 2 == 0);
   }
   objects[2]->setActive(false);

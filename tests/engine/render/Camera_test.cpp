@@ -45,7 +45,8 @@ TEST_F(CameraTest, ProjectionMapsTheNearPlaneToMinusOneAndTheFarPlaneToPlusOne) 
     cam.farClipPlane = 50;
     for (auto [distance, ndcDepth] : {std::pair{0.5f, -1.f}, {50.f, 1.f}}) {
       vec4 clip = cam.viewProjectionMatrix() * vec4(0, 0, distance, 1);
-      EXPECT_NEAR(clip.z / clip.w, ndcDepth, 1e-4f) << (ortho ? "orthographic" : "perspective") << " at " << distance;
+      EXPECT_NEAR(clip.z / clip.w, ndcDepth, 1e-4f)
+          << (ortho ? "orthographic" : "perspective") << " at " << distance;
     }
   }
 }
@@ -119,10 +120,10 @@ TEST_F(CameraTest, FrustumPlanesFaceInwards) {
   for (const Plane& pl : planes) EXPECT_GT(pl.signedDistance({0, 0, 0}), 0);
   Frustum f = cam.frustum();
   EXPECT_TRUE(f.intersects({{0, 0, 0}, vec3(0.5f)}));
-  EXPECT_FALSE(f.intersects({{0, 0, -20}, vec3(0.5f)}));     // behind
-  EXPECT_FALSE(f.intersects({{500, 0, 0}, vec3(0.5f)}));     // far to the side
-  EXPECT_FALSE(f.intersects({{0, 0, 2000}, vec3(0.5f)}));    // past the far plane
-  EXPECT_TRUE(f.intersects({{0, 0, -9.5f}, vec3(0.5f)}));    // across the near plane
+  EXPECT_FALSE(f.intersects({{0, 0, -20}, vec3(0.5f)}));   // behind
+  EXPECT_FALSE(f.intersects({{500, 0, 0}, vec3(0.5f)}));   // far to the side
+  EXPECT_FALSE(f.intersects({{0, 0, 2000}, vec3(0.5f)}));  // past the far plane
+  EXPECT_TRUE(f.intersects({{0, 0, -9.5f}, vec3(0.5f)}));  // across the near plane
 }
 
 TEST_F(CameraTest, MainCameraIsTheFlaggedOneOfLowestDepthAndNoneWithoutAFlag) {
@@ -145,13 +146,17 @@ TEST_F(CameraTest, MainCameraIsTheFlaggedOneOfLowestDepthAndNoneWithoutAFlag) {
 
 TEST_F(CameraTest, DegenerateSettingsGiveFiniteMatrices) {
   Camera& cam = rprobes::makeCamera(world, "Cam");
-  for (auto [fov, n, f] : {std::tuple{0.f, 0.3f, 1000.f}, {180.f, 0.3f, 1000.f}, {60.f, 5.f, 5.f}, {60.f, 10.f, 1.f}}) {
+  for (auto [fov, n, f] : {std::tuple{0.f, 0.3f, 1000.f},
+                           {180.f, 0.3f, 1000.f},
+                           {60.f, 5.f, 5.f},
+                           {60.f, 10.f, 1.f}}) {
     cam.fieldOfView = fov;
     cam.nearClipPlane = n;
     cam.farClipPlane = f;
     mat4 m = cam.projectionMatrix();
     for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(m[i][j])) << fov << " " << n << " " << f;
+      for (int j = 0; j < 4; ++j)
+        EXPECT_TRUE(std::isfinite(m[i][j])) << fov << " " << n << " " << f;
   }
   world.system<RenderSystem>().setScreenSize({0, 0});
   EXPECT_TRUE(std::isfinite(cam.aspect()));

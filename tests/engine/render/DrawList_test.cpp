@@ -45,9 +45,9 @@ struct DrawListTest : ::testing::Test {
 TEST_F(DrawListTest, OneMeshThroughOneSharedMaterialIsOneInstancedStepAndTheRestIsCulled) {
   Material* shared = Material::findAsset("Default");
   for (int i = 0; i < 50; ++i) mesh("Cube", shared, {i % 10 - 5.f, i / 10 - 2.f, 0});
-  mesh("Cube", shared, {0, 0, -20});         // behind the camera
+  mesh("Cube", shared, {0, 0, -20});  // behind the camera
   mesh("Cube", shared, {0, 0, 5}).object().setLayer(3);
-  cam->cullingMask = ~(1 << 3);               // a layer the camera does not draw
+  cam->cullingMask = ~(1 << 3);  // a layer the camera does not draw
   MeshRenderer& own = mesh("Cube", shared, {1, 1, 0});
   own.material().setColor(Color(1, 0, 0, 1));  // an instance: a batch of its own
   mesh("Sphere", shared, {2, 0, 0});
@@ -60,8 +60,10 @@ TEST_F(DrawListTest, OneMeshThroughOneSharedMaterialIsOneInstancedStepAndTheRest
   uint32_t total = 0;
   for (const DrawCommand* b : batches) {
     total += b->count;
-    if (b->material == shared && b->mesh == Mesh::findAsset("Cube")) EXPECT_EQ(b->count, 50u);
-    else EXPECT_EQ(b->count, 1u);
+    if (b->material == shared && b->mesh == Mesh::findAsset("Cube"))
+      EXPECT_EQ(b->count, 50u);
+    else
+      EXPECT_EQ(b->count, 1u);
   }
   EXPECT_EQ(total, 52u);
   EXPECT_EQ(list.instances.size(), 52u);
@@ -110,7 +112,8 @@ TEST_F(DrawListTest, ARectangleWithoutPixelsDrawsNothing) {
 
 TEST_F(DrawListTest, BuildingAWarmListAllocatesNothing) {
   Material* shared = Material::findAsset("Default");
-  for (int i = 0; i < 300; ++i) mesh("Cube", shared, {i % 20 - 10.f, i / 20 - 7.f, static_cast<float>(i % 7)});
+  for (int i = 0; i < 300; ++i)
+    mesh("Cube", shared, {i % 20 - 10.f, i / 20 - 7.f, static_cast<float>(i % 7)});
   auto& l = world.create("Beam").addComponent<LineRenderer>();
   l.points = {{-3, 0, 0}, {0, 1, 0}, {3, 0, 0}};
   auto& ps = world.create("Sparks").addComponent<ParticleSystem>();

@@ -119,8 +119,10 @@ TEST_F(MaterialFileTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
   const Case cases[] = {
       {R"({ "properties": {} })", "/shader"},
       {R"({ "shader": "NoSuchShader" })", "the name of a shader"},
-      {R"({ "shader": "Standard", "properties": { "_MainTex": "NoSuchTexture" } })", "/properties/_MainTex"},
-      {R"({ "shader": "Standard", "properties": { "_Color": [1, "x", 0] } })", "/properties/_Color/1"},
+      {R"({ "shader": "Standard", "properties": { "_MainTex": "NoSuchTexture" } })",
+       "/properties/_MainTex"},
+      {R"({ "shader": "Standard", "properties": { "_Color": [1, "x", 0] } })",
+       "/properties/_Color/1"},
       {R"({ "shader": "Standard", "properties": { "_Color": true } })", "/properties/_Color"},
       {R"({ "shader": "Standard", "colour": [1, 1, 1] })", "/colour: unknown key"},
       {R"({ "shader": "Standard", "properties": { "_MainTex": { "texture": "White", "tiling": [1] } } })",
@@ -153,16 +155,18 @@ TEST_F(MaterialTest, EveryShippedMaterialLoads) {
 }
 
 TEST(ShaderParse, DirectivesSetStateAndBadOnesNameTheLine) {
-  auto s = Shader::parse("T", "t.glsl", "//! queue transparent\n//! blend additive\n//! zwrite off\n"
-                                        "//! property _TintColor color 0.5 0.5 0.5 0.5\n//! passes 2\nvoid main(){}\n");
+  auto s =
+      Shader::parse("T", "t.glsl",
+                    "//! queue transparent\n//! blend additive\n//! zwrite off\n"
+                    "//! property _TintColor color 0.5 0.5 0.5 0.5\n//! passes 2\nvoid main(){}\n");
   EXPECT_EQ(s->queue, 3000);
   EXPECT_EQ(s->blend, BlendMode::Additive);
   EXPECT_FALSE(s->zwrite);
   EXPECT_EQ(s->passes, 2);
   ASSERT_NE(s->findDefault(propertyId("_TintColor")), nullptr);
-  for (const char* bad : {"//! blend sometimes\n", "//! passes 0\n", "//! property _X colour 1\n", "//! wobble\n",
-                          "//! variant of NoSuchShader\n", "//! variant Unlit\n", "//! variant of B\n",
-                          "//! blend alpha\n//! variant of Unlit\n"}) {
+  for (const char* bad : {"//! blend sometimes\n", "//! passes 0\n", "//! property _X colour 1\n",
+                          "//! wobble\n", "//! variant of NoSuchShader\n", "//! variant Unlit\n",
+                          "//! variant of B\n", "//! blend alpha\n//! variant of Unlit\n"}) {
     try {
       Shader::parse("B", "b.glsl", std::string("// a\n") + bad);
       ADD_FAILURE() << bad;
@@ -178,8 +182,9 @@ TEST(ShaderParse, DirectivesSetStateAndBadOnesNameTheLine) {
 TEST(ShaderParse, AVariantTakesItsBaseAndChangesWhatItSays) {
   Shader* unlit = Shader::find("Unlit");
   ASSERT_NE(unlit, nullptr);
-  auto v = Shader::parse("V", "v.glsl", "// see-through\n//! variant of Unlit\n//! queue transparent\n"
-                                        "//! blend alpha\n//! property _Color color 1 0 0 1\n");
+  auto v = Shader::parse("V", "v.glsl",
+                         "// see-through\n//! variant of Unlit\n//! queue transparent\n"
+                         "//! blend alpha\n//! property _Color color 1 0 0 1\n");
   EXPECT_EQ(v->source, unlit->source);
   EXPECT_EQ(v->queue, 3000);
   EXPECT_EQ(v->blend, BlendMode::Alpha);
@@ -194,7 +199,8 @@ TEST(ShaderParse, AVariantTakesItsBaseAndChangesWhatItSays) {
 // keep their own numbers for the driver's messages
 TEST(ShaderParse, AnIncludeInsertsItsFileAndBadOnesNameTheLine) {
   rprobes::registerAll();
-  auto s = Shader::parse("I", "i.glsl", "//! queue overlay\n#include \"ScreenVertex.glsl\"\nfloat after;\n");
+  auto s = Shader::parse("I", "i.glsl",
+                         "//! queue overlay\n#include \"ScreenVertex.glsl\"\nfloat after;\n");
   EXPECT_EQ(s->queue, 4000);
   EXPECT_EQ(s->source.find("#include"), std::string::npos);
   EXPECT_NE(s->source.find("a_position * _ScreenParams.zw"), std::string::npos);
@@ -203,7 +209,8 @@ TEST(ShaderParse, AnIncludeInsertsItsFileAndBadOnesNameTheLine) {
   EXPECT_LT(s->source.find("#line 1 1\n"), resumed);
   EXPECT_EQ(Shader::find("UI")->source.find("#include"), std::string::npos);
 
-  auto dir = std::filesystem::temp_directory_path() / ("shader_include_" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("shader_include_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "shaders" / "include");
   std::ofstream(dir / "shaders" / "include" / "Loop.glsl") << "// a\n#include \"Loop.glsl\"\n";
   std::ofstream(dir / "shaders" / "include" / "Says.glsl") << "//! queue opaque\n";

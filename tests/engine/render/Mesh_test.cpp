@@ -49,8 +49,10 @@ TEST(Meshes, ConcaveOutlineExtrudesWithCapsCoveringItsArea) {
   Mesh m = meshes::extrude(outline, 1);
   float capArea = 0;
   for (size_t i = 0; i < m.indices.size(); i += 3) {
-    vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
-    if (a.y > 0.49f && b.y > 0.49f && c.y > 0.49f) capArea += 0.5f * glm::length(glm::cross(b - a, c - a));
+    vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+         c = m.positions[m.indices[i + 2]];
+    if (a.y > 0.49f && b.y > 0.49f && c.y > 0.49f)
+      capArea += 0.5f * glm::length(glm::cross(b - a, c - a));
   }
   EXPECT_NEAR(capArea, 3, 1e-4f);
   EXPECT_EQ(m.bounds.size(), vec3(2, 1, 2));

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -177,10 +176,11 @@ TEST_F(Offscreen, LinesAndAdditiveParticlesDraw) {
 
 TEST_F(Offscreen, OverlaysPaintOverTheCamerasWithinTheirScissor) {
   int id = overlays::add(world, [](Painter2D& p) {
-    const Vertex2D v[4] = {{{0, 0}, {0, 0}, {1, 1, 1, 1}},
-                           {{static_cast<float>(p.width()), 0}, {1, 0}, {1, 1, 1, 1}},
-                           {{static_cast<float>(p.width()), static_cast<float>(p.height())}, {1, 1}, {1, 1, 1, 1}},
-                           {{0, static_cast<float>(p.height())}, {0, 1}, {1, 1, 1, 1}}};
+    const Vertex2D v[4] = {
+        {{0, 0}, {0, 0}, {1, 1, 1, 1}},
+        {{static_cast<float>(p.width()), 0}, {1, 0}, {1, 1, 1, 1}},
+        {{static_cast<float>(p.width()), static_cast<float>(p.height())}, {1, 1}, {1, 1, 1, 1}},
+        {{0, static_cast<float>(p.height())}, {0, 1}, {1, 1, 1, 1}}};
     const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
     p.setScissor(0, 0, p.width() / 2, p.height());
     p.draw(v, 4, idx, 6, 0);

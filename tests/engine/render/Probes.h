@@ -75,7 +75,8 @@ inline void registerAll() {
 }
 
 /// A camera at `pos` looking along +z (its forward), 60 degrees, 16:9 screen.
-inline engine::Camera& makeCamera(engine::World& w, const char* name, engine::vec3 pos = {0, 0, 0}) {
+inline engine::Camera& makeCamera(engine::World& w, const char* name,
+                                  engine::vec3 pos = {0, 0, 0}) {
   engine::SceneObject& o = w.create(name);
   o.node().setPosition(pos);
   return o.addComponent<engine::Camera>();

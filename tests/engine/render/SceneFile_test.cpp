@@ -58,7 +58,8 @@ TEST_F(SceneFileTest, ComponentsReadEveryKindOfField) {
 
 TEST_F(SceneFileTest, UnknownMeshesAndMaterialsAreContentErrorsNamingTheField) {
   for (auto [field, value] : {std::pair{"mesh", "NoSuchMesh"}, {"material", "NoSuchMaterial"}}) {
-    Json doc = {{"objects", {{{"name", "X"}, {"components", {{{"type", "MeshRenderer"}, {field, value}}}}}}}};
+    Json doc = {{"objects",
+                 {{{"name", "X"}, {"components", {{{"type", "MeshRenderer"}, {field, value}}}}}}}};
     try {
       buildObjects(world, doc, "bad.json");
       ADD_FAILURE() << field;

@@ -35,7 +35,7 @@ TEST_F(VisibilityTest, StartsUnseenThenHearsEnterAndLeave) {
   EXPECT_TRUE(r->isVisible());
   EXPECT_EQ(probe.visible, 1);
   frame();
-  EXPECT_EQ(probe.visible, 1);  // only changes are told
+  EXPECT_EQ(probe.visible, 1);        // only changes are told
   o.node().setPosition({0, 0, -10});  // behind the camera
   frame();
   EXPECT_FALSE(r->isVisible());
@@ -125,10 +125,13 @@ TEST_F(VisibilityTest, EveryRunningCameraIsToldBeforeCullAndAfterRenderInDepthOr
   a.object().addComponent<VisibilityProbe>().journal = &journal;
   b.object().addComponent<VisibilityProbe>().journal = &journal;
   std::vector<std::string> global;
-  int pre = Camera::addPreCullHandler([&](Camera& c) { global.push_back("pre " + c.object().name()); });
-  int post = Camera::addPostRenderHandler([&](Camera& c) { global.push_back("post " + c.object().name()); });
+  int pre =
+      Camera::addPreCullHandler([&](Camera& c) { global.push_back("pre " + c.object().name()); });
+  int post = Camera::addPostRenderHandler(
+      [&](Camera& c) { global.push_back("post " + c.object().name()); });
   frame();
-  EXPECT_EQ(journal, (std::vector<std::string>{"B.beforeCull", "B.afterRender", "A.beforeCull", "A.afterRender"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"B.beforeCull", "B.afterRender", "A.beforeCull",
+                                               "A.afterRender"}));
   EXPECT_EQ(global, (std::vector<std::string>{"pre B", "post B", "pre A", "post A"}));
   Camera::removeHandler(pre);
   Camera::removeHandler(post);

@@ -23,7 +23,8 @@ struct SaveStoreTest : ::testing::Test {
   std::string file;
   SaveStoreTest() {
     dir = fs::path(::testing::TempDir()) /
-          ("platform_store_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("platform_store_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = (dir / "save.db").string();
@@ -80,12 +81,17 @@ TEST_F(SaveStoreTest, MissingOrMistypedValuesGiveTheDefaultAndOneWarning) {
     const char* says;
   };
   const Case cases[] = {
-      {"missing int", [&] { return s.getInt("nothing", 7) == 7; }, "no value under \"nothing\"; using the default 7"},
-      {"missing float", [&] { return s.getFloat("nothing", 0.5f) == 0.5f; }, "using the default 0.5"},
+      {"missing int", [&] { return s.getInt("nothing", 7) == 7; },
+       "no value under \"nothing\"; using the default 7"},
+      {"missing float", [&] { return s.getFloat("nothing", 0.5f) == 0.5f; },
+       "using the default 0.5"},
       {"missing bool", [&] { return s.getBool("nothing", true); }, "using the default true"},
-      {"missing string", [&] { return s.getString("nothing", "d") == "d"; }, "using the default \"d\""},
-      {"missing vec3", [&] { return s.getVec3("nothing", vec3(1, 2, 3)) == vec3(1, 2, 3); }, "(1, 2, 3)"},
-      {"string as int", [&] { return s.getInt("savedScene", 3) == 3; }, "\"savedScene\" holds a string, not an int"},
+      {"missing string", [&] { return s.getString("nothing", "d") == "d"; },
+       "using the default \"d\""},
+      {"missing vec3", [&] { return s.getVec3("nothing", vec3(1, 2, 3)) == vec3(1, 2, 3); },
+       "(1, 2, 3)"},
+      {"string as int", [&] { return s.getInt("savedScene", 3) == 3; },
+       "\"savedScene\" holds a string, not an int"},
       {"int as float", [&] { return s.getFloat("ammo", 2.f) == 2.f; }, "holds an int, not a float"},
       {"int as bool", [&] { return !s.getBool("ammo", false); }, "not a bool"},
       {"int as vec3", [&] { return s.getVec3("ammo") == vec3(0); }, "not a 3-vector"},
@@ -96,8 +102,8 @@ TEST_F(SaveStoreTest, MissingOrMistypedValuesGiveTheDefaultAndOneWarning) {
     EXPECT_TRUE(c.readsDefault()) << c.what;
     EXPECT_EQ(cap.count(LogLevel::Warning), 1) << c.what;
     EXPECT_EQ(cap.records().size(), 1u) << c.what;
-    EXPECT_TRUE(cap.contains(c.says)) << c.what << ": "
-                                      << (cap.records().empty() ? "" : cap.records()[0].msg);
+    EXPECT_TRUE(cap.contains(c.says))
+        << c.what << ": " << (cap.records().empty() ? "" : cap.records()[0].msg);
   }
 }
 
@@ -119,7 +125,7 @@ TEST_F(SaveStoreTest, HasDeleteAndDeleteAll) {
 
 TEST_F(SaveStoreTest, KeysAreDataNeverSql) {
   SaveStore s(file);
-  const std::string nasty[] = {"'; DROP TABLE entries; --", "a\"b", "x' OR '1'='1", "%", "_",
+  const std::string nasty[] = {"'; DROP TABLE entries; --",   "a\"b", "x' OR '1'='1", "%", "_",
                                std::string("nul\0inside", 10)};
   for (const std::string& k : nasty) s.setString(k, k);
   for (const std::string& k : nasty) EXPECT_EQ(s.getString(k), k);
@@ -195,8 +201,10 @@ TEST_F(SaveStoreTest, DefaultPathFollowsXdgDataHome) {
   EXPECT_EQ(SaveStore::defaultPath(), "/tmp/xdg-test/shmup/save.db");
   setenv("XDG_DATA_HOME", "relative/ignored", 1);  // the XDG rules ignore relative paths
   EXPECT_NE(SaveStore::defaultPath().find(".local/share/shmup/save.db"), std::string::npos);
-  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  if (old)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(SaveStoreTest, SharedStoreOpensWhereTheAppSays) {

@@ -10,7 +10,7 @@ namespace uitest {
 
 struct Shot {
   int width, height;
-  std::vector<uint8_t> rgba;  // top row first
+  std::vector<uint8_t> rgba;               // top row first
   const uint8_t* at(int x, int y) const {  // y from the bottom, like the UI
     return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
   }

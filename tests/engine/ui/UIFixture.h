@@ -80,7 +80,8 @@ class UITest : public ::testing::Test {
   }
 
   /// A rectangle of `size` whose centre sits `pos` from its parent's centre, with an image.
-  SceneObject& box(const char* name, vec2 pos, vec2 size, SceneObject* parent = nullptr, bool image = true) {
+  SceneObject& box(const char* name, vec2 pos, vec2 size, SceneObject* parent = nullptr,
+                   bool image = true) {
     SceneObject& o = world.create(name, &(parent ? parent : canvas)->node());
     RectNode& r = o.addComponent<RectNode>();
     r.sizeDelta = size;

@@ -17,7 +17,8 @@ Json sceneWith(const std::string& widget) {
      "children": [
        {"name": "Target", "components": [{"type": "Counter"}]},
        {"name": "Widget", "components": [
-          {"type": "RectNode", "sizeDelta": [100, 50]}, {"type": "Image"}, )" + widget + R"(]}]}]})");
+          {"type": "RectNode", "sizeDelta": [100, 50]}, {"type": "Image"}, )" +
+                     widget + R"(]}]}]})");
 }
 }  // namespace
 
@@ -61,20 +62,33 @@ TEST_F(BindingTest, BadBindingsAreContentErrorsNamingThePlace) {
     const char* widget;
     const char* message;
   };
-  for (const Case& c : {
-           Case{R"({"type": "Button", "onClick": "Canvas/Nobody:Counter.Ping"})", "no object at the path \"Canvas/Nobody\""},
-           Case{R"({"type": "Button", "onClick": "Canvas/Target:Countr.Ping"})", "no component type \"Countr\""},
-           Case{R"({"type": "Button", "onClick": "Canvas/Target:Image.Ping"})", "has no Image component"},
-           Case{R"({"type": "Button", "onClick": "Canvas/Target:Counter.Pong"})", "Counter has no operation \"Pong\""},
-           Case{R"({"type": "Button", "onClick": {"call": "Canvas/Target:Counter.Ping", "argument": 1}})", "takes no argument"},
-           Case{R"({"type": "Button", "onClick": "Canvas/Target:Counter.Add"})", "takes an argument"},
-           Case{R"({"type": "Button", "onClick": {"call": "Canvas/Target:Counter.Add", "argument": "ten"}})",
-                "/argument (Canvas/Widget, Button): expected an integer, got \"ten\""},
-           Case{R"({"type": "Toggle", "onValueChanged": "Canvas/Target:Counter.SetName"})", "takes an argument"},
-           Case{R"({"type": "Button", "onClick": "Counter.Ping"})", "expected a binding \"path:Component.Method\""},
-           Case{R"({"type": "Button", "onClick": [7]})", "/onClick/0 (Canvas/Widget, Button): expected a binding"},
-           Case{R"({"type": "Button", "onClick": {"call": "Canvas/Target:Counter.Ping", "arg": 1}})", "unknown key \"arg\""},
-       }) {
+  for (
+      const Case& c : {
+          Case{R"({"type": "Button", "onClick": "Canvas/Nobody:Counter.Ping"})",
+               "no object at the path \"Canvas/Nobody\""},
+          Case{R"({"type": "Button", "onClick": "Canvas/Target:Countr.Ping"})",
+               "no component type \"Countr\""},
+          Case{R"({"type": "Button", "onClick": "Canvas/Target:Image.Ping"})",
+               "has no Image component"},
+          Case{R"({"type": "Button", "onClick": "Canvas/Target:Counter.Pong"})",
+               "Counter has no operation \"Pong\""},
+          Case{
+              R"({"type": "Button", "onClick": {"call": "Canvas/Target:Counter.Ping", "argument": 1}})",
+              "takes no argument"},
+          Case{R"({"type": "Button", "onClick": "Canvas/Target:Counter.Add"})",
+               "takes an argument"},
+          Case{
+              R"({"type": "Button", "onClick": {"call": "Canvas/Target:Counter.Add", "argument": "ten"}})",
+              "/argument (Canvas/Widget, Button): expected an integer, got \"ten\""},
+          Case{R"({"type": "Toggle", "onValueChanged": "Canvas/Target:Counter.SetName"})",
+               "takes an argument"},
+          Case{R"({"type": "Button", "onClick": "Counter.Ping"})",
+               "expected a binding \"path:Component.Method\""},
+          Case{R"({"type": "Button", "onClick": [7]})",
+               "/onClick/0 (Canvas/Widget, Button): expected a binding"},
+          Case{R"({"type": "Button", "onClick": {"call": "Canvas/Target:Counter.Ping", "arg": 1}})",
+               "unknown key \"arg\""},
+      }) {
     try {
       buildObjects(world, sceneWith(c.widget), "menu.json");
       ADD_FAILURE() << "accepted " << c.widget;
@@ -117,7 +131,8 @@ TEST_F(BindingTest, AClonedTemplateCallsIntoItsOwnCopy) {
         if (c["type"] == "Button") {
           found = true;
           EXPECT_EQ(c["fields"]["onClick"].size(), 1u) << c.dump();
-          EXPECT_NE(c["fields"]["onClick"][0].get<std::string>().find(":Counter.Ping"), std::string::npos);
+          EXPECT_NE(c["fields"]["onClick"][0].get<std::string>().find(":Counter.Ping"),
+                    std::string::npos);
         }
   EXPECT_TRUE(found) << dump.dump();
 }
@@ -128,7 +143,8 @@ TEST_F(BindingTest, ACallWhoseTargetIsGoneLogsAndGoesOn) {
   log::Capture capture;
   tap(at(0, 0));
   EXPECT_EQ(capture.count(LogLevel::Error), 1);
-  EXPECT_TRUE(capture.contains("Counter.Ping")) << (capture.records().empty() ? "" : capture.records()[0].msg);
+  EXPECT_TRUE(capture.contains("Counter.Ping"))
+      << (capture.records().empty() ? "" : capture.records()[0].msg);
 }
 
 TEST(InvokeOperation, ByNameWithCheckedArgument) {

@@ -13,9 +13,12 @@ TEST_F(UITest, CanvasScalesItsReferenceResolutionToTheScreen) {
     float match;
     Rect rect;
   };
-  for (const Case& k : {Case{{540, 960}, 0, {{135, 240}, {405, 720}}},       // half size
-                        Case{{1920, 1080}, 1, {{808.125f, 270}, {1111.875f, 810}}},  // landscape by height
-                        Case{{1920, 1080}, 0, {{480, 540 - 2560 / 3.f}, {1440, 540 + 2560 / 3.f}}}}) {  // by width: spills over
+  for (const Case& k :
+       {Case{{540, 960}, 0, {{135, 240}, {405, 720}}},               // half size
+        Case{{1920, 1080}, 1, {{808.125f, 270}, {1111.875f, 810}}},  // landscape by height
+        Case{{1920, 1080},
+             0,
+             {{480, 540 - 2560 / 3.f}, {1440, 540 + 2560 / 3.f}}}}) {  // by width: spills over
     ui.setScreenSize(k.screen);
     c.matchWidthOrHeight = k.match;
     ui.layout();

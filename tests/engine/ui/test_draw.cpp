@@ -29,10 +29,11 @@ TEST_F(UITest, FilledImagesCoverTheirFillAmount) {
     bool clockwise;
     float amount;
   };
-  for (const Case& c : {Case{FillMethod::Horizontal, 0, true, 0.3f}, Case{FillMethod::Horizontal, 1, true, 0.3f},
-                        Case{FillMethod::Vertical, 0, true, 0.75f}, Case{FillMethod::Radial360, 0, true, 0.25f},
-                        Case{FillMethod::Radial360, 2, false, 0.6f}, Case{FillMethod::Radial360, 3, true, 1.f},
-                        Case{FillMethod::Radial360, 1, true, 0.f}}) {
+  for (const Case& c :
+       {Case{FillMethod::Horizontal, 0, true, 0.3f}, Case{FillMethod::Horizontal, 1, true, 0.3f},
+        Case{FillMethod::Vertical, 0, true, 0.75f}, Case{FillMethod::Radial360, 0, true, 0.25f},
+        Case{FillMethod::Radial360, 2, false, 0.6f}, Case{FillMethod::Radial360, 3, true, 1.f},
+        Case{FillMethod::Radial360, 1, true, 0.f}}) {
     img.fillMethod = c.method;
     img.fillOrigin = c.origin;
     img.fillClockwise = c.clockwise;
@@ -40,13 +41,16 @@ TEST_F(UITest, FilledImagesCoverTheirFillAmount) {
     // a radial fill cuts by angle, so its area is exactly the fill amount only where the sweep
     // ends at a corner or an edge's middle (eighths from an edge's middle)
     float expected = 200 * 100 * c.amount;
-    if (c.method == FillMethod::Radial360 && c.amount != 0.25f && c.amount != 0.f && c.amount != 1.f) {
+    if (c.method == FillMethod::Radial360 && c.amount != 0.25f && c.amount != 0.f &&
+        c.amount != 1.f) {
       expected = -1;  // only checked to stay inside the rectangle
     }
     const DrawList& l = ui.build();
     float area = coveredArea(l);
-    if (expected >= 0) EXPECT_NEAR(area, expected, 0.5f) << static_cast<int>(c.method) << " " << c.amount;
-    else EXPECT_GT(area, 0);
+    if (expected >= 0)
+      EXPECT_NEAR(area, expected, 0.5f) << static_cast<int>(c.method) << " " << c.amount;
+    else
+      EXPECT_GT(area, 0);
     for (const UIVertex& v : l.vertices()) {
       EXPECT_GE(v.position.x, 300 - 1e-3f);
       EXPECT_LE(v.position.x, 500 + 1e-3f);

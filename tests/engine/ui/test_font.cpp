@@ -30,14 +30,17 @@ TEST(Font, Utf8DecodingSurvivesBadBytes) {
     std::u32string expected;
   };
   for (const Case& c : {
-           Case{"a\xC3\xA9z", U"a\u00E9z"},
-           Case{"\xE2\x82\xAC", U"\u20AC"},
+           Case{"a\xC3\xA9z", U"a\u00E9z"}, Case{"\xE2\x82\xAC", U"\u20AC"},
            Case{"\xF0\x9F\x98\x80", U"\U0001F600"},
-           Case{"\xC3", U"\uFFFD"},           // truncated at the end
-           Case{"\xE2\x82" "A", U"\uFFFDA"},  // broken sequence: the next byte still reads
-           Case{"\xFF" "b", U"\uFFFDb"},
-           Case{"\xC0\xAF", U"\uFFFD"},       // overlong '/'
-           Case{"\xED\xA0\x80", U"\uFFFD"},   // surrogate
+           Case{"\xC3", U"\uFFFD"},  // truncated at the end
+           Case{"\xE2\x82"
+                "A",
+                U"\uFFFDA"},  // broken sequence: the next byte still reads
+           Case{"\xFF"
+                "b",
+                U"\uFFFDb"},
+           Case{"\xC0\xAF", U"\uFFFD"},      // overlong '/'
+           Case{"\xED\xA0\x80", U"\uFFFD"},  // surrogate
        }) {
     std::string_view s(c.bytes);
     std::u32string got;

@@ -13,7 +13,8 @@ using Events = std::vector<std::string>;
 
 /// A pop-up over a screen rectangle that notes what reaches it and draws itself in one colour.
 struct Popup final : ModalLayer {
-  Popup(std::string name, Rect area, bool modal = false) : name(std::move(name)), area(area), modal(modal) {}
+  Popup(std::string name, Rect area, bool modal = false)
+      : name(std::move(name)), area(area), modal(modal) {}
   std::string name;
   Rect area;
   bool modal;
@@ -36,9 +37,11 @@ TEST_F(UITest, TheTopLayerTakesThePointerBeforeTheOneBelowAndTheCanvas) {
   LayerId below = ui.pushLayer(lower);
   LayerId above = ui.pushLayer(upper);
   // where both lie the upper takes it; beside the upper, the lower; beside both, the canvas
-  for (auto [point, taker] : {std::pair{at(0, 0), "Upper"}, {at(60, 0), "Lower"}, {at(0, 250), ""}}) {
+  for (auto [point, taker] :
+       {std::pair{at(0, 0), "Upper"}, {at(60, 0), "Lower"}, {at(0, 250), ""}}) {
     tap(point);
-    Events want = *taker ? Events{std::string(taker) + ".down", std::string(taker) + ".up"} : Events{};
+    Events want =
+        *taker ? Events{std::string(taker) + ".down", std::string(taker) + ".up"} : Events{};
     EXPECT_EQ(events(), want) << taker;
   }
   EXPECT_TRUE(ui.isOverUI(at(60, 0)));

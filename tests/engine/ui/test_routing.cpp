@@ -87,8 +87,8 @@ TEST_F(UITest, LeavingSendsExitOnlyToWhatWasLeft) {
   ui.pointerMove(PointerEvent::kMouse, at(-100, 0));  // over A (inside Panel)
   ui.pointerMove(PointerEvent::kMouse, at(100, 0));   // over B: A is left, Panel is not
   EXPECT_EQ(events(), (Events{"A.exit"}));
-  ui.pointerMove(PointerEvent::kMouse, at(0, 0));     // Panel's own area
-  ui.pointerMove(PointerEvent::kMouse, at(390, 290)); // off everything
+  ui.pointerMove(PointerEvent::kMouse, at(0, 0));      // Panel's own area
+  ui.pointerMove(PointerEvent::kMouse, at(390, 290));  // off everything
   EXPECT_EQ(events(), (Events{"B.exit", "Panel.exit"}));
 }
 

@@ -1,11 +1,11 @@
 // Widgets: slider clamping and fill, toggle, drop-down list, scroll bar, input field, button.
 #include "UIFixture.h"
 
+#include "engine/input/Input.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/TouchStick.h"
 
@@ -52,8 +52,8 @@ TEST_F(UITest, SliderClampsToItsRangeAndRoundsWholeNumbers) {
     bool whole;
     float value;
   };
-  for (const Case& c : {Case{5, false, 5}, Case{-3, false, 0}, Case{42, false, 10}, Case{2.6f, false, 2.6f},
-                        Case{2.6f, true, 3}, Case{2.4f, true, 2},
+  for (const Case& c : {Case{5, false, 5}, Case{-3, false, 0}, Case{42, false, 10},
+                        Case{2.6f, false, 2.6f}, Case{2.6f, true, 3}, Case{2.4f, true, 2},
                         Case{std::numeric_limits<float>::quiet_NaN(), false, 0},
                         Case{std::numeric_limits<float>::infinity(), false, 10}}) {
     s.setWholeNumbers(c.whole);
@@ -96,7 +96,7 @@ TEST_F(UITest, SliderFollowsThePointerAndReportsEachChangeOnce) {
   s.setMaxValue(100);
   std::vector<float> seen;
   s.onValueChanged.addListener([&](float v) { seen.push_back(v); });
-  ui.pointerDown(PointerEvent::kMouse, at(0, 0));    // middle of the track
+  ui.pointerDown(PointerEvent::kMouse, at(0, 0));     // middle of the track
   ui.pointerMove(PointerEvent::kMouse, at(100, 30));  // three quarters, off the bar vertically
   ui.pointerMove(PointerEvent::kMouse, at(900, 0));   // far past the end: clamps at the maximum
   ui.pointerUp(PointerEvent::kMouse, at(900, 0));
@@ -175,8 +175,12 @@ TEST_F(UITest, ScrollbarClampsAndSnapsToSteps) {
   Scrollbar& s = o.addComponent<Scrollbar>();
   s.handleRect = Ref<RectNode>(handle.getComponent<RectNode>());
   s.setSize(0.25f);
-  for (auto [set, steps, value] : {std::tuple{0.5f, 0, 0.5f}, {-1.f, 0, 0.f}, {3.f, 0, 1.f}, {0.4f, 3, 0.5f},
-                                   {0.2f, 3, 0.f}, {0.8f, 5, 0.75f}}) {
+  for (auto [set, steps, value] : {std::tuple{0.5f, 0, 0.5f},
+                                   {-1.f, 0, 0.f},
+                                   {3.f, 0, 1.f},
+                                   {0.4f, 3, 0.5f},
+                                   {0.2f, 3, 0.f},
+                                   {0.8f, 5, 0.75f}}) {
     s.setNumberOfSteps(steps);
     s.setValue(set);
     EXPECT_FLOAT_EQ(s.value(), value) << set << " in " << steps << " steps";
@@ -232,7 +236,12 @@ TEST_F(UITest, InputFieldFiltersByContentTypeAndLimit) {
   };
   for (const Case& c : {Case{ContentType::Standard, 0, "hello", "hello", "hello"},
                         Case{ContentType::Standard, 3, "h\xC3\xA9llo", "h\xC3\xA9l", "h\xC3\xA9l"},
-                        Case{ContentType::Password, 0, "s\xC3\xA9" "cret", "s\xC3\xA9" "cret", "******"},
+                        Case{ContentType::Password, 0,
+                             "s\xC3\xA9"
+                             "cret",
+                             "s\xC3\xA9"
+                             "cret",
+                             "******"},
                         Case{ContentType::IntegerNumber, 0, "-12a3-4", "-1234", "-1234"},
                         Case{ContentType::DecimalNumber, 0, "3.1.4x", "3.14", "3.14"}}) {
     f.contentType = c.type;
@@ -277,7 +286,7 @@ TEST_F(UITest, TouchStickDrivesTheInputTouchPad) {
   TouchPad& pad = world.system<Input>().touchPad();
   ui.pointerDown(2, at(-300 + 25, -200));  // half way to the right edge
   EXPECT_EQ(pad.drag(), vec2(0.5f, 0));
-  ui.pointerDown(3, at(-300, -200 + 40));  // a second finger changes nothing
+  ui.pointerDown(3, at(-300, -200 + 40));   // a second finger changes nothing
   ui.pointerMove(2, at(-300, -200 + 500));  // far above: cut to length 1
   EXPECT_EQ(pad.drag(), vec2(0, 1));
   ui.layout();

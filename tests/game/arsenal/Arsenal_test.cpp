@@ -23,13 +23,15 @@ namespace {
 struct Ship : FileStage {
   Ship() {
     for (const char* name : {"Shot", "Mini", "Charged1", "Charged2", "Charged3", "Missile"})
-      writeTemplate(name, std::string(R"({"name": ")") + name +
-                              R"(", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]})");
+      writeTemplate(name,
+                    std::string(R"({"name": ")") + name +
+                        R"(", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]})");
   }
   /// A ship with two weapon levels (one muzzle, then three), three charge bars and a gauge;
   /// `arsenalFields` adds to or overrides the arsenal's settings.
   void loadShip(const std::string& arsenalFields) {
-    loadScene(R"({"name": "Ship", "tag": "Player", "components": [{"type": "Arsenal", "shot": "Shot",
+    loadScene(
+        R"({"name": "Ship", "tag": "Player", "components": [{"type": "Arsenal", "shot": "Shot",
           "mainEmitters": ["Ship/Level0", "Ship/Level1"],
           "chargin_shot": [{"chargeBar": "Bars/Bar0", "bullet": "Charged1"},
                            {"chargeBar": "Bars/Bar1", "bullet": "Charged2"},
@@ -38,7 +40,8 @@ struct Ship : FileStage {
           "secondaryWeapons": [
             {"energyCost": 20, "fireRate": 1, "shotModel": "shotOneNewEachTime", "emitter": "Ship/Pods", "bullet": "Missile"},
             {"energyCost": 1, "fireRate": 0.001, "shotModel": "enableTheSame", "reusableWeapon": "Ship/Laser"}]
-          )" + arsenalFields + R"(}],
+          )" +
+        arsenalFields + R"(}],
         "children": [
           {"name": "Level0", "position": [0, 0, 1], "components": [{"type": "PlayerEmitter", "spawnPoints": ["Ship/Level0/M"]}],
            "children": [{"name": "M", "position": [0, 0, 1]}]},
@@ -46,8 +49,10 @@ struct Ship : FileStage {
            "children": [{"name": "A", "position": [-1, 0, 0]}, {"name": "B"}, {"name": "C", "position": [1, 0, 0]}]},
           {"name": "Pods", "components": [{"type": "PlayerEmitter", "spawnPoints": ["Ship/Pods/P"]}], "children": [{"name": "P"}]},
           {"name": "Laser", "components": [{"type": "ReusableWeapon"}]}]},
-      {"name": "Bars", "children": [)" + sliderJson("Bar0") + "," + sliderJson("Bar1") + "," + sliderJson("Bar2") + R"(]},
-      )" + sliderJson("Gauge"));
+      {"name": "Bars", "children": [)" +
+        sliderJson("Bar0") + "," + sliderJson("Bar1") + "," + sliderJson("Bar2") + R"(]},
+      )" +
+        sliderJson("Gauge"));
     arsenal = &get<Arsenal>("Ship");
   }
   float value(const std::string& bar) { return get<engine::ui::Slider>(bar).value(); }
@@ -122,7 +127,8 @@ TEST_F(ArsenalTest, ChargeBarsShowOnlyInChargeModeWithTheFirstBarEmpty) {
   EXPECT_EQ(value("Bars/Bar0"), 0.f);
   EXPECT_EQ(get<engine::ui::Slider>("Bars/Bar0").maxValue(), 100.f);
   ASSERT_TRUE(arsenal->fullBarSprite);
-  EXPECT_EQ(arsenal->fullBarSprite.get(), find("Bars/Bar2/FillArea/Fill").getComponent<engine::ui::Image>());
+  EXPECT_EQ(arsenal->fullBarSprite.get(),
+            find("Bars/Bar2/FillArea/Fill").getComponent<engine::ui::Image>());
 }
 
 TEST_F(ArsenalTest, ChargeBarsAreHiddenInTheOtherModes) {
@@ -138,9 +144,11 @@ TEST(ArsenalCharge, AShortTapFiresAVolleyAndAHalfFilledFirstBarTheMiniShot) {
     bool withMini;
     const char* fired;
   };
-  for (Case c : {Case{1, true, "Shot"}, Case{100, true, "Shot"}, Case{101, true, "Mini"}, Case{150, false, "Shot"}}) {
+  for (Case c : {Case{1, true, "Shot"}, Case{100, true, "Shot"}, Case{101, true, "Mini"},
+                 Case{150, false, "Shot"}}) {
     Ship t;
-    t.loadShip(std::string(R"(, "fireButtonDown": "chargeShot")") + (c.withMini ? R"(, "miniShot": "Mini")" : ""));
+    t.loadShip(std::string(R"(, "fireButtonDown": "chargeShot")") +
+               (c.withMini ? R"(, "miniShot": "Mini")" : ""));
     t.arsenal->PressFire(true);
     t.frames(c.frames);
     EXPECT_EQ(t.countTagged("Bullet"), 0) << c.frames;
@@ -166,17 +174,19 @@ TEST_F(ArsenalTest, ATapWithinTheFireRateOfTheLastVolleyFiresNothing) {
   EXPECT_EQ(countNamed("Shot"), 1);
 }
 
-TEST(ArsenalCharge, BarsFillOneAfterAnotherAndTheReleaseFiresTheHighestFullLevelFromTheFirstMuzzle) {
+TEST(ArsenalCharge,
+     BarsFillOneAfterAnotherAndTheReleaseFiresTheHighestFullLevelFromTheFirstMuzzle) {
   // 50 a frame: a bar is full in two frames and the level moves on in the third
   struct Case {
     int frames;
     int level;
     const char* fired;
   };
-  for (Case c : {Case{3, 1, "Charged1"}, Case{5, 1, "Charged1"}, Case{6, 2, "Charged2"}, Case{9, 3, "Charged3"},
-                 Case{40, 3, "Charged3"}}) {
+  for (Case c : {Case{3, 1, "Charged1"}, Case{5, 1, "Charged1"}, Case{6, 2, "Charged2"},
+                 Case{9, 3, "Charged3"}, Case{40, 3, "Charged3"}}) {
     Ship t;
-    t.loadShip(R"(, "fireButtonDown": "chargeShot", "charging_unit": 50, "currentMainEmitterLevel": 1)");
+    t.loadShip(
+        R"(, "fireButtonDown": "chargeShot", "charging_unit": 50, "currentMainEmitterLevel": 1)");
     t.arsenal->PressFire(true);
     t.frames(c.frames);
     EXPECT_EQ(t.arsenal->currentChargeLevel, c.level) << c.frames;
@@ -194,7 +204,8 @@ TEST(ArsenalCharge, BarsFillOneAfterAnotherAndTheReleaseFiresTheHighestFullLevel
 }
 
 TEST_F(ArsenalTest, TheFullLastBarTakesThePulseColourOnceAndGetsItsOwnBackOnReset) {
-  loadShip(R"(, "fireButtonDown": "chargeShot", "charging_unit": 100, "fullBarSpritePulseColor": [1, 0, 0, 1],
+  loadShip(
+      R"(, "fireButtonDown": "chargeShot", "charging_unit": 100, "fullBarSpritePulseColor": [1, 0, 0, 1],
               "pulseTime": 1)");
   auto* fill = find("Bars/Bar2/FillArea/Fill").getComponent<engine::ui::Image>();
   arsenal->PressFire(true);

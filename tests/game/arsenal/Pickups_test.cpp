@@ -25,15 +25,22 @@ namespace {
 struct Pickups : ::testing::Test, FileStage {
   Pickups() {
     writeTemplate("Gem", R"({"name": "Gem"})");
-    writeTemplate("PlayerShot", R"({"name": "PlayerShot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]})");
-    writeTemplate("EnemyShot", R"({"name": "EnemyShot", "tag": "Bullet", "components": [{"type": "Bullet", "harm": "player", "speed": [0]}]})");
+    writeTemplate(
+        "PlayerShot",
+        R"({"name": "PlayerShot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]})");
+    writeTemplate(
+        "EnemyShot",
+        R"({"name": "EnemyShot", "tag": "Bullet", "components": [{"type": "Bullet", "harm": "player", "speed": [0]}]})");
   }
   void loadPickup(const std::string& fields) {
-    loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+    loadScene(
+        R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
       {"name": "Ship", "tag": "Player", "components": [{"type": "Arsenal", "energyBar": "Gauge",
         "maxEnergyChargersForSecondayWeapon": 100, "startEnergy": 95}]},
-      )" + sliderJson("Gauge") + R"(,
-      {"name": "Pickup", "tag": "Bonus", "components": [{"type": "Bonus", )" + fields + R"(}]})");
+      )" +
+        sliderJson("Gauge") + R"(,
+      {"name": "Pickup", "tag": "Bonus", "components": [{"type": "Bonus", )" +
+        fields + R"(}]})");
     bonus = &get<Bonus>("Pickup");
   }
   Bonus* bonus = nullptr;
@@ -76,13 +83,15 @@ TEST_F(Pickups, ACyclingPickupShowsEveryTypeInTurnForItsPeriod) {
 int avatarsShown(FileStage& t) {
   int shown = 0;
   engine::Node& pickup = t.find("Pickup").node();
-  for (int i = 0; i < static_cast<int>(pickup.childCount()); ++i) shown += pickup.child(i)->object().activeSelf() ? 1 : 0;
+  for (int i = 0; i < static_cast<int>(pickup.childCount()); ++i)
+    shown += pickup.child(i)->object().activeSelf() ? 1 : 0;
   return shown;
 }
 
 TEST_F(Pickups, CyclingCollectedItShowsNoFurtherTypeWhileItsPickSoundPlays) {
   FileStage& t = *this;
-  t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+  t.loadScene(
+      R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
       {"name": "Ship", "tag": "Player"},
       {"name": "Pickup", "tag": "Bonus", "components": [{"type": "AudioSource"}, {"type": "Bonus", "changeBonusEachXSeconds": 0.05,
         "bonuses": [{"name": "A", "typology": "live", "odds": 1, "Avatar": "Gem", "pickAudioFx": "Pickup"},
@@ -99,7 +108,8 @@ TEST_F(Pickups, CyclingCollectedItShowsNoFurtherTypeWhileItsPickSoundPlays) {
 
 TEST_F(Pickups, CyclingAPermanentOneRestoredBeforeItWasCollectedShowsOnlyTheDrawnType) {
   FileStage& t = *this;
-  t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+  t.loadScene(
+      R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
       {"name": "Ship", "tag": "Player"},
       {"name": "Pickup", "tag": "Bonus", "components": [{"type": "PermamentElementOnMap"}, {"type": "Bonus", "changeBonusEachXSeconds": 0.1,
         "bonuses": [{"name": "A", "typology": "live", "odds": 1, "Avatar": "Gem"},
@@ -116,7 +126,8 @@ TEST_F(Pickups, CyclingAPermanentOneRestoredBeforeItWasCollectedShowsOnlyTheDraw
       ASSERT_EQ(bonus.randomBonus, drawn) << "fixed from now on";
     }
   }
-  EXPECT_EQ(t.find("Pickup").node().childCount(), 4u) << "the three cycling avatars and the drawn one";
+  EXPECT_EQ(t.find("Pickup").node().childCount(), 4u)
+      << "the three cycling avatars and the drawn one";
 }
 
 TEST_F(Pickups, AShootToCollectPickupIgnoresTheShipAndEnemyShots) {
@@ -134,7 +145,8 @@ TEST_F(Pickups, AShootToCollectPickupIgnoresTheShipAndEnemyShots) {
 }
 
 TEST_F(Pickups, ALaserCollectsAQuarterSecondAfterFirstTouchAndOnlyOnce) {
-  loadPickup(R"("triggerRequested": "ShotMe", "bonuses": [{"name": "Energy", "typology": "energy", "odds": 1}],
+  loadPickup(
+      R"("triggerRequested": "ShotMe", "bonuses": [{"name": "Energy", "typology": "energy", "odds": 1}],
                 "energy": 1)");
   frames(1);
   auto& gauge = get<engine::ui::Slider>("Gauge");
@@ -150,7 +162,8 @@ TEST_F(Pickups, ALaserCollectsAQuarterSecondAfterFirstTouchAndOnlyOnce) {
 }
 
 TEST_F(Pickups, AShotDuringAPendingLaserPickPaysOnce) {
-  loadPickup(R"("triggerRequested": "ShotMe", "bonuses": [{"name": "Energy", "typology": "energy", "odds": 1}],
+  loadPickup(
+      R"("triggerRequested": "ShotMe", "bonuses": [{"name": "Energy", "typology": "energy", "odds": 1}],
                 "energy": 1)");
   frames(1);
   float before = get<engine::ui::Slider>("Gauge").value();
@@ -177,22 +190,27 @@ TEST(PickupEffects, EachTypologyActsOnTheShipAndThePickupIsConsumedWithItsSound)
     float energy;
   };
   for (Case c : {Case{"live", 0, 0, 4, 0, 0, 50}, Case{"energy", 0, 0, 3, 0, 0, 60},
-                 Case{"upgradePrimaryFire", 0, 0, 3, 1, 0, 50}, Case{"upgradePrimaryFire", 1, 0, 3, 1, 0, 50},
-                 Case{"missile", 0, 5, 3, 0, 0, 50}, Case{"laserBeam", 0, 0, 3, 0, 1, 50},
-                 Case{"forceField", 0, 0, 3, 0, 2, 50}, Case{"spear", 0, 0, 3, 0, 3, 50},
-                 Case{"ringenergy", 0, 0, 3, 0, 4, 50}, Case{"laserCannon", 0, 0, 3, 0, 5, 50}}) {
+                 Case{"upgradePrimaryFire", 0, 0, 3, 1, 0, 50},
+                 Case{"upgradePrimaryFire", 1, 0, 3, 1, 0, 50}, Case{"missile", 0, 5, 3, 0, 0, 50},
+                 Case{"laserBeam", 0, 0, 3, 0, 1, 50}, Case{"forceField", 0, 0, 3, 0, 2, 50},
+                 Case{"spear", 0, 0, 3, 0, 3, 50}, Case{"ringenergy", 0, 0, 3, 0, 4, 50},
+                 Case{"laserCannon", 0, 0, 3, 0, 5, 50}}) {
     FileStage t;
     std::string weapons;
-    for (int i = 0; i < 6; ++i) weapons += std::string(i ? "," : "") + R"({"energyCost": 1, "fireRate": 1})";
-    t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
+    for (int i = 0; i < 6; ++i)
+      weapons += std::string(i ? "," : "") + R"({"energyCost": 1, "fireRate": 1})";
+    t.loadScene(
+        R"({"name": "Stage", "components": [{"type": "SceneManager", "playerTransform": "Ship", "initialSceneStatus": "Playing"}]},
       {"name": "Ship", "tag": "Player", "components": [{"type": "PlayerShip", "respawnPoint": "Ship"},
         {"type": "Arsenal", "energyBar": "Gauge", "maxEnergyChargersForSecondayWeapon": 100, "startEnergy": 50,
-         "mainEmitters": ["Ship/L0", "Ship/L1"], "secondaryWeapons": [)" + weapons + R"(]}],
+         "mainEmitters": ["Ship/L0", "Ship/L1"], "secondaryWeapons": [)" +
+        weapons + R"(]}],
        "children": [{"name": "L0", "components": [{"type": "PlayerEmitter"}]}, {"name": "L1", "components": [{"type": "PlayerEmitter"}]}]},
-      )" + sliderJson("Gauge") + R"(,
+      )" +
+        sliderJson("Gauge") + R"(,
       {"name": "Pickup", "tag": "Bonus", "components": [{"type": "AudioSource"}, {"type": "BoxVolume", "trigger": true},
-        {"type": "Bonus", "bonuses": [{"name": "B", "typology": ")" + std::string(c.typology) +
-           R"(", "odds": 1, "pickAudioFx": "Pickup"}]}]})");
+        {"type": "Bonus", "bonuses": [{"name": "B", "typology": ")" +
+        std::string(c.typology) + R"(", "odds": 1, "pickAudioFx": "Pickup"}]}]})");
     t.frames(1);
     auto& ship = t.get<shmup::PlayerShip>("Ship");
     auto& arsenal = t.get<shmup::Arsenal>("Ship");
@@ -215,7 +233,8 @@ TEST(PickupEffects, EachTypologyActsOnTheShipAndThePickupIsConsumedWithItsSound)
 TEST(PickupContent, AnEmptyDeckIsAContentErrorNamingThePickup) {
   FileStage s;
   try {
-    s.loadScene(R"({"name": "Pickup", "components": [{"type": "Bonus", "bonuses": [{"name": "X", "odds": 0}]}]})");
+    s.loadScene(
+        R"({"name": "Pickup", "components": [{"type": "Bonus", "bonuses": [{"name": "X", "odds": 0}]}]})");
     FAIL() << "the load should fail";
   } catch (const engine::ContentError& e) {
     EXPECT_NE(std::string(e.what()).find("Pickup"), std::string::npos) << e.what();
@@ -227,7 +246,8 @@ TEST(PickupContent, AnEmptyDeckIsAContentErrorNamingThePickup) {
 
 struct Bullets : ::testing::Test, FileStage {
   Bullet& shoot(const std::string& fields) {
-    loadScene(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", )" + fields + "}]}");
+    loadScene(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", )" + fields +
+              "}]}");
     return get<Bullet>("Shot");
   }
 };
@@ -259,12 +279,16 @@ TEST_F(Bullets, AnAimedEnemyShotBecomesAChildOfTheBulletsParentAndMovesWithIt) {
     const char* fields;
     bool child;
   };
-  for (Case c : {Case{R"("harm": "player", "aimed": true, "aimingDelay": 5)", true}, Case{R"("harm": "player")", false},
-                 Case{R"("aimed": true, "aimingDelay": 5)", false}}) {
+  for (Case c :
+       {Case{R"("harm": "player", "aimed": true, "aimingDelay": 5)", true},
+        Case{R"("harm": "player")", false}, Case{R"("aimed": true, "aimingDelay": 5)", false}}) {
     FileStage t;
-    t.writeTemplate("Shot", R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0], )" +
-                                std::string(c.fields) + "}]}");
-    t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
+    t.writeTemplate(
+        "Shot",
+        R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0], )" +
+            std::string(c.fields) + "}]}");
+    t.loadScene(
+        R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
                                                  "playerTransform": "Ship", "bulletsParent": "Scroll"}]},
               {"name": "Ship", "tag": "Player", "position": [0, 0, 10]},
               {"name": "Scroll", "position": [1, 0, 0]})");
@@ -315,7 +339,8 @@ TEST_F(Bullets, ABadScheduleIsAContentError) {
 }
 
 TEST_F(Bullets, AHomingShotPicksTheNearestVulnerableEnemyOrFliesStraightForGood) {
-  loadScene(R"({"name": "Far", "tag": "Enemy", "position": [0, 0, 20], "components": [{"type": "Enemy", "vulnerable": true}, {"type": "EnemyAvatar"}]},
+  loadScene(
+      R"({"name": "Far", "tag": "Enemy", "position": [0, 0, 20], "components": [{"type": "Enemy", "vulnerable": true}, {"type": "EnemyAvatar"}]},
           {"name": "Near", "tag": "Enemy", "position": [3, 0, 5], "components": [{"type": "Enemy", "vulnerable": true}, {"type": "EnemyAvatar"}]},
           {"name": "Shielded", "tag": "Enemy", "position": [0, 0, 1], "components": [{"type": "Enemy"}, {"type": "EnemyAvatar"}]},
           {"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [1], "aimed": true, "aimingDelay": 0.1, "maneuverability": 5}]})");
@@ -329,7 +354,8 @@ TEST_F(Bullets, AHomingShotPicksTheNearestVulnerableEnemyOrFliesStraightForGood)
   EXPECT_TRUE(log.contains("enemyTargets.Count: 2"));
 
   FileStage empty;
-  empty.loadScene(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [1], "aimed": true, "aimingDelay": 0.1}]})");
+  empty.loadScene(
+      R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [1], "aimed": true, "aimingDelay": 0.1}]})");
   Bullet& lone = empty.get<Bullet>("Shot");
   empty.frames(10);
   EXPECT_FALSE(lone.targetAcquired);
@@ -337,7 +363,8 @@ TEST_F(Bullets, AHomingShotPicksTheNearestVulnerableEnemyOrFliesStraightForGood)
 }
 
 TEST_F(Bullets, AShotPassesBulletsAndIsRemovedByAnythingElse) {
-  loadScene(R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0], "damage": 2}]},
+  loadScene(
+      R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0], "damage": 2}]},
           {"name": "Other", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]},
           {"name": "Ship", "tag": "Enemy", "components": [{"type": "Enemy", "vulnerable": true, "hp": 5}]})");
   Bullet& b = get<Bullet>("Shot");
@@ -352,7 +379,8 @@ TEST_F(Bullets, AShotPassesBulletsAndIsRemovedByAnythingElse) {
 
 // who receives a player weapon's damage, by the enemy type of the touched object's owner
 TEST_F(Bullets, DamageGoesToTheReceiverTheEnemyTypeNames) {
-  loadScene(R"({"name": "Boss", "tag": "Enemy", "components": [{"type": "Enemy", "enemyType": "boss", "vulnerable": true, "hp": 10}],
+  loadScene(
+      R"({"name": "Boss", "tag": "Enemy", "components": [{"type": "Enemy", "enemyType": "boss", "vulnerable": true, "hp": 10}],
            "children": [{"name": "Body"},
                         {"name": "Part", "components": [{"type": "Enemy", "enemyType": "bossElement", "vulnerable": true, "hp": 10}],
                          "children": [{"name": "Plate"}]}]},

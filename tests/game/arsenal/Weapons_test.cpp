@@ -41,23 +41,27 @@ const char* kPlayingStage =
 struct Laser : FileStage {
   /// A beam along +z from the origin, 20 long, with one ray (or two, 0.2 apart) and `extra`
   /// objects in its way.
-  void loadLaser(const std::string& extra, const std::string& laserFields = "", bool twoRays = false) {
+  void loadLaser(const std::string& extra, const std::string& laserFields = "",
+                 bool twoRays = false) {
     loadScene(std::string(kPlayingStage) + R"(,
       {"name": "Laser", "components": [{"type": "LineRenderer"},
         {"type": "LaserBeam", "laserLength": 20, "damage": 1, "emissionBehavior": "alwaysOn",
-         "raycastStartPoints": )" + (twoRays ? R"(["Laser/Ray0", "Laser/Ray1"])" : R"(["Laser/Ray0"])") +
-         R"(, "sparksPosition": "Laser/Sparks")" + laserFields + R"(}],
+         "raycastStartPoints": )" +
+              (twoRays ? R"(["Laser/Ray0", "Laser/Ray1"])" : R"(["Laser/Ray0"])") +
+              R"(, "sparksPosition": "Laser/Sparks")" + laserFields + R"(}],
        "children": [{"name": "Ray0"}, {"name": "Ray1", "position": [0.2, 0, 0]}, {"name": "Sparks"},
                     {"name": "Warning", "active": false}]})" +
-         (extra.empty() ? "" : "," + extra));
+              (extra.empty() ? "" : "," + extra));
     laser = &get<LaserBeam>("Laser");
   }
   float end() { return find("Laser/Sparks").node().position().z; }
   LaserBeam* laser = nullptr;
 };
 
-std::string box(const std::string& name, const std::string& tag, float z, const std::string& components = "") {
-  return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "position": [0, 0, )" + std::to_string(z) +
+std::string box(const std::string& name, const std::string& tag, float z,
+                const std::string& components = "") {
+  return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "position": [0, 0, )" +
+         std::to_string(z) +
          R"(], "components": [{"type": "BoxVolume", "size": [4, 4, 1], "trigger": true})" +
          (components.empty() ? "" : ", " + components) + "]}";
 }
@@ -69,13 +73,16 @@ TEST(LaserRays, TheBeamStopsAtTheFirstVolumeButNotAtBulletsOrTouchToCollectBonus
     std::string objects;
     float end;
   };
-  const std::string grab = R"({"type": "Bonus", "bonuses": [{"name": "E", "typology": "energy", "odds": 1}]})";
+  const std::string grab =
+      R"({"type": "Bonus", "bonuses": [{"name": "E", "typology": "energy", "odds": 1}]})";
   for (const Case& c : {
            Case{"nothing", "", 20.f},
            Case{"a wall", box("Wall", "Untagged", 10), 9.5f},
-           Case{"the nearer of two walls", box("Far", "Untagged", 15) + "," + box("Near", "Untagged", 6), 5.5f},
+           Case{"the nearer of two walls",
+                box("Far", "Untagged", 15) + "," + box("Near", "Untagged", 6), 5.5f},
            // casts report only the closest hit: the wall behind the bullet is not seen this frame
-           Case{"a bullet before a wall", box("Shot", "Bullet", 5) + "," + box("Wall", "Untagged", 10), 20.f},
+           Case{"a bullet before a wall",
+                box("Shot", "Bullet", 5) + "," + box("Wall", "Untagged", 10), 20.f},
            Case{"a touch-to-collect bonus", box("Pickup", "Bonus", 5, grab), 20.f},
        }) {
     Laser t;
@@ -109,7 +116,8 @@ TEST(LaserRays, AShootToCollectBonusStopsTheBeamAndIsCollectedAQuarterSecondLate
 TEST(LaserRays, AnEnemyInSeveralRaysTakesOneTickPerTenthOfASecond) {
   for (bool twoRays : {false, true}) {
     Laser t;
-    t.loadLaser(box("Target", "Enemy", 8, R"({"type": "Enemy", "vulnerable": true, "hp": 100})"), "", twoRays);
+    t.loadLaser(box("Target", "Enemy", 8, R"({"type": "Enemy", "vulnerable": true, "hp": 100})"),
+                "", twoRays);
     t.frames(60);
     float taken = 100 - t.get<shmup::Enemy>("Target").hp;
     // a tick when the stage clock is past the last one plus 0.1 s: every 6 or 7 frames
@@ -140,15 +148,17 @@ TEST(LaserRays, OffItShowsNothingAndHarmsNothingAndItHoldsItsLookWhileTheStageIs
 
 TEST(LaserCycle, PauseWarningAndEmissionFollowTheStageClock) {
   Laser t;
-  t.loadLaser("", R"(, "emissionBehavior": "intermittent", "pauseDuration": 2, "warningFxDuration": 1,
+  t.loadLaser("",
+              R"(, "emissionBehavior": "intermittent", "pauseDuration": 2, "warningFxDuration": 1,
                      "emissionDuration": 3, "warningFx": "Laser/Warning")");
   struct Row {
     float at;
     bool warning, beam;
   };
   int done = 0;
-  for (Row r : {Row{1.9f, false, false}, Row{2.1f, true, false}, Row{2.9f, true, false}, Row{3.1f, false, true},
-                Row{5.9f, false, true}, Row{6.2f, false, false}, Row{7.9f, false, false}, Row{8.2f, true, false}}) {
+  for (Row r : {Row{1.9f, false, false}, Row{2.1f, true, false}, Row{2.9f, true, false},
+                Row{3.1f, false, true}, Row{5.9f, false, true}, Row{6.2f, false, false},
+                Row{7.9f, false, false}, Row{8.2f, true, false}}) {
     int frame = static_cast<int>(r.at * 60);
     t.frames(frame - done);
     done = frame;
@@ -231,14 +241,17 @@ TEST(MeleeSwing, SwitchingWeaponsDuringASwingLeavesTheBladesOutUntilItEnds) {
   EXPECT_FALSE(melee.animantionOngoing);
   EXPECT_FALSE(t.find("Ship/Blades/Edge").activeSelf());
   t.frames(30);
-  EXPECT_FALSE(t.find("Ship/Blades/Edge").activeSelf()) << "no further swing once another weapon is selected";
+  EXPECT_FALSE(t.find("Ship/Blades/Edge").activeSelf())
+      << "no further swing once another weapon is selected";
 }
 
 TEST(ForceFieldShield, VolumeAndLookExistOnlyWhileOnAndEnemyShotsOnItHarmNobody) {
   FileStage t;
-  t.writeTemplate("EnemyShot",
-                  R"({"name": "EnemyShot", "tag": "Bullet", "components": [{"type": "Bullet", "harm": "player", "speed": [0]}]})");
-  t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
+  t.writeTemplate(
+      "EnemyShot",
+      R"({"name": "EnemyShot", "tag": "Bullet", "components": [{"type": "Bullet", "harm": "player", "speed": [0]}]})");
+  t.loadScene(
+      R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
                                                "playerTransform": "Ship"}]},
             {"name": "Ship", "tag": "Player", "components": [{"type": "PlayerShip", "respawnPoint": "Ship"}],
              "children": [{"name": "Field", "tag": "ForceField", "components": [
@@ -274,13 +287,17 @@ TEST(ForceFieldShield, VolumeAndLookExistOnlyWhileOnAndEnemyShotsOnItHarmNobody)
 
 struct Aiming : FileStage {
   void loadAim(const std::string& fields) {
-    loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
+    loadScene(
+        R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
                                               "playerTransform": "Ship"}]},
             {"name": "Ship", "tag": "Player", "position": [5, 0, 5]},
-            {"name": "Turret", "components": [{"type": "AutoAiming", )" + fields + "}]}");
+            {"name": "Turret", "components": [{"type": "AutoAiming", )" +
+        fields + "}]}");
     turret = &find("Turret").node();
   }
-  engine::vec3 toShip() { return glm::normalize(find("Ship").node().position() - turret->position()); }
+  engine::vec3 toShip() {
+    return glm::normalize(find("Ship").node().position() - turret->position());
+  }
   engine::Node* turret = nullptr;
 };
 
@@ -309,7 +326,8 @@ TEST(AutoAimingTurn, SmoothTurnsGraduallyAndLimitsClampTheWantedYaw) {
   EXPECT_NEAR(glm::dot(t.turret->forward(), t.toShip()), 1.f, 1e-4f);
 
   Aiming limited;  // the ship at yaw 45; a window of [0, 20] degrees
-  limited.loadAim(R"("rotationSpeed": 1000, "rotationLimit": true, "minX": 0, "maxX": 360, "minY": 0,
+  limited.loadAim(
+      R"("rotationSpeed": 1000, "rotationLimit": true, "minX": 0, "maxX": 360, "minY": 0,
                      "maxY": 20, "minZ": 0, "maxZ": 360)");
   limited.frames(2);
   EXPECT_NEAR(limited.turret->eulerAngles().y, 20.f, 1e-3f);
@@ -322,10 +340,12 @@ struct Missiles : FileStage {
   void loadMissile(const std::string& at, const std::string& velocity, const std::string& target,
                    const std::string& fields = "") {
     loadScene(R"({"name": "Missile", "position": )" + at + R"(, "components": [
-               {"type": "Body", "useGravity": false, "velocity": )" + velocity + R"(},
+               {"type": "Body", "useGravity": false, "velocity": )" +
+              velocity + R"(},
                {"type": "SmartMissile3D", "m_targetTag": "Enemy", "m_searchRange": 30, "m_searchAngle": 120)" +
-         fields + R"(}]},
-            {"name": "Target", "tag": "Enemy", "position": )" + target + R"(, "components": [
+              fields + R"(}]},
+            {"name": "Target", "tag": "Enemy", "position": )" +
+              target + R"(, "components": [
                {"type": "Body", "useGravity": false, "isKinematic": true},
                {"type": "SphereVolume", "radius": 0.5, "trigger": true}]})");
     missile = &get<shmup::SmartMissile3D>("Missile");
@@ -336,13 +356,15 @@ struct Missiles : FileStage {
 };
 
 TEST(HomingMissile, ItBendsItsHeadingTowardsTheTargetAtAnUnchangedSpeedAndFacesItsFlight) {
-  Missiles t;  // far from the origin, so facing "the point of the velocity" would look the wrong way
+  Missiles
+      t;  // far from the origin, so facing "the point of the velocity" would look the wrong way
   t.loadMissile("[20, 0, 0]", "[0, 0, 5]", "[26, 0, 8]");
   t.frames(60);
   ASSERT_TRUE(t.missile->m_target) << "acquired";
   EXPECT_NEAR(glm::length(t.body->velocity), 5.f, 1e-3f);
   EXPECT_GT(t.body->velocity.x, 0.5f) << "turned towards the target";
-  EXPECT_NEAR(glm::dot(t.find("Missile").node().forward(), glm::normalize(t.body->velocity)), 1.f, 1e-4f);
+  EXPECT_NEAR(glm::dot(t.find("Missile").node().forward(), glm::normalize(t.body->velocity)), 1.f,
+              1e-4f);
 }
 
 TEST(HomingMissile, WithTheDefaultCurveTheSteeringDoesNotDependOnDistance) {
@@ -392,7 +414,8 @@ TEST(HomingMissile, OnlyTaggedTargetsInsideTheConeQualifyAndTheLifetimeEndsIt) {
   EXPECT_EQ(behind.world.find("Missile"), nullptr) << "gone after its lifetime";
 
   Missiles forever;
-  forever.loadMissile("[0, 0, 0]", "[0, 0, 0]", "[0, 0, 5]", R"(, "m_lifeTime": 0, "m_targetTag": "Player")");
+  forever.loadMissile("[0, 0, 0]", "[0, 0, 0]", "[0, 0, 5]",
+                      R"(, "m_lifeTime": 0, "m_targetTag": "Player")");
   forever.frames(400);
   ASSERT_NE(forever.world.find("Missile"), nullptr);
   EXPECT_FALSE(forever.missile->m_target) << "the only volume has another tag";
@@ -400,7 +423,8 @@ TEST(HomingMissile, OnlyTaggedTargetsInsideTheConeQualifyAndTheLifetimeEndsIt) {
 
 TEST(HomingMissile, In2DItSteersInThePlaneAtAnUnchangedSpeed) {
   FileStage t;
-  t.loadScene(R"({"name": "Missile", "position": [10, 0, 0], "rotation": [-90, 0, 0], "components": [
+  t.loadScene(
+      R"({"name": "Missile", "position": [10, 0, 0], "rotation": [-90, 0, 0], "components": [
               {"type": "Body2D", "useGravity": false, "velocity": [0, 4]},
               {"type": "SmartMissile2D", "m_targetTag": "Enemy", "m_searchRange": 30, "m_searchAngle": 120}]},
             {"name": "Target", "tag": "Enemy", "position": [14, 6, 0], "components": [
@@ -437,7 +461,9 @@ TEST(AimedEnemyShot, WithoutTheShipItFliesStraightAndNeverHomesOnEnemies) {
 
 struct Sounds : ::testing::Test, FileStage {
   Sounds() {
-    writeTemplate("Shot", R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]})");
+    writeTemplate(
+        "Shot",
+        R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Bullet", "speed": [0]}]})");
   }
   void loadShip(const std::string& arsenalFields) {
     loadScene(std::string(kPlayingStage) + R"(,
@@ -447,7 +473,7 @@ struct Sounds : ::testing::Test, FileStage {
          "startEnergy": 100,
          "secondaryWeapons": [{"energyCost": 1, "fireRate": 0.001, "shotModel": "enableTheSame",
                                "reusableWeapon": "Ship/Laser", "sfx": "LaserHum", "sfxLoop": true}])" +
-         arsenalFields + R"(}],
+              arsenalFields + R"(}],
        "children": [{"name": "Level0", "components": [{"type": "PlayerEmitter", "spawnPoints": ["Ship/Level0"]}]},
                     {"name": "Laser", "components": [{"type": "ReusableWeapon"}]}]},
       )" + sliderJson("Gauge"));
@@ -535,24 +561,28 @@ TEST(EnemyHitSound, TheClipPlayedOnAHitFollowsTheEnemysSetting) {
     const char* extra;
     int oneShots;
   };
-  for (Case c : {Case{"Mute", R"(, "getHitAudioFx": "Hit")", 0}, Case{"Custom", R"(, "getHitAudioFx": "Hit")", 1},
-                 Case{"Custom", "", 0}, Case{"Generic", "", 1}}) {
+  for (Case c : {Case{"Mute", R"(, "getHitAudioFx": "Hit")", 0},
+                 Case{"Custom", R"(, "getHitAudioFx": "Hit")", 1}, Case{"Custom", "", 0},
+                 Case{"Generic", "", 1}}) {
     FileStage t;
-    t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
+    t.loadScene(
+        R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
                                                  "enemyGetHitGenericSfx": "Explosion"}]},
               {"name": "Foe", "components": [{"type": "AudioSource"},
                 {"type": "Enemy", "vulnerable": true, "hp": 10, "myAudioClip": ")" +
-           std::string(c.setting) + "\"" + c.extra + "}]}");
+        std::string(c.setting) + "\"" + c.extra + "}]}");
     t.frames(1);
     t.get<shmup::Enemy>("Foe").TakeDamage(1);
-    EXPECT_EQ(t.get<engine::AudioSource>("Foe").oneShotsPlaying(), c.oneShots) << c.setting << c.extra;
+    EXPECT_EQ(t.get<engine::AudioSource>("Foe").oneShotsPlaying(), c.oneShots)
+        << c.setting << c.extra;
     EXPECT_EQ(t.get<shmup::Enemy>("Foe").hp, 9.f);
   }
 }
 
 TEST(TankContact, TouchingATankOrItsBodyCostsTheShipNothing) {
   FileStage t;
-  t.loadScene(R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
+  t.loadScene(
+      R"({"name": "Stage", "components": [{"type": "SceneManager", "initialSceneStatus": "Playing",
                                                "playerTransform": "Ship"}]},
             {"name": "Ship", "tag": "Player", "components": [{"type": "PlayerShip", "respawnPoint": "Ship"},
               {"type": "SphereVolume", "trigger": true}]},

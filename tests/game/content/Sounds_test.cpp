@@ -13,9 +13,10 @@ namespace {
 
 // the names scenes name clips by: a sound renamed here breaks every scene that plays it
 constexpr std::string_view kGameSounds[] = {
-    "PlayerShot", "EnemyShot",  "ChargeShot", "Missile",    "LaserHum",   "Explosion",  "BigExplosion",
-    "Hit",        "PlayerHit",  "Pickup",     "PowerUp",    "UIClick",    "UIBack",     "Charge",
-    "Alarm",      "Footstep",   "Footstep1",  "MusicTitle", "MusicStage", "MusicBoss",
+    "PlayerShot", "EnemyShot",    "ChargeShot", "Missile",    "LaserHum",
+    "Explosion",  "BigExplosion", "Hit",        "PlayerHit",  "Pickup",
+    "PowerUp",    "UIClick",      "UIBack",     "Charge",     "Alarm",
+    "Footstep",   "Footstep1",    "MusicTitle", "MusicStage", "MusicBoss",
 };
 
 TEST(GameSounds, AreRegisteredWithTheirLengthsAndAreAudible) {
@@ -31,7 +32,8 @@ TEST(GameSounds, AreRegisteredWithTheirLengthsAndAreAudible) {
     SCOPED_TRACE(std::string(name));
     engine::AudioClip* c = engine::AudioClip::findAsset(name);
     const auto& s = c->samples();
-    EXPECT_EQ(s.size(), static_cast<size_t>(std::lround(c->length() * engine::AudioClip::kSampleRate)));
+    EXPECT_EQ(s.size(),
+              static_cast<size_t>(std::lround(c->length() * engine::AudioClip::kSampleRate)));
     float peak = 0;
     for (float v : s) peak = std::max(peak, std::abs(v));
     EXPECT_GT(peak, 0.05f);

@@ -66,10 +66,13 @@ const char* kShip = R"({ "objects": [
 
 /// One ship in a world of its own, so a table can build one per row.
 struct Ship {
-  explicit Ship(const std::string& mode, const std::string& fire = "autofire", bool pauseWhenNoTouch = false) {
+  explicit Ship(const std::string& mode, const std::string& fire = "autofire",
+                bool pauseWhenNoTouch = false) {
     stagetest::StageFixture::registerTypes();
     std::string s = kShip;
-    auto put = [&](const std::string& key, const std::string& v) { s.replace(s.find(key), key.size(), v); };
+    auto put = [&](const std::string& key, const std::string& v) {
+      s.replace(s.find(key), key.size(), v);
+    };
     put("%MODE%", mode);
     put("%FIRE%", fire);
     put("%NOTOUCH%", pauseWhenNoTouch ? "true" : "false");
@@ -111,8 +114,10 @@ TEST(PlayerControllerFire, OnlyOneFlagSurvivesAndSecondaryWinsOnlyFromItsButton)
                 Row{false, true, true, false, true}}) {
     Ship ship("VirtulaButtons");
     ship.touchFire->canFire = r.area;
-    ship.frame({buttonEvent(VirtualButton::Fire1, r.fire1), buttonEvent(VirtualButton::Fire2, r.fire2)});
-    SCOPED_TRACE(::testing::Message() << "Fire1 " << r.fire1 << ", Fire2 " << r.fire2 << ", area " << r.area);
+    ship.frame(
+        {buttonEvent(VirtualButton::Fire1, r.fire1), buttonEvent(VirtualButton::Fire2, r.fire2)});
+    SCOPED_TRACE(::testing::Message()
+                 << "Fire1 " << r.fire1 << ", Fire2 " << r.fire2 << ", area " << r.area);
     EXPECT_EQ(ship.controller->pressFire, r.main);
     EXPECT_EQ(ship.controller->pressSecondaryFire, r.secondary);
     // autofire: the arsenal gets both flags as they are
@@ -127,7 +132,8 @@ TEST(PlayerControllerFire, OutsideTheTouchPadModeTheFlagsStayFalseAndOverwriteTh
     ship.touchFire->canFire = true;
     ship.arsenal->pressFire = true;  // as a UI control calling PressFire would leave it
     ship.arsenal->pressSecondaryFire = true;
-    ship.frame({buttonEvent(engine::VirtualButton::Fire1, true), buttonEvent(engine::VirtualButton::Fire2, true)});
+    ship.frame({buttonEvent(engine::VirtualButton::Fire1, true),
+                buttonEvent(engine::VirtualButton::Fire2, true)});
     EXPECT_FALSE(ship.controller->pressFire) << mode;
     EXPECT_FALSE(ship.arsenal->pressFire) << mode;
     EXPECT_FALSE(ship.arsenal->pressSecondaryFire) << mode;
@@ -176,8 +182,9 @@ TEST(PlayerControllerPause, EscapeAndTouchesFollowTheRulesOfEachStatus) {
     if (r.escape) events.push_back(engine::InputEvent::keyEvent(Key::Escape, true));
     if (!r.touching) events.push_back(engine::InputEvent::touch(1, TouchPhase::Ended, 10, 10));
     ship.frame(std::move(events));
-    SCOPED_TRACE(::testing::Message() << "from " << static_cast<int>(r.before) << ", escape " << r.escape
-                                      << ", pause when no touch " << r.pauseWhenNoTouch << ", touching " << r.touching);
+    SCOPED_TRACE(::testing::Message()
+                 << "from " << static_cast<int>(r.before) << ", escape " << r.escape
+                 << ", pause when no touch " << r.pauseWhenNoTouch << ", touching " << r.touching);
     EXPECT_EQ(ship.manager->currentSceneStatus, r.after);
     EXPECT_EQ(engine::Time::timeScale(), r.after == SceneStatus::Paused ? 0.f : 1.f);
   }
@@ -205,8 +212,8 @@ TEST(PlayerControllerMotion, InputOffHoldsTheShipAndStraightensTheModel) {
 }
 
 TEST(PlayerControllerMotion, CalibrationMakesTheHeldPoseNeutral) {
-  for (engine::vec3 pose : {engine::vec3(0, 0, -1), engine::vec3(0, -0.6f, -0.8f), engine::vec3(0.3f, -0.5f, -0.6f),
-                            engine::vec3(0, 0, 1)}) {
+  for (engine::vec3 pose : {engine::vec3(0, 0, -1), engine::vec3(0, -0.6f, -0.8f),
+                            engine::vec3(0.3f, -0.5f, -0.6f), engine::vec3(0, 0, 1)}) {
     Ship ship("Accelerometer");
     engine::InputEvent e;
     e.kind = engine::InputEventKind::Acceleration;
@@ -224,8 +231,11 @@ TEST(PlayerControllerMotion, CalibrationMakesTheHeldPoseNeutral) {
 TEST(TouchFireArea, TheFirstFingerHoldsItUntilThatFingerLifts) {
   stagetest::StageFixture::registerTypes();
   engine::World world;
-  engine::buildObjects(world, engine::Json::parse(R"({"objects": [{"name": "Area", "components": [{"type": "TouchFire"}]}]})"),
-                       "area.json");
+  engine::buildObjects(
+      world,
+      engine::Json::parse(
+          R"({"objects": [{"name": "Area", "components": [{"type": "TouchFire"}]}]})"),
+      "area.json");
   TouchFire& area = *engine::findByPath(world, "Area")->getComponent<TouchFire>();
   auto finger = [](int id) {
     engine::PointerEvent e;

@@ -301,8 +301,9 @@ TEST(SceneManagerRestart, APieceLackingAnOperationIsLoggedAndTheRestartGoesOn) {
   for (auto& r : log.records())
     if (r.level == engine::LogLevel::Error) errors.push_back(r.msg);
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Pieces/Waves", "ResetEmitters"}, {"Pieces/Path", "Reset"},     {"Pieces/Trigger", "triggered"},
-      {"Pieces/Boss", "ResetMe"},        {"Pieces/Wheel1", "ResetMe"}, {"Pieces/Wheel2", "ResetMe"},
+      {"Pieces/Waves", "ResetEmitters"}, {"Pieces/Path", "Reset"},
+      {"Pieces/Trigger", "triggered"},   {"Pieces/Boss", "ResetMe"},
+      {"Pieces/Wheel1", "ResetMe"},      {"Pieces/Wheel2", "ResetMe"},
       {"Pieces/Waves", "StartMe"}};
   ASSERT_EQ(errors.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {

@@ -16,10 +16,10 @@
 #include "game/stage/StartMenu.h"
 #include "game/stage/TimerManager.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -71,7 +71,8 @@ TEST(StartMenu, ThePressAppliesTheChoicesShowsTheirDisplaysAndStartsPlay) {
     FireButtonDown mode;
     bool barsShown;
   };
-  for (Row r : {Row{0, 0, false, FireButtonDown::fireForever, false}, Row{1, 1, true, FireButtonDown::autofire, false},
+  for (Row r : {Row{0, 0, false, FireButtonDown::fireForever, false},
+                Row{1, 1, true, FireButtonDown::autofire, false},
                 Row{2, 1, true, FireButtonDown::chargeShot, true}}) {
     StartScreen s;
     s.press(r.fireMode, r.secondary, r.timer);
@@ -123,7 +124,9 @@ struct ContentDir {
     engine::content::setRoot(previous);
     std::filesystem::remove_all(dir);
   }
-  void scene(const std::string& name, const std::string& json) { std::ofstream(dir / "scenes" / (name + ".json")) << json; }
+  void scene(const std::string& name, const std::string& json) {
+    std::ofstream(dir / "scenes" / (name + ".json")) << json;
+  }
   std::filesystem::path dir;
   std::string previous;
 };
@@ -158,7 +161,8 @@ TEST(RestartGame, ReloadsTheActiveSceneByNameWithEverythingMadeAnew) {
   EXPECT_TRUE(s.at("Screens/Start")->activeSelf());
   EXPECT_FALSE(s.at("Screens/Pause")->activeSelf());
   EXPECT_EQ(s.world.system<engine::Scenes>().activeName(), "Reloaded");
-  // the interstitial outlives the scene that asked for it: its close reaches nobody and harms nothing
+  // the interstitial outlives the scene that asked for it: its close reaches nobody and harms
+  // nothing
   s.frames(60 * 6);
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
@@ -177,7 +181,9 @@ struct SparkTest : stagetest::StageFixture {
     load(kSparks);
     spark = &component<Spark>("Spark");  // already a root: it left its parent to play
   }
-  bool pooled() { return !spark->object().activeSelf() && spark->node().parent() == &at("Pool")->node(); }
+  bool pooled() {
+    return !spark->object().activeSelf() && spark->node().parent() == &at("Pool")->node();
+  }
   Spark* spark = nullptr;
 };
 
@@ -234,7 +240,9 @@ const char* kTimeBonus = R"({ "objects": [
     { "type": "TimerManager", "useTimer": true, "timer": 30, "timerText": "Canvas/Game/Clock" } ] } ] })";
 
 TEST(GainTime, AddsTheSecondsAndShowsThemRoundedOneUnitBelow) {
-  for (auto [added, shown] : {std::pair{5.f, "+ 5 seconds"}, {2.5f, "+ 3 seconds"}, {0.4f, "+ 0 seconds"},
+  for (auto [added, shown] : {std::pair{5.f, "+ 5 seconds"},
+                              {2.5f, "+ 3 seconds"},
+                              {0.4f, "+ 0 seconds"},
                               {1234.f, "+ 1,234 seconds"}}) {
     stagetest::StageWorld s;
     s.load(kTimeBonus);
@@ -246,7 +254,8 @@ TEST(GainTime, AddsTheSecondsAndShowsThemRoundedOneUnitBelow) {
     engine::SceneObject* popup = s.at("Canvas/Popups/Popup");
     ASSERT_NE(popup, nullptr) << added;
     EXPECT_EQ(s.component<engine::ui::Text>("Canvas/Popups/Popup").text, shown);
-    const engine::vec3 expected = engine::Camera::mainCamera()->worldToScreenPoint(enemy - engine::vec3(0, 1, 0));
+    const engine::vec3 expected =
+        engine::Camera::mainCamera()->worldToScreenPoint(enemy - engine::vec3(0, 1, 0));
     EXPECT_NEAR(popup->node().position().x, expected.x, 1e-3) << added;
     EXPECT_NEAR(popup->node().position().y, expected.y, 1e-3) << added;
     // the countdown counts the bonus from the next frame on
@@ -260,12 +269,15 @@ TEST(GainTime, AddsTheSecondsAndShowsThemRoundedOneUnitBelow) {
 TEST(AudioFXVolume, TheSourceTakesTheStageVolumeWhereverItStandsInTheScene) {
   for (bool before : {true, false}) {
     stagetest::StageWorld s;
-    const std::string source = R"({ "name": "Gun", "components": [ { "type": "AudioSource", "volume": 1 },
+    const std::string source =
+        R"({ "name": "Gun", "components": [ { "type": "AudioSource", "volume": 1 },
                                                                    { "type": "AudioFXVolume" } ] })";
-    const std::string manager = R"({ "name": "Manager", "components": [ { "type": "SceneManager", "audioEffectsVolume": 0.25 } ] })";
+    const std::string manager =
+        R"({ "name": "Manager", "components": [ { "type": "SceneManager", "audioEffectsVolume": 0.25 } ] })";
     s.load("{ \"objects\": [" + (before ? source + "," + manager : manager + "," + source) + "] }");
     s.frames(1);
-    EXPECT_FLOAT_EQ(s.component<engine::AudioSource>("Gun").volume(), 0.25f) << (before ? "source first" : "manager first");
+    EXPECT_FLOAT_EQ(s.component<engine::AudioSource>("Gun").volume(), 0.25f)
+        << (before ? "source first" : "manager first");
   }
 }
 

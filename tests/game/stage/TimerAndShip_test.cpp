@@ -18,8 +18,13 @@ namespace {
 
 TEST(TimerDisplay, ShowsMinutesFromAMinuteUpAndWholeSecondsBelow) {
   // (current, left) -> shown
-  for (auto [left, shown] : {std::pair{90.f, "01:30"}, {60.f, "01:00"}, {59.9996f, "59"}, {59.5f, "59"},
-                             {9.f, "09"}, {0.4f, "00"}, {-0.2f, "00"}})
+  for (auto [left, shown] : {std::pair{90.f, "01:30"},
+                             {60.f, "01:00"},
+                             {59.9996f, "59"},
+                             {59.5f, "59"},
+                             {9.f, "09"},
+                             {0.4f, "00"},
+                             {-0.2f, "00"}})
     EXPECT_EQ(TimerManager::FormatTime(left, left), shown) << left;
 }
 
@@ -50,7 +55,9 @@ struct ShipTest : stagetest::StageFixture {
   void loadStage(int lives, float timer = 90, const std::string& rule = "LoseALive",
                  const std::string& arsenal = "") {
     std::string s = kStage;
-    auto put = [&](const std::string& key, const std::string& v) { s.replace(s.find(key), key.size(), v); };
+    auto put = [&](const std::string& key, const std::string& v) {
+      s.replace(s.find(key), key.size(), v);
+    };
     put("%LIVES%", std::to_string(lives));
     put("%TIMER%", std::to_string(timer));
     put("%RULE%", rule);
