@@ -10,11 +10,13 @@ namespace shmup {
 void registerStageTypes();
 void registerArsenalTypes();
 void registerEnemiesTypes();
+void registerMenusTypes();
 
 void registerGameTypes() {
   registerStageTypes();
   registerArsenalTypes();
   registerEnemiesTypes();
+  registerMenusTypes();
   registerGameSounds();
   registerGameMeshes();
   registerGameHouseAds();

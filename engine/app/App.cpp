@@ -4,6 +4,7 @@
 #include "engine/ads/HouseAds.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/app/Alloc.h"
+#include "engine/app/Application.h"
 #include "engine/app/Inspector.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -206,7 +207,6 @@ bool Runner::start() {
       scene = scenes.buildList().front();
     }
     scenes.loadNow(scene);
-    log::info("scene loaded: {}", scenes.activeName());
   } catch (const ContentError& e) {
     error_ = e.what();
     return false;
@@ -215,7 +215,9 @@ bool Runner::start() {
 }
 
 bool Runner::frame() {
-  if (quit_ || world_->system<Input>().quitRequested()) return false;
+  if (quit_ || world_->system<Input>().quitRequested() ||
+      world_->system<Application>().quitRequested())
+    return false;
   if (options_.frames && frames_ >= *options_.frames) return false;
   if (options_.seconds && world_->clock().unscaledTime() >= *options_.seconds - 1e-9) return false;
   // a headless screenshot draws only the last frame: llvmpipe is slow and nothing else is seen
@@ -236,9 +238,10 @@ bool Runner::frame() {
   auto t1 = std::chrono::steady_clock::now();
   if (impl_->windowed) {
     impl_->device->present();
-    // without a vertical sync a window would spin; keep to about 60 frames a second
+    // without a vertical sync a window would spin; keep to the game's target frame rate
     auto spent = std::chrono::steady_clock::now() - impl_->lastFrame;
-    auto budget = std::chrono::microseconds(16000);
+    auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(world_->system<Application>().frameBudget()));
     if (spent < budget) std::this_thread::sleep_for(budget - spent);
   }
   if (options_.stats) {

@@ -62,6 +62,7 @@ void Scenes::activate(const Json& doc, const std::string& path, const std::strin
   w.unloadScene();
   active_ = name;
   buildObjects(w, doc, path);
+  log::info("scene loaded: {}", name);
 }
 
 void Scenes::loadNow(std::string_view nameOrPath) {

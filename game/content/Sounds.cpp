@@ -58,6 +58,7 @@ void registerGameSounds() {
   add("PowerUp", 0.6f, [](V& o, int r) { arpeggio(o, r, {64, 67, 72, 76, 79, 84}, 0.07f, 0.28f); });
   add("UIClick", 0.05f, [](V& o, int r) { sweep(o, r, 2200, 1800, 0.3f, sine); });
   add("UIBack", 0.09f, [](V& o, int r) { sweep(o, r, 1200, 700, 0.3f, tri); });
+  add("UIPopup", 0.22f, [](V& o, int r) { arpeggio(o, r, {72, 79, 84}, 0.06f, 0.25f); });
   add("Charge", 1.2f, [](V& o, int r) {
     float phase = 0;
     for (size_t i = 0; i < o.size(); ++i) {

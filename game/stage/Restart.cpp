@@ -1,12 +1,12 @@
 // Reloading the active stage scene by name.
 #include "game/stage/Restart.h"
 
+#include "engine/ads/AdService.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
-#include "game/stage/AdRequests.h"
 
 #include <string>
 
@@ -23,9 +23,13 @@ void Restart::RestartGame() {
   std::string active = scenes.activeName();
   scenes.load(active);
   engine::Time::setTimeScale(1);
-  ads::showInterstitial(*this, "InterstitialClosed");
+  // the reload destroys this component long before the interstitial closes, so the callback
+  // holds nothing of the scene: the closing is logged whatever the scene has become
+  engine::AdService::shared().showInterstitial([] { closed(); });
 }
 
-void Restart::InterstitialClosed() { engine::log::info("Interstitial closed -> Resume Game "); }
+void Restart::InterstitialClosed() { closed(); }
+
+void Restart::closed() { engine::log::info("Interstitial closed -> Resume Game "); }
 
 }  // namespace shmup

@@ -12,6 +12,9 @@ class Restart : public engine::Behaviour {
  public:
   void RestartGame();
   void InterstitialClosed();
+
+ private:
+  static void closed();
 };
 
 }  // namespace shmup

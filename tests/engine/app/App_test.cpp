@@ -1,5 +1,6 @@
 // The command line, the headless runner, the scenario harness and content validation.
 #include "engine/app/App.h"
+#include "engine/app/Application.h"
 #include "engine/app/Scenario.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeOf.h"
@@ -150,6 +151,24 @@ TEST(Runner, BadSceneStopsTheRunWithTheContentError) {
             std::string::npos)
       << runner.error();
   std::filesystem::remove_all(dir);
+}
+
+TEST(Runner, EndsAfterTheFrameInWhichTheGameAskedToQuit) {
+  registerType<Announcer>();
+  Options o;
+  o.headless = true;
+  o.frames = 100;
+  o.scene = kHere + "/scenarios/sample/scene.json";
+  Runner runner(o);
+  ASSERT_TRUE(runner.start()) << runner.error();
+  auto& app = runner.world().system<Application>();
+  EXPECT_DOUBLE_EQ(app.frameBudget(), 1.0 / 60);  // the platform's default
+  app.setTargetFrameRate(30);
+  EXPECT_DOUBLE_EQ(app.frameBudget(), 1.0 / 30);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(runner.frame());
+  app.quit();
+  EXPECT_FALSE(runner.frame());
+  EXPECT_EQ(runner.framesRun(), 3);
 }
 
 TEST(Validate, ReportsEveryBadFileAndMissingBuildEntry) {

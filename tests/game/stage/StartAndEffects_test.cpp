@@ -161,10 +161,10 @@ TEST(RestartGame, ReloadsTheActiveSceneByNameWithEverythingMadeAnew) {
   EXPECT_TRUE(s.at("Screens/Start")->activeSelf());
   EXPECT_FALSE(s.at("Screens/Pause")->activeSelf());
   EXPECT_EQ(s.world.system<engine::Scenes>().activeName(), "Reloaded");
-  // the interstitial outlives the scene that asked for it: its close reaches nobody and harms
-  // nothing
+  // the interstitial outlives the scene that asked for it: its closing is still logged, once
   s.frames(60 * 6);
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(log.count("Interstitial closed -> Resume Game "), 1);
 }
 
 // ---- sparks

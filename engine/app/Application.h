@@ -1,0 +1,32 @@
+/// Application: what a running game asks of the program around it: to end after this frame,
+/// and how many frames a second a window should keep to. A world system, so each run (and each
+/// test's world) starts from the defaults.
+#pragma once
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+class Application : public System {
+ public:
+  static constexpr int kOrder = order::kScenes;  // it runs no phase of its own
+  /// The current world's.
+  static Application& current() { return World::current().system<Application>(); }
+
+  /// Ends the run once this frame is over (the runner stops before the next one).
+  void quit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+  /// Frames a second a windowed run keeps to; 0 or less means the platform's default (60).
+  /// Headless runs step at their fixed --dt whatever this says.
+  void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  /// The frame budget a window sleeps out, in seconds.
+  double frameBudget() const { return 1.0 / (targetFrameRate_ > 0 ? targetFrameRate_ : 60); }
+
+ private:
+  bool quit_ = false;
+  int targetFrameRate_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+// Save and load through the save store, each value under its key with its own type.
+#include "game/menus/SaveLoad.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeOf.h"
+#include "engine/scene/Scenes.h"
+#include "engine/store/SaveStore.h"
+#include "engine/ui/Slider.h"
+#include "game/menus/MenuAudio.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace shmup {
+
+void ManagerScript::describe(engine::Describe<ManagerScript>& d) {
+  d.field("ammo", &ManagerScript::ammo)
+      .field("magazine", &ManagerScript::magazine)
+      .field("brokenArm", &ManagerScript::brokenArm);
+}
+
+void SimpleSave::describe(engine::Describe<SimpleSave>& d) {
+  d.field("managerScript", &SimpleSave::managerScript)
+      .field("player", &SimpleSave::player)
+      .call("Save", &SimpleSave::Save);
+}
+
+void SimpleSave::Save() {
+  engine::SaveStore& store = engine::SaveStore::shared();
+  store.setVec3("playerPosition", player->node().position());
+  store.setString("savedScene", world().system<engine::Scenes>().activeName());
+  ManagerScript& m = *managerScript->getComponent<ManagerScript>();
+  store.setInt("ammo", m.ammo);
+  store.setInt("magazine", m.magazine);
+  store.setBool("brokenArm", m.brokenArm);
+}
+
+void SimpleLoad::describe(engine::Describe<SimpleLoad>& d) {
+  d.field("managerScript", &SimpleLoad::managerScript)
+      .field("player", &SimpleLoad::player)
+      .call("Load", &SimpleLoad::Load);
+}
+
+void SimpleLoad::onStart() { Load(); }
+
+void SimpleLoad::Load() {
+  engine::SaveStore& store = engine::SaveStore::shared();
+  // each fallback is the value as it stands, so a missing or mistyped key changes nothing
+  engine::Node& p = player->node();
+  p.setPosition(store.getVec3("playerPosition", p.position()));
+  ManagerScript& m = *managerScript->getComponent<ManagerScript>();
+  m.ammo = store.getInt("ammo", m.ammo);
+  m.magazine = store.getInt("magazine", m.magazine);
+  m.brokenArm = store.getBool("brokenArm", m.brokenArm);
+}
+
+void VolumeSettings::describe(engine::Describe<VolumeSettings>& d) {
+  d.field("musicSlider", &VolumeSettings::musicSlider)
+      .field("effectsSlider", &VolumeSettings::effectsSlider)
+      .call("SetMusicVolume", &VolumeSettings::SetMusicVolume)
+      .call("SetEffectsVolume", &VolumeSettings::SetEffectsVolume);
+}
+
+float VolumeSettings::stored(const char* key) {
+  engine::SaveStore& store = engine::SaveStore::shared();
+  if (!store.hasKey(key)) return Constant::DEFAULT_VOLUME;
+  return std::clamp(store.getFloat(key, Constant::DEFAULT_VOLUME), 0.f, 1.f);
+}
+
+void VolumeSettings::onStart() {
+  float music = stored(kMusicKey), effects = stored(kEffectsKey);
+  if (musicSlider) musicSlider->setValueWithoutNotify(music);
+  if (effectsSlider) effectsSlider->setValueWithoutNotify(effects);
+  applyMusic(music);
+  applyEffects(effects);
+}
+
+void VolumeSettings::SetMusicVolume(float v) {
+  v = std::clamp(v, 0.f, 1.f);
+  engine::SaveStore::shared().setFloat(kMusicKey, v);
+  applyMusic(v);
+}
+
+void VolumeSettings::SetEffectsVolume(float v) {
+  v = std::clamp(v, 0.f, 1.f);
+  engine::SaveStore::shared().setFloat(kEffectsKey, v);
+  applyEffects(v);
+}
+
+void VolumeSettings::applyMusic(float v) {
+  world().forEachObject([&](engine::SceneObject& o) {
+    if (auto* am = o.getComponent<AudioManager>())
+      if (am->BGM) am->BGM->setVolume(v);
+  });
+}
+
+void VolumeSettings::applyEffects(float v) {
+  world().forEachObject([&](engine::SceneObject& o) {
+    if (auto* ps = o.getComponent<PlaySound>())
+      if (ps->source) ps->source->setVolume(v);
+  });
+}
+
+}  // namespace shmup
