@@ -10,11 +10,13 @@ namespace shmup {
 void registerStageTypes();
 void registerArsenalTypes();
 void registerEnemiesTypes();
+void registerControlsTypes();
 
 void registerGameTypes() {
   registerStageTypes();
   registerArsenalTypes();
   registerEnemiesTypes();
+  registerControlsTypes();
   registerGameSounds();
   registerGameMeshes();
   registerGameHouseAds();
