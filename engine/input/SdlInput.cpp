@@ -322,8 +322,8 @@ void SdlInput::handle(Input& input, const SDL_Event& e) {
       float dz = std::clamp(stickDeadZone, 0.f, 0.95f);
       v = a <= dz ? 0.f : std::copysign((a - dz) / (1.f - dz), v);
       // SDL's stick y runs down
-      input.apply(InputEvent::pad(e.caxis.which, x ? PadControl::StickX : PadControl::StickY,
-                                  x ? v : -v));
+      input.apply(
+          InputEvent::pad(e.caxis.which, x ? PadControl::StickX : PadControl::StickY, x ? v : -v));
       return;
     }
     case SDL_CONTROLLERBUTTONDOWN:

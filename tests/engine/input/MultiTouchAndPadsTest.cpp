@@ -38,13 +38,16 @@ TEST(MultiTouch, FingersKeepTheOrderTheyBeganInWhateverEndsOrMoves) {
 }
 
 TEST(MultiTouch, SeveralTouchLinesOfOneFrameAllArrive) {
-  ScriptedInput script(InputScript::parse("@3 touch 1 begin 100 200\n@3 touch 2 begin 300 400\n"
-                                          "@4 touch 1 move 110 200\n@4 touch 2 move 290 400\n"));
+  ScriptedInput script(
+      InputScript::parse("@3 touch 1 begin 100 200\n@3 touch 2 begin 300 400\n"
+                         "@4 touch 1 move 110 200\n@4 touch 2 move 290 400\n"));
   Input in;
   for (int64_t f = 0; f <= 4; ++f) {
     in.beginFrame();
     script.poll(in, f, 0);
-    if (f == 3) EXPECT_EQ(ids(in), (std::vector<int>{1, 2}));
+    if (f == 3) {
+      EXPECT_EQ(ids(in), (std::vector<int>{1, 2}));
+    }
   }
   ASSERT_EQ(in.touchCount(), 2);
   EXPECT_EQ(in.getTouch(0).delta, vec2(10, 0));

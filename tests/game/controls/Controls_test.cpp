@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Body.h"
 #include "engine/ui/UIEvent.h"
 #include "game/controls/CameraScroll.h"
 #include "game/controls/MouseLook2.h"
@@ -70,19 +71,20 @@ TEST(MouseLook2, TheAnglesStopExactlyAtTheirLimits) {
     int frames;
     float rotationX, rotationY;
   } rows[] = {
-      {"MouseXAndY", 0, 1, 3, 0, 45},      // 15 a frame, still inside
-      {"MouseXAndY", 0, 1, 4, 0, 60},      // reaches the limit exactly
-      {"MouseXAndY", 0, 1, 40, 0, 60},     // and goes no further
-      {"MouseXAndY", 0, -1, 40, 0, -60},   // nor below
-      {"MouseXAndY", 2, 0, 5, 150, 0},     // the horizontal limit is a full turn
-      {"MouseX", 1, 1, 24, 360, 0},        // one axis only: the other is never read
-      {"MouseX", 1, 1, 25, 15, 0},         // past a full turn it winds back by one
+      {"MouseXAndY", 0, 1, 3, 0, 45},     // 15 a frame, still inside
+      {"MouseXAndY", 0, 1, 4, 0, 60},     // reaches the limit exactly
+      {"MouseXAndY", 0, 1, 40, 0, 60},    // and goes no further
+      {"MouseXAndY", 0, -1, 40, 0, -60},  // nor below
+      {"MouseXAndY", 2, 0, 5, 150, 0},    // the horizontal limit is a full turn
+      {"MouseX", 1, 1, 24, 360, 0},       // one axis only: the other is never read
+      {"MouseX", 1, 1, 25, 15, 0},        // past a full turn it winds back by one
       {"MouseY", 1, 1, 40, 0, 60},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.axes) + " frames " + std::to_string(r.frames));
     ControlsWorld w(std::string(R"({ "name": "Head", "rotation": [0, 90, 0], "components": [
-        { "type": "MouseLook2", "axes": ")") + r.axes + R"(" } ] })");
+        { "type": "MouseLook2", "axes": ")") +
+                    r.axes + R"(" } ] })");
     engine::quat original = w.node("Head").localRotation();
     w.send(axis(engine::InputAxis::MouseX, r.mouseX));
     w.send(axis(engine::InputAxis::MouseY, r.mouseY));
@@ -128,14 +130,13 @@ TEST(MouseOrbitController, WhileHeldItOrbitsClampsTheElevationAndZooms) {
     bool limit;
     float x, y, distance;  // after one frame
   } rows[] = {
-      {0, 0, 0, false, 0, 30, 5},
-      {1, 0, 0, false, 12, 30, 5},          // 1 x 120 x 5 x 0.02
-      {0, 2, 0, false, 0, 25.2f, 5},        // 30 - 2 x 120 x 0.02
-      {0, -40, 0, false, 0, 80, 5},         // held at YMaxLimit
-      {0, 40, 0, false, 0, 20, 5},          // held at YMinLimit
-      {0, 0, 0.5f, false, 0, 30, 2.5f},     // the wheel forward comes closer
-      {0, 0, 0.9f, false, 0, 30, 0.5f},     // the limits carried but not applied
-      {0, 0, 0.95f, true, 0, 30, 0.5f},     // applied when asked for
+      {0, 0, 0, false, 0, 30, 5},       {1, 0, 0, false, 12, 30, 5},  // 1 x 120 x 5 x 0.02
+      {0, 2, 0, false, 0, 25.2f, 5},                                  // 30 - 2 x 120 x 0.02
+      {0, -40, 0, false, 0, 80, 5},                                   // held at YMaxLimit
+      {0, 40, 0, false, 0, 20, 5},                                    // held at YMinLimit
+      {0, 0, 0.5f, false, 0, 30, 2.5f},  // the wheel forward comes closer
+      {0, 0, 0.9f, false, 0, 30, 0.5f},  // the limits carried but not applied
+      {0, 0, 0.95f, true, 0, 30, 0.5f},  // applied when asked for
       {0, 0, -3, true, 0, 30, 15},
   };
   for (const Row& r : rows) {
@@ -163,8 +164,8 @@ TEST(CameraScroll, TheDriftStaysWithinATenthAndFollowsOrOpposesThePointer) {
     float mouseX, mouseY;
     int frames;
   } rows[] = {
-      {false, 1, 0, 5},  {false, 30, 0, 200}, {false, 30, -30, 200}, {true, 1, 0, 5},
-      {true, 30, 20, 200}, {false, -500, 500, 600},
+      {false, 1, 0, 5}, {false, 30, 0, 200}, {false, 30, -30, 200},
+      {true, 1, 0, 5},  {true, 30, 20, 200}, {false, -500, 500, 600},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.reverse << " " << r.mouseX << " " << r.mouseY);
@@ -184,7 +185,9 @@ TEST(CameraScroll, TheDriftStaysWithinATenthAndFollowsOrOpposesThePointer) {
     float s = r.reverse ? -1.f : 1.f;
     // pointer x drifts along x, pointer y along z, never up
     EXPECT_GT(drift.x * s * r.mouseX, 0.f);
-    if (r.mouseY != 0) EXPECT_GT(drift.z * s * r.mouseY, 0.f);
+    if (r.mouseY != 0) {
+      EXPECT_GT(drift.z * s * r.mouseY, 0.f);
+    }
     EXPECT_NEAR(drift.y, 0.f, 1e-5f);
   }
 }
@@ -217,7 +220,10 @@ TEST(PinchMove, OnlyItsFingerCountMovesAndOnlyByThePinch) {
       {"two opening", {{100, 100}, {300, 100}}, {{90, 100}, {300, 100}}, -10, 0},
       {"two held still", {{100, 100}, {300, 100}}, {{100, 100}, {300, 100}}, 0, 0},
       {"two moved together", {{100, 100}, {300, 100}}, {{130, 140}, {330, 140}}, 0, 0},
-      {"three, outer closing", {{0, 0}, {500, 500}, {400, 0}}, {{50, 0}, {500, 500}, {350, 0}}, 0,
+      {"three, outer closing",
+       {{0, 0}, {500, 500}, {400, 0}},
+       {{50, 0}, {500, 500}, {350, 0}},
+       0,
        100},
       // the middle finger alone moving, however far, counts for nothing
       {"three, middle moving", {{0, 0}, {500, 500}, {400, 0}}, {{0, 0}, {10, 900}, {400, 0}}, 0, 0},
@@ -250,22 +256,23 @@ TEST(PinchVerticalTranslation, LiftsByTheBoundedStepOrWithinTheBoundedHeight) {
     float endY;
   } rows[] = {
       // the step is held to [1.2, 8]: even fingers held still lift by 1.2 a frame
-      {false, 0, 0, 3, 0 + 4 * 1.2f},      // the begin frame counts too
-      {false, 0, 20, 1, 1.2f + 8},         // a pinch of 40 x 0.5 = 20 lifts by 8
-      {false, 5, -40, 1, 5 + 1.2f + 1.2f}, // opening lifts too, by the least step
+      {false, 0, 0, 3, 0 + 4 * 1.2f},       // the begin frame counts too
+      {false, 0, 20, 1, 1.2f + 8},          // a pinch of 40 x 0.5 = 20 lifts by 8
+      {false, 5, -40, 1, 5 + 1.2f + 1.2f},  // opening lifts too, by the least step
       // the height is held to [1.2, 8]: still fingers leave it alone
       {true, 3, 0, 3, 3},
-      {true, 3, 1, 1, 4},                  // a pinch of 2 x 0.5 lifts by 1
+      {true, 3, 1, 1, 4},  // a pinch of 2 x 0.5 lifts by 1
       {true, 3, 20, 2, 8},
       {true, 3, -20, 2, 1.2f},
-      {true, 0, 0, 1, 1.2f},               // brought inside at its first frame
+      {true, 0, 0, 1, 1.2f},  // brought inside at its first frame
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.boundsOnHeight << " " << r.closing);
     ControlsWorld w(std::string(R"({ "name": "Lift", "position": [0, )") +
                     std::to_string(r.startY) +
                     R"(, 0], "components": [ { "type": "PinchVerticalTranslation",
-                      "boundsOnHeight": )" + (r.boundsOnHeight ? "true" : "false") + " } ] }");
+                      "boundsOnHeight": )" +
+                    (r.boundsOnHeight ? "true" : "false") + " } ] }");
     vec2 a(100, 100), b(200, 300), c(500, 100);
     w.send(InputEvent::touch(1, TouchPhase::Began, a.x, a.y));
     w.send(InputEvent::touch(2, TouchPhase::Began, b.x, b.y));
@@ -293,7 +300,7 @@ TEST(TouchRotate, TurnsByThePreviousDistanceFromTheOriginOrByTheDrag) {
       {false, {30, 40}, {30, 40}, 0, 2 * 50},   // 50 px from the origin, each frame touched
       {false, {30, 40}, {60, 80}, 0, 50 + 50},  // the previous position counts, not the new
       {false, {30, 40}, {60, 80}, 1, 50 + 50 + 100},
-      {true, {30, 40}, {30, 40}, 2, 0},         // a resting finger turns nothing
+      {true, {30, 40}, {30, 40}, 2, 0},  // a resting finger turns nothing
       {true, {30, 40}, {60, 80}, 2, 50},
   };
   for (const Row& r : rows) {
