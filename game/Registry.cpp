@@ -11,12 +11,14 @@ void registerStageTypes();
 void registerArsenalTypes();
 void registerEnemiesTypes();
 void registerMenusTypes();
+void registerControlsTypes();
 
 void registerGameTypes() {
   registerStageTypes();
   registerArsenalTypes();
   registerEnemiesTypes();
   registerMenusTypes();
+  registerControlsTypes();
   registerGameSounds();
   registerGameMeshes();
   registerGameHouseAds();

@@ -82,6 +82,23 @@ void runCommand(World& world, const InputEvent& e, bool& quit) {
   }
 }
 
+// F11 switches between the window and the desktop's full screen; a resized window (by the
+// player or by the switch) gets a screen image of its new size, which cameras and the UI follow.
+void windowEvent(SDL_Window* window, GraphicsDevice& device, const SDL_Event& e) {
+  if (!window) return;
+  if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      log::warning("cannot switch the full screen: {}", SDL_GetError());
+    return;
+  }
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    device.resize(w, h);
+  }
+}
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -184,7 +201,12 @@ bool Runner::start() {
     impl_->windowed = true;
     world_->system<RenderSystem>().setDevice(impl_->device.get());
     if (options_.input.empty()) {
-      auto live = std::make_unique<SdlInput>(SDL_GL_GetCurrentWindow());
+      SDL_Window* window = SDL_GL_GetCurrentWindow();
+      auto live = std::make_unique<SdlInput>(window);
+      // the window's own keys and sizes, seen before the frame's input is read, so the frame
+      // that follows a resize already draws at the new size
+      GraphicsDevice* device = impl_->device.get();
+      live->setEventHook([window, device](const SDL_Event& e) { windowEvent(window, *device, e); });
       if (options_.autopilot)
         input.setBackend(std::make_unique<AutopilotInput>(std::move(live)));
       else

@@ -2,6 +2,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/time/Clock.h"
 
 #include <algorithm>
@@ -45,6 +46,13 @@ bool buttonFromName(std::string_view name, VirtualButton& out) {
 std::string_view axisName(InputAxis a) { return kAxisNames[static_cast<size_t>(a)]; }
 std::string_view buttonName(VirtualButton b) { return kButtonNames[static_cast<size_t>(b)]; }
 
+void Touch::describe(Describe<Touch>& d) {
+  d.field("id", &Touch::id)
+      .field("position", &Touch::position)
+      .field("delta", &Touch::delta)
+      .field("phase", &Touch::phase);
+}
+
 void TouchPad::setDrag(vec2 d) {
   float len = glm::length(d);
   drag_ = len > 1.f ? d / len : d;
@@ -87,6 +95,8 @@ void Input::beginFrame() {
   pointerUp_.fill(false);
   pointerMotion_ = vec2(0);
   wheel_ = 0;
+  gesture_ = Gesture{};
+  focusLost_ = false;
   commands_.clear();
   // touches that ended last frame are gone now; the rest stand still until they move
   size_t w = 0;
@@ -193,6 +203,32 @@ void Input::apply(const InputEvent& e) {
     case InputEventKind::ScreenSize:
       setScreenSize(static_cast<int>(e.vec.x), static_cast<int>(e.vec.y));
       return;
+    case InputEventKind::Focus:
+      focused_ = e.down;
+      if (!e.down) {
+        // keys released while another window had the focus would otherwise stay held
+        releaseAll();
+        focusLost_ = true;
+      }
+      return;
+    case InputEventKind::Gesture: {
+      gesture_.fingers = std::max(gesture_.fingers, e.index);
+      gesture_.centre = vec2(e.vec.x, e.vec.y);
+      gesture_.pinch += e.value;
+      gesture_.rotation += e.vec.z;
+      if (e.index == 2) wheel_ += e.value * pinchWheelNotches;
+      return;
+    }
+    case InputEventKind::Gamepad:
+      if (e.down) {
+        if (!findPad(e.index, true)) warnOnce("more game controllers than read", "");
+      } else if (Pad* p = findPad(e.index, false)) {
+        dropPad(*p);
+      }
+      return;
+    case InputEventKind::PadInput:
+      applyPad(e);
+      return;
     case InputEventKind::Quit:
       quit_ = true;
       [[fallthrough]];
@@ -204,11 +240,72 @@ void Input::apply(const InputEvent& e) {
   }
 }
 
+Input::Pad* Input::findPad(int id, bool add) {
+  for (Pad& p : pads_)
+    if (p.id == id) return &p;
+  if (!add) return nullptr;
+  for (Pad& p : pads_)
+    if (p.id < 0) {
+      p.id = id;
+      p.value.fill(0);
+      return &p;
+    }
+  return nullptr;
+}
+
+void Input::dropPad(Pad& pad) {
+  pad.id = -1;
+  pad.value.fill(0);
+  refreshButtons();
+}
+
+void Input::applyPad(const InputEvent& e) {
+  Pad* p = findPad(e.index, true);
+  if (!p) {
+    warnOnce("more game controllers than read", "");
+    return;
+  }
+  auto c = static_cast<size_t>(e.control);
+  if (c >= p->value.size()) return;
+  bool stick = e.control == PadControl::StickX || e.control == PadControl::StickY;
+  p->value[c] = stick ? std::clamp(e.value, -1.f, 1.f) : (e.value > 0.5f ? 1.f : 0.f);
+  refreshButtons();
+}
+
+bool Input::padHeld(PadControl c) const {
+  for (const Pad& p : pads_)
+    if (p.id >= 0 && p.value[idx(c)] > 0.5f) return true;
+  return false;
+}
+
+float Input::padAxis(PadControl stick, PadControl neg, PadControl pos) const {
+  float v = 0;
+  for (const Pad& p : pads_)
+    if (p.id >= 0) v += p.value[idx(stick)] + p.value[idx(pos)] - p.value[idx(neg)];
+  return v;
+}
+
+int Input::padCount() const {
+  int n = 0;
+  for (const Pad& p : pads_) n += p.id >= 0;
+  return n;
+}
+
 void Input::refreshButtons() {
+  // a pad's start is the escape key: pressing it shows the same edges
+  bool start = padHeld(PadControl::Start);
+  if (start != padStart_) {
+    padStart_ = start;
+    size_t esc = idx(Key::Escape);
+    if (start && !keyHeld_[esc]) keyDown_[esc] = true;
+    if (!start && keyHeld_[esc]) keyUp_[esc] = true;
+    keyHeld_[esc] = start;
+  }
+  constexpr PadControl kPadButton[] = {PadControl::South, PadControl::East};
   for (size_t b = 0; b < buttonHeld_.size(); ++b) {
     const ButtonMap& m = kButtonMap[b];
     bool held = buttonSet_[b] || keyHeld_[idx(m.keys[0])] || keyHeld_[idx(m.keys[1])] ||
-                pointerHeld_[static_cast<size_t>(m.pointerButton)];
+                pointerHeld_[static_cast<size_t>(m.pointerButton)] || padHeld(kPadButton[b]);
     if (held && !buttonHeld_[b]) buttonDown_[b] = true;
     if (!held && buttonHeld_[b]) buttonUp_[b] = true;
     buttonHeld_[b] = held;
@@ -217,17 +314,19 @@ void Input::refreshButtons() {
 
 float Input::getAxis(InputAxis a) const {
   float set = axisSet_[idx(a)];
-  auto keys = [&](Key neg1, Key neg2, Key pos1, Key pos2) {
-    float v = 0;
+  auto keys = [&](Key neg1, Key neg2, Key pos1, Key pos2, float pad) {
+    float v = pad;
     if (keyHeld_[idx(pos1)] || keyHeld_[idx(pos2)]) v += 1;
     if (keyHeld_[idx(neg1)] || keyHeld_[idx(neg2)]) v -= 1;
     return std::clamp(set + v, -1.f, 1.f);
   };
   switch (a) {
     case InputAxis::Horizontal:
-      return keys(Key::Left, Key::A, Key::Right, Key::D);
+      return keys(Key::Left, Key::A, Key::Right, Key::D,
+                  padAxis(PadControl::StickX, PadControl::DpadLeft, PadControl::DpadRight));
     case InputAxis::Vertical:
-      return keys(Key::Down, Key::S, Key::Up, Key::W);
+      return keys(Key::Down, Key::S, Key::Up, Key::W,
+                  padAxis(PadControl::StickY, PadControl::DpadDown, PadControl::DpadUp));
     case InputAxis::MouseX:
       return set + pointerMotion_.x * pointerAxisScale;
     case InputAxis::MouseY:
@@ -314,6 +413,8 @@ void Input::releaseAll() {
   for (int b = 0; b < 3; ++b)
     if (pointerHeld_[static_cast<size_t>(b)]) apply(InputEvent::pointerButton(b, false));
   buttonSet_.fill(false);
+  // a pad stays connected, but what it held is let go
+  for (Pad& p : pads_) p.value.fill(0);
   refreshButtons();
   axisSet_.fill(0);
   for (size_t i = 0; i < touches_.size(); ++i)

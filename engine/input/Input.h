@@ -11,15 +11,20 @@
 ///   Horizontal: left / a = -1, right / d = +1;  Vertical: down / s = -1, up / w = +1
 ///   (added to the axis value set directly, clamped to [-1, 1]);
 ///   Fire1: pointer button 0, lctrl, z;  Fire2: pointer button 1, lalt, x.
+///   Game controllers (any number connected, up to kMaxPads read): the left stick and the
+///   d-pad add to Horizontal and Vertical, south and east buttons hold Fire1 and Fire2, and
+///   start presses escape.
 ///   Space is not a fire button: scenes read it as a key of its own.
 ///   Mouse X / Mouse Y: pointer motion this frame x 0.1 per pixel; Mouse ScrollWheel: 0.1 per
-///   wheel notch; plus any value set directly.
+///   wheel notch (a two-finger pinch opening counts as wheel forward); plus any value set
+///   directly.
 #pragma once
 
 #include "engine/core/World.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/Keys.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Type.h"
 
 #include <array>
 #include <functional>
@@ -41,7 +46,10 @@ class InputBackend {
   virtual void poll(Input& input, int64_t frame, double unscaledTime) = 0;
 };
 
+/// One finger on the screen. A record, so components that keep the last touch they read
+/// show it in the dump and the inspector.
 struct Touch {
+  ENGINE_RECORD(Touch)
   int id = 0;
   vec2 position{0};  // pixels from the bottom-left corner
   vec2 delta{0};     // movement since the last frame
@@ -64,6 +72,15 @@ class TouchPad {
 
  private:
   vec2 drag_{0}, current_{0};
+};
+
+/// This frame's multi-finger gesture as the platform reports it (SDL's multi-gesture): zero
+/// fingers when there was none.
+struct Gesture {
+  int fingers = 0;
+  vec2 centre{0};      // pixels from the bottom-left corner
+  float pinch = 0;     // opening, as a fraction of the screen's diagonal; negative closing
+  float rotation = 0;  // degrees this frame, anticlockwise positive
 };
 
 class Input : public System {
@@ -127,6 +144,18 @@ class Input : public System {
   const Touch& getTouch(int index) const;
   const std::vector<Touch>& touches() const { return touches_; }
 
+  /// The multi-finger gesture of this frame (summed when the platform reported several).
+  const Gesture& gesture() const { return gesture_; }
+  /// Gesture pinch to "Mouse ScrollWheel" notches per unit of the diagonal.
+  float pinchWheelNotches = 20.f;
+
+  // game controllers
+  static constexpr int kMaxPads = 4;
+  int padCount() const;
+  /// True in the frame the window lost the focus (every held state is released then).
+  bool focusLost() const { return focusLost_; }
+  bool focused() const { return focused_; }
+
   vec3 acceleration() const { return acceleration_; }
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }
@@ -152,6 +181,15 @@ class Input : public System {
   void refreshButtons();
   void warnOnce(std::string_view what, std::string_view name) const;
   Touch* findTouch(int id);
+  struct Pad {
+    int id = -1;  // -1: a free slot
+    std::array<float, static_cast<size_t>(PadControl::Count)> value{};
+  };
+  Pad* findPad(int id, bool add);
+  void dropPad(Pad& pad);
+  float padAxis(PadControl stick, PadControl neg, PadControl pos) const;
+  bool padHeld(PadControl c) const;
+  void applyPad(const InputEvent& e);
 
   std::unique_ptr<InputBackend> backend_;
   std::function<void(const InputEvent&)> commandHandler_;
@@ -174,6 +212,10 @@ class Input : public System {
   vec3 acceleration_{0, 0, -1};     // a device lying flat, screen up
   int screenW_ = 1280, screenH_ = 720;
   TouchPad touchPad_;
+  Gesture gesture_;
+  std::array<Pad, kMaxPads> pads_{};
+  bool padStart_ = false;  // a pad's start holds escape
+  bool focusLost_ = false, focused_ = true;
   mutable std::vector<std::string> warned_;
 };
 

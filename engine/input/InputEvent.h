@@ -5,6 +5,7 @@
 
 #include "engine/input/Keys.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Type.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,24 @@ namespace engine {
 enum class InputAxis : uint8_t { Horizontal, Vertical, MouseX, MouseY, MouseScrollWheel, Count };
 enum class VirtualButton : uint8_t { Fire1, Fire2, Count };
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
+inline EnumDesc describeEnum(TouchPhase*) {
+  return {{"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}, {"Canceled", 4}};
+}
+
+/// The controls of a game controller the engine reads, named by place (south is A on most
+/// pads, east B). Buttons take 0 or 1, the stick's axes -1 to 1 with up and right positive.
+enum class PadControl : uint8_t {
+  South,
+  East,
+  Start,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  StickX,
+  StickY,
+  Count
+};
 
 enum class InputEventKind : uint8_t {
   Key,            // key, down
@@ -25,6 +44,11 @@ enum class InputEventKind : uint8_t {
   Touch,          // index: touch id; phase Began, Moved, Ended or Canceled; position
   Acceleration,   // vec: device acceleration in g
   ScreenSize,     // vec.x, vec.y: width and height in pixels
+  Focus,          // down: the window gained (true) or lost (false) the focus
+  Gesture,        // index: fingers; value: pinch opening (fraction of the screen's diagonal);
+                  // vec: centre x, y in pixels, z: turn in degrees, anticlockwise positive
+  Gamepad,        // index: pad id; down: connected (true) or gone (false)
+  PadInput,       // index: pad id; control; value
   Click,          // path: a full pointer click on a UI object
   Call,           // path, method ("Component.Method"), argument (may be empty)
   Quit,
@@ -38,6 +62,7 @@ struct InputEvent {
   VirtualButton button = VirtualButton::Fire1;
   int index = 0;
   TouchPhase phase = TouchPhase::Began;
+  PadControl control = PadControl::South;
   float value = 0;
   vec3 vec{0};
   std::string path, method, argument;
@@ -61,6 +86,27 @@ struct InputEvent {
     e.kind = InputEventKind::PointerButton;
     e.index = button;
     e.down = isDown;
+    return e;
+  }
+  static InputEvent pad(int id, PadControl c, float v) {
+    InputEvent e;
+    e.kind = InputEventKind::PadInput;
+    e.index = id;
+    e.control = c;
+    e.value = v;
+    return e;
+  }
+  static InputEvent padConnected(int id, bool connected) {
+    InputEvent e;
+    e.kind = InputEventKind::Gamepad;
+    e.index = id;
+    e.down = connected;
+    return e;
+  }
+  static InputEvent focus(bool gained) {
+    InputEvent e;
+    e.kind = InputEventKind::Focus;
+    e.down = gained;
     return e;
   }
   static InputEvent touch(int id, TouchPhase p, float x, float y) {

@@ -3,6 +3,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 bool keyFromScancode(int sc, Key& out) {
@@ -131,6 +134,8 @@ bool keyFromScancode(int sc, Key& out) {
 }
 
 SdlInput::SdlInput(SDL_Window* window) : window_(window) {
+  // pads connected now are announced as added by the first poll, later ones when plugged in
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   // phones have an accelerometer; desktops usually do not, and then it stays lying flat
   if (SDL_WasInit(SDL_INIT_SENSOR) || SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
     for (int i = 0; i < SDL_NumSensors(); ++i) {
@@ -144,6 +149,35 @@ SdlInput::SdlInput(SDL_Window* window) : window_(window) {
 
 SdlInput::~SdlInput() {
   if (accelerometer_) SDL_SensorClose(accelerometer_);
+  for (OpenPad& p : pads_) SDL_GameControllerClose(p.pad);
+}
+
+void SdlInput::openPad(int deviceIndex, Input& input) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) return;
+  int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  for (OpenPad& p : pads_)
+    if (p.id == id) {  // announced twice (at start-up and as it was plugged in)
+      SDL_GameControllerClose(pad);
+      return;
+    }
+  pads_.push_back({id, pad});
+  input.apply(InputEvent::padConnected(id, true));
+}
+
+void SdlInput::closePad(int id, Input& input) {
+  for (size_t i = 0; i < pads_.size(); ++i)
+    if (pads_[i].id == id) {
+      SDL_GameControllerClose(pads_[i].pad);
+      pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  input.apply(InputEvent::padConnected(id, false));
+}
+
+vec2 SdlInput::mirrored(vec2 p) const {
+  return {static_cast<float>(pixelW_ - 1) - p.x, static_cast<float>(pixelH_ - 1) - p.y};
 }
 
 void SdlInput::refreshSize(Input& input) {
@@ -200,12 +234,36 @@ void SdlInput::handle(Input& input, const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION: {
       vec2 p = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      if (mirroring_) {
+        vec2 m = mirrored(p);
+        input.apply(InputEvent::touch(kMouseFinger, TouchPhase::Moved, p.x, p.y));
+        input.apply(InputEvent::touch(kMirrorFinger, TouchPhase::Moved, m.x, m.y));
+        return;
+      }
       input.apply(InputEvent::pointer(p.x, p.y));
       return;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       vec2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      bool primary = e.button.button == SDL_BUTTON_LEFT;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      // a real touch SDL also reports as the mouse is never mirrored
+      if (primary && down && !mirroring_ && e.button.which != SDL_TOUCH_MOUSEID &&
+          input.getKey(mirrorModifier)) {
+        mirroring_ = true;
+        vec2 m = mirrored(p);
+        input.apply(InputEvent::touch(kMouseFinger, TouchPhase::Began, p.x, p.y));
+        input.apply(InputEvent::touch(kMirrorFinger, TouchPhase::Began, m.x, m.y));
+        return;
+      }
+      if (primary && !down && mirroring_) {
+        mirroring_ = false;
+        vec2 m = mirrored(p);
+        input.apply(InputEvent::touch(kMouseFinger, TouchPhase::Ended, p.x, p.y));
+        input.apply(InputEvent::touch(kMirrorFinger, TouchPhase::Ended, m.x, m.y));
+        return;
+      }
       input.apply(InputEvent::pointer(p.x, p.y));
       // SDL numbers left 1, middle 2, right 3; the engine left 0, right 1, middle 2
       int b = e.button.button == SDL_BUTTON_LEFT     ? 0
@@ -231,8 +289,73 @@ void SdlInput::handle(Input& input, const SDL_Event& e) {
       TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                       : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                : TouchPhase::Moved;
+      // kept clear of the mirrored mouse's ids
       int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+      if (id >= kMouseFinger) id &= 0x0fffffff;
       input.apply(InputEvent::touch(id, ph, p.x, p.y));
+      return;
+    }
+    case SDL_MULTIGESTURE: {
+      InputEvent g;
+      g.kind = InputEventKind::Gesture;
+      g.index = e.mgesture.numFingers;
+      vec2 c = fromNormalized(e.mgesture.x, e.mgesture.y);
+      // SDL measures the turn on a surface whose y runs down, so its sense is flipped on ours
+      g.vec = vec3(c.x, c.y, -glm::degrees(e.mgesture.dTheta));
+      // SDL measures the pinch in units of the touch surface; ours are of its diagonal
+      g.value = e.mgesture.dDist / glm::sqrt(2.f);
+      input.apply(g);
+      return;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      openPad(e.cdevice.which, input);
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      closePad(e.cdevice.which, input);
+      return;
+    case SDL_CONTROLLERAXISMOTION: {
+      bool x = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+      if (!x && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+      float v = std::max(static_cast<float>(e.caxis.value) / 32767.f, -1.f);
+      // the dead zone is cut out, so the stick still reaches every value from 0 to 1
+      float a = std::abs(v);
+      float dz = std::clamp(stickDeadZone, 0.f, 0.95f);
+      v = a <= dz ? 0.f : std::copysign((a - dz) / (1.f - dz), v);
+      // SDL's stick y runs down
+      input.apply(
+          InputEvent::pad(e.caxis.which, x ? PadControl::StickX : PadControl::StickY, x ? v : -v));
+      return;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      PadControl c;
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+          c = PadControl::South;
+          break;
+        case SDL_CONTROLLER_BUTTON_B:
+          c = PadControl::East;
+          break;
+        case SDL_CONTROLLER_BUTTON_START:
+          c = PadControl::Start;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          c = PadControl::DpadUp;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          c = PadControl::DpadDown;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          c = PadControl::DpadLeft;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          c = PadControl::DpadRight;
+          break;
+        default:
+          return;
+      }
+      input.apply(
+          InputEvent::pad(e.cbutton.which, c, e.type == SDL_CONTROLLERBUTTONDOWN ? 1.f : 0.f));
       return;
     }
     case SDL_SENSORUPDATE: {
@@ -247,8 +370,11 @@ void SdlInput::handle(Input& input, const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSize(input);
-      // keys released while another window had the focus would otherwise stay held
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAll();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        mirroring_ = false;  // its fingers are cancelled with everything else held
+        input.apply(InputEvent::focus(false));
+      }
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.apply(InputEvent::focus(true));
       return;
     default:
       return;

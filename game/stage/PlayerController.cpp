@@ -86,6 +86,8 @@ void PlayerController::CheckPause() {
   engine::Input& in = engine::Input::current();
   if (in.getKeyDown(engine::Key::Escape))
     manager.Pause(manager.currentSceneStatus == SceneStatus::Playing);
+  // a player who switched to another window is not playing: pause as escape would
+  if (in.focusLost() && manager.currentSceneStatus == SceneStatus::Playing) manager.Pause(true);
   if (pauseWhenNoTouch) {
     // a finger lifted this frame is still reported, ended; it no longer holds the stage
     int touching = 0;

@@ -190,6 +190,27 @@ TEST(PlayerControllerPause, EscapeAndTouchesFollowTheRulesOfEachStatus) {
   }
 }
 
+TEST(PlayerControllerPause, LosingTheWindowsFocusPausesButNeverResumes) {
+  const std::pair<SceneStatus, SceneStatus> rows[] = {
+      {SceneStatus::Playing, SceneStatus::Paused},
+      {SceneStatus::Paused, SceneStatus::Paused},
+      {SceneStatus::WaitingStart, SceneStatus::WaitingStart},
+      {SceneStatus::sceneEnd, SceneStatus::sceneEnd},
+  };
+  for (auto [before, after] : rows) {
+    SCOPED_TRACE(static_cast<int>(before));
+    Ship ship("Buttons");
+    if (before == SceneStatus::Paused)
+      ship.manager->Pause(true);
+    else
+      ship.manager->currentSceneStatus = before;
+    ship.frame({engine::InputEvent::focus(false)});
+    EXPECT_EQ(ship.manager->currentSceneStatus, after);
+    ship.frame({engine::InputEvent::focus(true)});
+    EXPECT_EQ(ship.manager->currentSceneStatus, after);
+  }
+}
+
 TEST(PlayerControllerMotion, InputOffHoldsTheShipAndStraightensTheModel) {
   Ship ship("Buttons");
   ship.frame({axisEvent(engine::InputAxis::Horizontal, 1)});
