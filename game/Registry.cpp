@@ -10,11 +10,13 @@ namespace shmup {
 void registerStageTypes();
 void registerArsenalTypes();
 void registerEnemiesTypes();
+void registerScreenTypes();
 
 void registerGameTypes() {
   registerStageTypes();
   registerArsenalTypes();
   registerEnemiesTypes();
+  registerScreenTypes();
   registerGameSounds();
   registerGameMeshes();
   registerGameHouseAds();

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/SaveStore.h"
 #include "engine/time/Clock.h"
+#include "engine/ui/Links.h"
 #include "engine/ui/UIEvent.h"
 #include "engine/ui/UISystem.h"
 
@@ -181,6 +182,7 @@ bool Runner::start() {
       return false;
     }
     impl_->windowed = true;
+    ui::allowBrowser(true);
     world_->system<RenderSystem>().setDevice(impl_->device.get());
     if (options_.input.empty()) {
       auto live = std::make_unique<SdlInput>(SDL_GL_GetCurrentWindow());
