@@ -115,7 +115,8 @@ engine::Sequence CompletePopup::TimeScore(float num) {
     timer += step;
     const int t = static_cast<int>(timer);
     const int minutes = (t / 60) % 60, secs = t % 60;
-    textTimeScore->setText(engine::formatComposite("{0:D2}:{1:D2}", {double(minutes), double(secs)}));
+    textTimeScore->setText(
+        engine::formatComposite("{0:D2}:{1:D2}", {double(minutes), double(secs)}));
     co_await nextFrame();
   }
 }

@@ -25,7 +25,6 @@ class CompleteController : public engine::Behaviour {
  public:
   engine::Ref<engine::SceneObject> completePopup;
 
- protected:
   void onStart() override;
 };
 
@@ -53,7 +52,6 @@ class CompletePopup : public engine::Behaviour {
   engine::Sequence TimeScore(float num);
   engine::Sequence CoinScore();
 
- protected:
   void onCreate() override;
   void onStart() override;
 };
@@ -66,7 +64,6 @@ class CountGage : public engine::Behaviour {
 
   engine::Sequence GageAnim();
 
- protected:
   void onStart() override;
 };
 

@@ -44,7 +44,6 @@ class LevelupPopup : public engine::Behaviour {
   engine::Sequence OutAnimationCo();
   engine::Sequence Opening();
 
- protected:
   void onCreate() override;
   void onStart() override;
   void onFrame() override;

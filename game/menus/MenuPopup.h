@@ -20,8 +20,8 @@ namespace shmup {
 class MenuPopup : public engine::Behaviour {
   ENGINE_COMPONENT(MenuPopup, engine::Behaviour)
  public:
-  engine::Ref<engine::ui::Image> backFade;        // dimming backdrop (may be absent)
-  engine::Ref<engine::SceneObject> panel;         // springs open and shut (may be absent)
+  engine::Ref<engine::ui::Image> backFade;             // dimming backdrop (may be absent)
+  engine::Ref<engine::SceneObject> panel;              // springs open and shut (may be absent)
   std::vector<engine::Ref<engine::SceneObject>> tabs;  // pages; one shown at a time
   int tab = 0;
   std::string stageScene = "TestStage";  // what the Play button loads
@@ -33,7 +33,6 @@ class MenuPopup : public engine::Behaviour {
   /// Closes, then loads the playable stage.
   void PlayStage();
 
- protected:
   void onCreate() override;
   void onStart() override;
 

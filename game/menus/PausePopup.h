@@ -33,7 +33,6 @@ class PausePopup : public engine::Behaviour {
   void OpenAnimation();
   void CloseAnimation(bool _goTitle);
 
- protected:
   void onCreate() override;
   void onStart() override;
 

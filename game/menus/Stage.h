@@ -37,7 +37,6 @@ class Stage : public engine::Behaviour {
   void onPointerUp(const engine::PointerEvent& e) override;
   void onPointerExit(const engine::PointerEvent& e) override;
 
- protected:
   void onCreate() override;
 };
 

@@ -86,7 +86,8 @@ void StageController::OutAnimations(std::string sceneName) {
 }
 
 void StageController::openShop(int tab) {
-  engine::SceneObject& copy = menus::placePanel(*panelShop, panelTransform.get(), panelShop->name());
+  engine::SceneObject& copy =
+      menus::placePanel(*panelShop, panelTransform.get(), panelShop->name());
   if (MenuPopup* popup = copy.getComponent<MenuPopup>()) popup->SetTab(tab);
 }
 

@@ -49,7 +49,6 @@ class StageController : public engine::Behaviour {
   engine::Sequence OutAniamtion(std::string sceneName);
   void OutIconStageImage();
 
- protected:
   void onCreate() override;
   void onStart() override;
 

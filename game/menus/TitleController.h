@@ -62,7 +62,6 @@ class TitleController : public engine::Behaviour {
   engine::Sequence TopMenuOutAnimation(std::string name);
   void LoadPanel(engine::SceneObject& panel, const std::string& name);
 
- protected:
   void onCreate() override;
   void onStart() override;
 

@@ -40,7 +40,6 @@ class CheckBox : public engine::Behaviour {
   void OnClick();
   void OffClick();
 
- protected:
   void onStart() override;
 };
 
@@ -59,7 +58,6 @@ class toggleControlSingle : public engine::Behaviour {
   void next();
   void prev();
 
- protected:
   void onStart() override;
 
  private:
@@ -76,7 +74,6 @@ class ItemButton : public engine::Behaviour {
   void onPointerUp(const engine::PointerEvent& e) override;
   void onPointerExit(const engine::PointerEvent& e) override;
 
- protected:
   void onStart() override;
 };
 
@@ -111,7 +108,6 @@ class Gage : public engine::Behaviour {
   engine::Ref<engine::ui::Slider> slider;
   bool _isMax = false;
 
- protected:
   void onStart() override;
   void onFrame() override;
 };
@@ -124,7 +120,6 @@ class FlashObject : public engine::Behaviour {
   float interval = 0.5f;
   void FlashLabel();
 
- protected:
   void onStart() override;
 };
 
@@ -137,7 +132,6 @@ class EffectButtonLoop : public engine::Behaviour {
   engine::Ref<engine::ParticleSystem> ps;
   void offOnButton();
 
- protected:
   void onStart() override;
   void onFrame() override;
 };
@@ -150,7 +144,6 @@ class magicEffectButton : public engine::Behaviour {
   engine::Ref<engine::ParticleSystem> ps;
   void offOnButton();
 
- protected:
   void onStart() override;
   void onFrame() override;
 };
@@ -170,7 +163,6 @@ class CheckState : public engine::Behaviour {
  public:
   engine::Ref<engine::SceneObject> myObject;
 
- protected:
   void onStart() override;
 };
 
@@ -180,7 +172,6 @@ class CursorChanger : public engine::Behaviour {
  public:
   engine::Asset<engine::Texture> cursor;
 
- protected:
   void onStart() override;
 };
 
@@ -192,7 +183,6 @@ class toggleParticleSystem : public engine::Behaviour {
   engine::Ref<engine::ui::Toggle> toggleButton;
   void onOff();
 
- protected:
   void onEnable() override;
 };
 
@@ -207,7 +197,7 @@ class sunSlider : public engine::Behaviour {
 /// Switches its own object on before its first frame.
 class ActiveObjects : public engine::Behaviour {
   ENGINE_COMPONENT(ActiveObjects, engine::Behaviour)
- protected:
+ public:
   void onStart() override;
 };
 
@@ -226,7 +216,6 @@ class ExampleClass : public engine::Behaviour {
   float scrollSpeed = 0.5f;
   engine::Ref<engine::Renderer> rend;
 
- protected:
   void onStart() override;
   void onFrame() override;
 };

@@ -43,10 +43,13 @@ std::string uiNode(const std::string& name, const std::string& more = "") {
 }
 
 const std::string kTitle = R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-  )" + uiNode("Backdrop") + "," + uiNode("Start") + "," + uiNode("Continue") + "," + uiNode("Save") + R"(,
+  )" + uiNode("Backdrop") + "," +
+                           uiNode("Start") + "," + uiNode("Continue") + "," + uiNode("Save") + R"(,
   {"name": "Label", "components": [{"type": "RectNode"}, {"type": "Text", "color": [0.2, 0.6, 1, 1]}]},
   {"name": "Top", "components": [{"type": "RectNode"}], "children": [
-    )" + uiNode("Camera") + "," + uiNode("Google") + "," + uiNode("Twitter") + "," + uiNode("Facebook") + R"(]},
+    )" + uiNode("Camera") + "," +
+                           uiNode("Google") + "," + uiNode("Twitter") + "," + uiNode("Facebook") +
+                           R"(]},
   {"name": "Logo", "position": [0, 300, 0], "components": [{"type": "RectNode"}, {"type": "Image"}]},
   {"name": "Popups", "components": [{"type": "RectNode"}]},
   {"name": "Title", "components": [{"type": "TitleController", "imgButtom": "Canvas/Backdrop",
@@ -125,7 +128,8 @@ const std::string kTiles = R"({"name": "Select", "tag": "StageController", "comp
     {"type": "StageController", "_Stage": ["Canvas/A", "Canvas/B"], "allStages": ["Canvas/A", "Canvas/B"],
      "topBar": "Canvas/Bar", "leftArrow": "Canvas/Left", "rightArrow": "Canvas/Right"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    )" + uiNode("Bar") + "," + uiNode("Left") + "," + uiNode("Right") + R"(,
+    )" + uiNode("Bar") + "," +
+                           uiNode("Left") + "," + uiNode("Right") + R"(,
     {"name": "A", "components": [{"type": "RectNode"}, {"type": "Image", "sprite": "White"},
       {"type": "Stage", "defultBg": "White", "activeBg": "Rounded", "myText": "Canvas/A/Caption",
        "starImage": "Canvas/A/Star"}], "children": [
@@ -166,7 +170,8 @@ TEST(StageSelect, ATapLightsOneTileAndAPressDraggedOffSelectsNothing) {
 // ---- result pop-up
 
 const std::string kResult = R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-  )" + uiNode("Fade") + "," + uiNode("Panel") + R"(,
+  )" + uiNode("Fade") + "," +
+                            uiNode("Panel") + R"(,
   {"name": "Score", "components": [{"type": "RectNode"}, {"type": "Text"}]},
   {"name": "Kills", "components": [{"type": "RectNode"}, {"type": "Text"}]},
   {"name": "Time", "components": [{"type": "RectNode"}, {"type": "Text"}]},
@@ -210,14 +215,17 @@ TEST(StageComplete, TheTimeFigureStopsAtStepTimesItsFrameCount) {
     }
     ASSERT_EQ(static_cast<int>(shown.size()), c.frames) << c.num;
     EXPECT_EQ(shown.back(), c.last) << c.num;
-    if (c.num == 88) EXPECT_EQ(shown.front(), "00:08");
+    if (c.num == 88) {
+      EXPECT_EQ(shown.front(), "00:08");
+    }
   }
 }
 
 // ---- level-up medals
 
 const std::string kLevelup = R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-  )" + uiNode("Fade") + "," + uiNode("Light") + R"(,
+  )" + uiNode("Fade") + "," + uiNode("Light") +
+                             R"(,
   {"name": "Group", "components": [{"type": "RectNode"}], "children": [
     {"name": "M0", "active": false}, {"name": "M1", "active": false}, {"name": "M2", "active": false},
     {"name": "L", "components": [{"type": "RectNode", "sizeDelta": [200, 20]}]},
@@ -241,7 +249,9 @@ TEST(LevelUp, FourLevelUpsLightMedals0120AndTheThirdLogs3) {
     s.get<LevelupPopup>("Canvas/Popup").MedalActive();
     for (int m = 0; m < 3; ++m)
       if (s.find("Canvas/Group/M" + std::to_string(m)).activeSelf()) lit.push_back(m);
-    if (run == 2) EXPECT_TRUE(log.has("3"));
+    if (run == 2) {
+      EXPECT_TRUE(log.has("3"));
+    }
   }
   EXPECT_EQ(lit, (std::vector<int>{0, 1, 2, 0}));
   EXPECT_EQ(menuflow::state().medalCount, 1);
@@ -265,9 +275,10 @@ TEST(LevelUp, AtTimeScaleZeroNothingAdvances) {
 const std::string kPauseTemplate = R"({"name": "PausePopup", "components": [{"type": "RectNode"},
     {"type": "PausePopup", "imagePause": "Title", "fadeImage": "Fade", "buttonRestart": "Restart",
      "buttonResum": "Resume", "buttonExit": "Exit", "buttonSettings": "Settings", "titleDeco": "Deco"}],
-  "children": [)" + uiNode("Fade") + "," + uiNode("Deco") + "," + uiNode("Title") + "," +
-                                   uiNode("Restart") + "," + uiNode("Resume") + "," + uiNode("Exit") +
-                                   "," + uiNode("Settings") + "]}";
+  "children": [)" + uiNode("Fade") +
+                                   "," + uiNode("Deco") + "," + uiNode("Title") + "," +
+                                   uiNode("Restart") + "," + uiNode("Resume") + "," +
+                                   uiNode("Exit") + "," + uiNode("Settings") + "]}";
 
 TEST(PausePopup, OpensAndClosesAtTimeScaleZeroAndLeavesItAtOne) {
   struct Case {

@@ -55,7 +55,8 @@ TEST(Widgets, SunSliderLightsAndTurnsWithTheValue) {
   struct Case {
     float v, intensity, angleX;
   };
-  for (Case c : {Case{0.25f, 0.5f, 0}, Case{0.5f, 1, 90}, Case{0, 0.001f, -90}, Case{1, 0.001f, 270}}) {
+  for (Case c :
+       {Case{0.25f, 0.5f, 0}, Case{0.5f, 1, 90}, Case{0, 0.001f, -90}, Case{1, 0.001f, 270}}) {
     stagetest::StageWorld s;
     s.load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Slider", "components": [{"type": "RectNode"}, {"type": "Slider"}]}]},
@@ -105,7 +106,8 @@ TEST(Widgets, OnlyWebAddressesOpenAndAHeadlessRunLogsThem) {
                  Case{"https://", false}, Case{"https://x.org/a b; rm -rf ~", false},
                  Case{"-a https://x.org", false}, Case{"", false}}) {
     stagetest::StageWorld s;
-    s.load(std::string(R"({"objects": [{"name": "Link", "components": [{"type": "assetUrl", "link": ")") +
+    s.load(std::string(
+               R"({"objects": [{"name": "Link", "components": [{"type": "assetUrl", "link": ")") +
            c.link + R"("}]}]})");
     lines.clear();
     s.get<assetUrl>("Link").url();
