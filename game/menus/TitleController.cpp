@@ -51,10 +51,14 @@ void TitleController::describe(engine::Describe<TitleController>& d) {
 void TitleController::onCreate() {
   menuflow::setTargetFrameRate(60);
   menuflow::InIt();
+  // the label's scene colour is kept once: taken again after dimming it would be the dim one,
+  // and the bottom menu's label would never light up
+  textActiveColor = textStart->getColor();
   for (engine::SceneObject* button : {startButton.get(), continueButton.get(), saveButton.get()}) {
+    if (!button) throw engine::MissingReference("a bottom button of TitleController");
     tween::localMoveY(imgButtom->node(), -800, 0).relative();
     tween::localMoveY(button->node(), -700, 0).relative();
-    dimText();
+    textStart->setColor(dimColor);
   }
   tween::localMoveY(topButtonGroup->node(), 800, 0).relative();
   fadeTopButtons(0, 0);
@@ -63,11 +67,6 @@ void TitleController::onCreate() {
 }
 
 void TitleController::onStart() { startSequence(InAnimation()); }
-
-void TitleController::dimText() {
-  textActiveColor = textStart->getColor();
-  textStart->setColor(dimColor);
-}
 
 void TitleController::lightText() {
   engine::Color c = textActiveColor;

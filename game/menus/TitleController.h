@@ -66,7 +66,6 @@ class TitleController : public engine::Behaviour {
   void onStart() override;
 
  private:
-  void dimText();
   void lightText();
   void fadeTopButtons(float alpha, float duration);
 };
