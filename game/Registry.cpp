@@ -12,6 +12,7 @@ void registerArsenalTypes();
 void registerEnemiesTypes();
 void registerMenusTypes();
 void registerControlsTypes();
+void registerScreenTypes();
 
 void registerGameTypes() {
   registerStageTypes();
@@ -19,6 +20,7 @@ void registerGameTypes() {
   registerEnemiesTypes();
   registerMenusTypes();
   registerControlsTypes();
+  registerScreenTypes();
   registerGameSounds();
   registerGameMeshes();
   registerGameHouseAds();

@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/SaveStore.h"
 #include "engine/time/Clock.h"
+#include "engine/ui/Links.h"
 #include "engine/ui/UIEvent.h"
 #include "engine/ui/UISystem.h"
 
@@ -199,6 +200,7 @@ bool Runner::start() {
       return false;
     }
     impl_->windowed = true;
+    ui::allowBrowser(true);
     world_->system<RenderSystem>().setDevice(impl_->device.get());
     if (options_.input.empty()) {
       SDL_Window* window = SDL_GL_GetCurrentWindow();

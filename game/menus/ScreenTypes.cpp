@@ -1,0 +1,46 @@
+// The menu screens' and widgets' component types, so scene files and templates can name them.
+#include "engine/reflect/TypeOf.h"
+#include "game/menus/CompletePopup.h"
+#include "game/menus/LevelupPopup.h"
+#include "game/menus/MenuPopup.h"
+#include "game/menus/PausePopup.h"
+#include "game/menus/Stage.h"
+#include "game/menus/StageController.h"
+#include "game/menus/TitleController.h"
+#include "game/menus/Widgets.h"
+
+namespace shmup {
+
+void registerScreenTypes() {
+  engine::registerType<TitleController>();
+  engine::registerType<StageController>();
+  engine::registerType<Stage>();
+  engine::registerType<CompleteController>();
+  engine::registerType<CompletePopup>();
+  engine::registerType<CountGage>();
+  engine::registerType<LevelupPopup>();
+  engine::registerType<LevelupEffect>();
+  engine::registerType<PausePopup>();
+  engine::registerType<ElementsComponentController>();
+  engine::registerType<MenuPopup>();
+  engine::registerType<CheckBox>();
+  engine::registerType<toggleControlSingle>();
+  engine::registerType<ItemButton>();
+  engine::registerType<InputFieldControl>();
+  engine::registerType<VolumeBarControl>();
+  engine::registerType<Gage>();
+  engine::registerType<FlashObject>();
+  engine::registerType<EffectButtonLoop>();
+  engine::registerType<magicEffectButton>();
+  engine::registerType<ClickFalse>();
+  engine::registerType<CheckState>();
+  engine::registerType<CursorChanger>();
+  engine::registerType<toggleParticleSystem>();
+  engine::registerType<sunSlider>();
+  engine::registerType<ActiveObjects>();
+  engine::registerType<assetUrl>();
+  engine::registerType<ExampleClass>();
+  engine::registerType<ExampleCam>();
+}
+
+}  // namespace shmup
