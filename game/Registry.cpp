@@ -10,11 +10,13 @@ namespace shmup {
 void registerStageTypes();
 void registerArsenalTypes();
 void registerEnemiesTypes();
+void registerHostileTypes();
 
 void registerGameTypes() {
   registerStageTypes();
   registerArsenalTypes();
   registerEnemiesTypes();
+  registerHostileTypes();
   registerGameSounds();
   registerGameMeshes();
   registerGameHouseAds();
