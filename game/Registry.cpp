@@ -13,6 +13,7 @@ void registerEnemiesTypes();
 void registerMenusTypes();
 void registerControlsTypes();
 void registerScreenTypes();
+void registerHostileTypes();
 
 void registerGameTypes() {
   registerStageTypes();
@@ -21,6 +22,7 @@ void registerGameTypes() {
   registerMenusTypes();
   registerControlsTypes();
   registerScreenTypes();
+  registerHostileTypes();
   registerGameSounds();
   registerGameMeshes();
   registerGameHouseAds();

@@ -1,0 +1,23 @@
+/// BossTrigger: the volume whose first touch by the player's ship in an attempt starts the
+/// boss fight; the stage manager re-arms it at a restart.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/Type.h"
+
+namespace shmup {
+
+class Boss;
+
+class BossTrigger : public engine::Behaviour {
+  ENGINE_COMPONENT(BossTrigger, engine::Behaviour)
+ public:
+  engine::Ref<Boss> target;
+  bool triggered = false;
+
+  void onStart() override;
+  void onTrigger(engine::Volume& other) override;
+};
+
+}  // namespace shmup

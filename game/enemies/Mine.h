@@ -1,0 +1,43 @@
+/// Mine: an enemy that, once triggered by a timer, by the player's ship coming close or by a
+/// hit, pulses its body for a set delay and then fires its group of guns once as its explosion.
+#pragma once
+
+#include "game/enemies/Enemy.h"
+
+namespace shmup {
+
+enum class MineType : int32_t { timer = 0, proximity = 1 };
+inline engine::EnumDesc describeEnum(MineType*) { return {{"timer", 0}, {"proximity", 1}}; }
+
+class Mine : public Enemy {
+  ENGINE_COMPONENT(Mine, Enemy)
+ public:
+  bool damageTriggerMine = false;
+  MineType mineType = MineType::timer;
+  float proximityTrigger = 0;
+  float timerTrigger = 0;
+  float startTime = 0;
+  bool mineActive = false;
+  bool mineTriggered = false;
+  engine::Color triggerColor{1, 0, 0, 1};
+  float explosionDelay = 0;
+  /// The gun group fired by the explosion, reached by its operations' and fields' names
+  /// (`Shot`, `ResetMe`, `blastOnlyOnce`, `canShot`) so the mine needs no gun header.
+  engine::Ref<engine::Behaviour> emitterGroup;
+
+  void onStart() override;
+  void onFrame() override;
+  void onVisible() override;
+  void TakeDamage(float damage) override;
+  void RestoreMe() override;
+  void TriggerMine();
+  void MineExplode();
+  void Shot();
+
+  std::string contentError() const;
+
+ private:
+  engine::Behaviour* group();
+};
+
+}  // namespace shmup
