@@ -6,8 +6,7 @@
 #include "engine/math/Interpolation.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
-#include "game/enemies/Enemy.h"
-#include "game/enemies/EnemyAvatar.h"
+#include "game/stage/Hostile.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/Spark.h"
 
@@ -93,12 +92,13 @@ void Bullet::FindEnemies() {
   tagged.clear();
   world().findAllWithTag("Enemy", tagged);
   for (engine::SceneObject* o : tagged) {
-    if (EnemyAvatar* avatar = o->getComponent<EnemyAvatar>()) {
-      Enemy* e = avatar->owner();
-      if (e && e->enabled() && e->vulnerable) enemyTargets.emplace_back(&o->node());
-    } else if (Enemy* e = o->getComponent<Enemy>(); e && e->enemyType == EnemyType::bossElement) {
-      const Enemy* boss = e->elementBoss();
-      if (boss && boss->vulnerable) enemyTargets.emplace_back(&o->node());
+    if (HostileAvatar* avatar = o->getComponent<HostileAvatar>()) {
+      Hostile* e = avatar->hostileOwner();
+      if (e && e->hostileEnabled() && e->hostileVulnerable()) enemyTargets.emplace_back(&o->node());
+    } else if (Hostile* e = o->getComponent<Hostile>();
+               e && e->hostileType() == EnemyType::bossElement) {
+      const Hostile* boss = e->elementBoss();
+      if (boss && boss->hostileVulnerable()) enemyTargets.emplace_back(&o->node());
     }
   }
   if (!target && !enemyTargets.empty()) {

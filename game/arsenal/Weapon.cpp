@@ -5,7 +5,7 @@
 #include "engine/physics/Volume.h"
 #include "engine/reflect/TypeOf.h"
 #include "game/arsenal/Bullet.h"
-#include "game/enemies/Enemy.h"
+#include "game/stage/Hostile.h"
 #include "game/stage/PlayerShip.h"
 
 namespace shmup {
@@ -36,18 +36,20 @@ void Weapon::DestroyMe() {
 }
 
 void Weapon::IdentificateEnemy(engine::SceneObject& thisEnemy) {
-  Enemy* found = thisEnemy.getComponentInParent<Enemy>();
+  Hostile* found = thisEnemy.getComponentInParent<Hostile>();
   if (!found) return;
-  Enemy* receiver = nullptr;
-  switch (found->enemyType) {
+  Hostile* receiver = nullptr;
+  switch (found->hostileType()) {
     case EnemyType::bossElement:
       // only the element that was touched, never one of its parents
-      if (Enemy* e = thisEnemy.getComponent<Enemy>(); e && e->enemyType == EnemyType::bossElement)
+      if (Hostile* e = thisEnemy.getComponent<Hostile>();
+          e && e->hostileType() == EnemyType::bossElement)
         receiver = e;
       break;
     case EnemyType::mine:
       for (engine::Node* n = &thisEnemy.node(); n && !receiver; n = n->parent())
-        if (Enemy* e = n->object().getComponent<Enemy>(); e && e->enemyType == EnemyType::mine)
+        if (Hostile* e = n->object().getComponent<Hostile>();
+            e && e->hostileType() == EnemyType::mine)
           receiver = e;
       break;
     case EnemyType::ship:

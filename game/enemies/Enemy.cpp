@@ -7,12 +7,14 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Sequence.h"
 #include "engine/time/Time.h"
+#include "game/enemies/EnemyEmitter.h"
 #include "game/stage/PermamentElementOnMap.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/TimerManager.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace shmup {
 
@@ -32,6 +34,7 @@ void Enemy::describe(engine::Describe<Enemy>& d) {
       .field("avatarOriginalColor", &Enemy::avatarOriginalColor)
       .field("explosionObj", &Enemy::explosionObj)
       .field("enemyType", &Enemy::enemyType)
+      .field("myEnemyEmitter", &Enemy::myEnemyEmitter)
       .field("deactivateMeWhenDestroyed", &Enemy::deactivateMeWhenDestroyed)
       .field("myAudioClip", &Enemy::myAudioClip)
       .field("getHitAudioFx", &Enemy::getHitAudioFx)
@@ -129,6 +132,9 @@ void Enemy::PlayGetHit() {
 void Enemy::DestroyMe() {
   dying = true;
   int points = score;
+  EnemyEmitter* wave = myEnemyEmitter.get();
+  // counting this kill first: the k-th member of a wave destroyed pays k times its score
+  if (wave) points *= wave->CalculateChainScore();
   SceneManager* sm = SceneManager::sceneManager.get();
   if (points >= 1 && sm) sm->GainScore(points, node());
   TimerManager* tm = TimerManager::timerManager.get();
@@ -144,6 +150,10 @@ void Enemy::DestroyMe() {
       world().clone(*fx, r->node().position(), r->node().rotation());
     else
       world().clone(*fx, node().position(), node().rotation());
+  }
+  if (wave && wave->chainBonus) {
+    if (wave->ChainDestroyed())
+      world().clone(*wave->chainBonus, node().position(), glm::identity<engine::quat>());
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/reflect/Codec.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Sequence.h"
+#include "game/stage/Hostile.h"
 #include "game/stage/PermamentElementOnMap.h"
 
 #include <cstdint>
@@ -18,17 +19,14 @@ class AudioSource;
 
 namespace shmup {
 
-enum class EnemyType : int32_t { ship = 0, mine = 1, boss = 2, bossElement = 3 };
-inline engine::EnumDesc describeEnum(EnemyType*) {
-  return {{"ship", 0}, {"mine", 1}, {"boss", 2}, {"bossElement", 3}};
-}
+class EnemyEmitter;
 
 enum class MyAudioClip : int32_t { Mute = 0, Generic = 1, Custom = 2 };
 inline engine::EnumDesc describeEnum(MyAudioClip*) {
   return {{"Mute", 0}, {"Generic", 1}, {"Custom", 2}};
 }
 
-class Enemy : public engine::Behaviour, public RestoredInPlace {
+class Enemy : public engine::Behaviour, public RestoredInPlace, public Hostile {
   ENGINE_COMPONENT(Enemy, engine::Behaviour)
  public:
   bool vulnerable = false;
@@ -44,6 +42,7 @@ class Enemy : public engine::Behaviour, public RestoredInPlace {
   engine::Color avatarOriginalColor{0, 0, 0, 1};
   engine::Ref<engine::SceneObject> explosionObj;
   EnemyType enemyType = EnemyType::ship;
+  engine::Ref<EnemyEmitter> myEnemyEmitter;
   bool deactivateMeWhenDestroyed = false;
   MyAudioClip myAudioClip = MyAudioClip::Mute;
   engine::Asset<engine::AudioClip> getHitAudioFx;
@@ -56,7 +55,7 @@ class Enemy : public engine::Behaviour, public RestoredInPlace {
   void onTrigger(engine::Volume& other) override;
   /// One hit: ignored while dying or invulnerable; flashes, plays the hit sound, and destroys
   /// a destroyable enemy whose hit points reach zero.
-  virtual void TakeDamage(float damage);
+  void TakeDamage(float damage) override;
   virtual void DestroyMe();
   void RestoreMe() override;
 
@@ -67,9 +66,12 @@ class Enemy : public engine::Behaviour, public RestoredInPlace {
   engine::Sequence FlashColor(engine::Color targetColor, float smooth);
   /// One frame of a pulsing emission; the caller runs it every frame.
   void PulseColor(engine::Color color, float maxIntensity);
-  /// The boss a boss element belongs to; homing shots pick an element only while it is
-  /// vulnerable. Boss elements override this; every other enemy has none.
-  virtual const Enemy* elementBoss() const { return nullptr; }
+  /// The boss a boss element belongs to; boss elements override this.
+  const Hostile* elementBoss() const override { return nullptr; }
+
+  EnemyType hostileType() const override { return enemyType; }
+  bool hostileVulnerable() const override { return vulnerable; }
+  bool hostileEnabled() const override { return enabled(); }
 
  protected:
   void setEmission(engine::Color c);

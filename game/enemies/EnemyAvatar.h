@@ -6,7 +6,7 @@
 
 namespace shmup {
 
-class EnemyAvatar : public engine::Behaviour {
+class EnemyAvatar : public engine::Behaviour, public HostileAvatar {
   ENGINE_COMPONENT(EnemyAvatar, engine::Behaviour)
  public:
   engine::Ref<Enemy> enemy;
@@ -16,6 +16,7 @@ class EnemyAvatar : public engine::Behaviour {
   void TakeDamage(float damage);
   /// The enemy on this object or its nearest ancestor that has one.
   Enemy* owner();
+  Hostile* hostileOwner() override { return owner(); }
 };
 
 }  // namespace shmup
