@@ -10,11 +10,13 @@ namespace shmup {
 void registerStageTypes();
 void registerArsenalTypes();
 void registerEnemiesTypes();
+void registerRenderingTypes();
 
 void registerGameTypes() {
   registerStageTypes();
   registerArsenalTypes();
   registerEnemiesTypes();
+  registerRenderingTypes();
   registerGameSounds();
   registerGameMeshes();
   registerGameHouseAds();
