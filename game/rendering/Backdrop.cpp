@@ -104,7 +104,8 @@ void StarrySky::onFrame() {
   if (!m_Mat.ptr) return;
   glm::ivec2 size = world().system<engine::RenderSystem>().screenSize();
   m_Mat->setVector("_Offset", vec4(m_Offset, 0, 0));
-  m_Mat->setVector("_Resolution", vec4(static_cast<float>(size.x), static_cast<float>(size.y), 0, 0));
+  m_Mat->setVector("_Resolution",
+                   vec4(static_cast<float>(size.x), static_cast<float>(size.y), 0, 0));
 }
 
 bool StarrySky::onImage(engine::RenderTarget& src, engine::RenderTarget& dst) {

@@ -11,7 +11,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 
-
 namespace shmup {
 
 class CausticsImageEffect : public engine::Behaviour {

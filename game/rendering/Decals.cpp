@@ -188,7 +188,8 @@ void ApplyDamage::onFrame() {
   if ((in.getPointerButtonDown(0) || in.getPointerButton(1)) && cast()) {
     DealDamage();
     if (ImpactFX) {
-      engine::SceneObject& fx = world().clone(*ImpactFX, hitPoint_, engine::lookRotation(hitNormal_));
+      engine::SceneObject& fx =
+          world().clone(*ImpactFX, hitPoint_, engine::lookRotation(hitNormal_));
       fx.node().setLocalScale(vec3(HitRadius + ImpactSize));
     }
   }

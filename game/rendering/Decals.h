@@ -6,8 +6,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/Type.h"
 #include "engine/physics/Volume.h"
+#include "engine/reflect/Type.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Sequence.h"
@@ -15,7 +15,6 @@
 #include <array>
 #include <optional>
 #include <vector>
-
 
 namespace shmup {
 

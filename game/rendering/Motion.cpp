@@ -69,7 +69,8 @@ void rotateLimit::describe(engine::Describe<rotateLimit>& d) {
 }
 void rotateLimit::onFrame() {
   vec3 e = node().localEulerAngles();
-  for (int k = 0; k < 3; ++k) e[k] = std::clamp(e[k], MinRange[k], std::max(MinRange[k], MaxRange[k]));
+  for (int k = 0; k < 3; ++k)
+    e[k] = std::clamp(e[k], MinRange[k], std::max(MinRange[k], MaxRange[k]));
   node().setLocalEulerAngles(e);
 }
 

@@ -3,18 +3,17 @@
 /// and a pulsing light. Each acts only on its own object.
 #pragma once
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Body.h"
 #include "engine/reflect/Codec.h"
 #include "engine/reflect/Type.h"
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/physics/Body.h"
 
 #include <optional>
 #include <string>
-
 
 namespace shmup {
 

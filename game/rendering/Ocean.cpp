@@ -148,11 +148,11 @@ void Ocean::ScreenSpaceMeshBoundsSize(float v) {
 void Ocean::SceneCameraFarPlane(float v) { sceneCameraFarPlane = std::max(v, 0.f); }
 void Ocean::WindAngle(float v) { windAngle = clampAngle(v); }
 
-#define SHMUP_OCEAN_WAVE(k, c)                                                          \
-  void Ocean::WaveAngle##k(float v) { waveAngles.c = clampAngle(v); }                   \
-  void Ocean::WaveSpeed##k(float v) { waveSpeeds.c = std::max(v, 0.f); }                \
-  void Ocean::WaveScale##k(float v) { waveScales.c = std::max(v, 0.f); }                \
-  void Ocean::WaveLength##k(float v) { waveLengths.c = std::max(v, FLT_TRUE_MIN); }     \
+#define SHMUP_OCEAN_WAVE(k, c)                                                      \
+  void Ocean::WaveAngle##k(float v) { waveAngles.c = clampAngle(v); }               \
+  void Ocean::WaveSpeed##k(float v) { waveSpeeds.c = std::max(v, 0.f); }            \
+  void Ocean::WaveScale##k(float v) { waveScales.c = std::max(v, 0.f); }            \
+  void Ocean::WaveLength##k(float v) { waveLengths.c = std::max(v, FLT_TRUE_MIN); } \
   void Ocean::WaveSharpness##k(float v) { waveExponents.c = std::max(v, 1.f); }
 SHMUP_OCEAN_WAVE(0, x)
 SHMUP_OCEAN_WAVE(1, y)
@@ -285,7 +285,8 @@ bool Ocean::PreRender(engine::Camera& cam) {
     float t;
     castHorizontal(plane, nearP, u, t);
     vec3 hit = nearP + u * t;
-    if (DebugMode && t > 0) engine::debug::drawLine(nearP, nearP + (hit - nearP) * 0.5f, kColors[k]);
+    if (DebugMode && t > 0)
+      engine::debug::drawLine(nearP, nearP + (hit - nearP) * 0.5f, kColors[k]);
     corners[k] = vec4(vec3(view * vec4(hit, 1)), 0);
   }
   // a region whose points share one projected x or y divides by zero: keep the last good values

@@ -19,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-
 namespace shmup {
 
 class Ocean : public engine::Behaviour {
@@ -82,16 +81,16 @@ class Ocean : public engine::Behaviour {
   void SceneCameraFarPlane(float v);
   float WindAngle() const { return windAngle; }
   void WindAngle(float v);
-#define SHMUP_OCEAN_WAVE(k, c)                                             \
-  float WaveAngle##k() const { return waveAngles.c; }                      \
-  void WaveAngle##k(float v);                                              \
-  float WaveSpeed##k() const { return waveSpeeds.c; }                      \
-  void WaveSpeed##k(float v);                                              \
-  float WaveScale##k() const { return waveScales.c; }                      \
-  void WaveScale##k(float v);                                              \
-  float WaveLength##k() const { return waveLengths.c; }                    \
-  void WaveLength##k(float v);                                             \
-  float WaveSharpness##k() const { return waveExponents.c; }               \
+#define SHMUP_OCEAN_WAVE(k, c)                               \
+  float WaveAngle##k() const { return waveAngles.c; }        \
+  void WaveAngle##k(float v);                                \
+  float WaveSpeed##k() const { return waveSpeeds.c; }        \
+  void WaveSpeed##k(float v);                                \
+  float WaveScale##k() const { return waveScales.c; }        \
+  void WaveScale##k(float v);                                \
+  float WaveLength##k() const { return waveLengths.c; }      \
+  void WaveLength##k(float v);                               \
+  float WaveSharpness##k() const { return waveExponents.c; } \
   void WaveSharpness##k(float v);
   SHMUP_OCEAN_WAVE(0, x)
   SHMUP_OCEAN_WAVE(1, y)
@@ -147,10 +146,10 @@ class Ocean : public engine::Behaviour {
 
  private:
   void rebuildIfBuilt();
-  std::shared_ptr<engine::Mesh> mesh_;    // the grid; shared by a clone until it rebuilds
-  std::vector<engine::vec3> region_;      // scratch: the visible water region
-  std::vector<engine::vec3> projected_;   // scratch: the region in the projector's NDC
-  int preCull_ = 0, postRender_ = 0;      // camera notification subscriptions
+  std::shared_ptr<engine::Mesh> mesh_;   // the grid; shared by a clone until it rebuilds
+  std::vector<engine::vec3> region_;     // scratch: the visible water region
+  std::vector<engine::vec3> projected_;  // scratch: the region in the projector's NDC
+  int preCull_ = 0, postRender_ = 0;     // camera notification subscriptions
 };
 
 /// OceanCamera: makes its camera render the depth-and-normals texture the water effects read.
