@@ -1,11 +1,10 @@
-// The scenery's component types, so scene files can name them, and the sea's generated textures.
+// The scenery's component types, so scene files can name them.
 #include "engine/reflect/TypeOf.h"
 #include "game/rendering/Backdrop.h"
 #include "game/rendering/Decals.h"
 #include "game/rendering/Effects.h"
 #include "game/rendering/Motion.h"
 #include "game/rendering/Ocean.h"
-#include "game/rendering/WaterTextures.h"
 
 namespace shmup {
 
@@ -38,7 +37,6 @@ void registerRenderingTypes() {
   engine::registerType<BouyancySimple>();
   engine::registerType<Door_script>();
   engine::registerType<yeild>();
-  registerWaterTextures();
 }
 
 }  // namespace shmup

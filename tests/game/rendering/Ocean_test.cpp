@@ -6,6 +6,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scenes.h"
+#include "engine/time/Clock.h"
 #include "game/rendering/Backdrop.h"
 #include "game/rendering/Decals.h"
 #include "game/rendering/Effects.h"
@@ -166,7 +167,7 @@ TEST_F(OceanTest, SlabEdgesAddTheirCrossingsAtTheBaseHeight) {
                  Case{{0, 2, 0}, {9, 2, 0}, 0}}) {
     std::vector<vec3> pts;
     o.IntersectFrustumEdgeWaterPlane(c.a, c.b, pts);
-    ASSERT_EQ(pts.size(), c.count) << glm::to_string(c.a) << glm::to_string(c.b);
+    ASSERT_EQ(pts.size(), c.count) << c.a.y << " to " << c.b.y;
     for (vec3 p : pts) EXPECT_EQ(p.y, 2);
   }
   std::vector<vec3> pts;
@@ -310,7 +311,11 @@ TEST_F(OceanTest, DecalRingWrapsAndCountsAsItGoes) {
   Material& m = get<MeshRenderer>("Hull").material();
   fx.Hit({1, 2, 3}, 0.1f, 1, 0.5f, 0.25f, 0.7f);
   EXPECT_EQ(fx._points[0], vec4(1, 2, 3, 0.9f));
-  EXPECT_EQ(fx._data[0], vec4(1, 0.25f, 0.5f, 0.7f));
+  // the decay's first step runs at once: heat and burn have lost one frame's worth
+  EXPECT_EQ(fx._data[0].x, 1);
+  EXPECT_NEAR(fx._data[0].y, 0.25f - stagetest::kDt, 1e-6f);
+  EXPECT_NEAR(fx._data[0].z, 0.5f - stagetest::kDt, 1e-6f);
+  EXPECT_FLOAT_EQ(fx._data[0].w, 0.7f);
   EXPECT_EQ(m.getInt("_PointsCount"), 1);
   for (int i = 1; i < 199; ++i) fx.Hit({0, 0, 0}, 1, 0, 0, 0, 0);
   EXPECT_EQ(m.getInt("_PointsCount"), 199);
@@ -363,16 +368,19 @@ TEST_F(OceanTest, LineAnimationCyclesItsTextures) {
     w.load(
         R"({"objects": [{"name": "L", "components": [{"type": "LineRenderer", "material": "CheckGlow"},
         {"type": "LineRendererAnim", "AnimationPlaybackSpeed": 0.1, "AnimationTextures": )" +
-        tex + "}]}]})");
+        tex + "}]}]}");
     auto& anim = w.get<shmup::LineRendererAnim>("L");
     w.frames(1);
     w.get<LineRenderer>("L").setEnabled(c.enabled);
+    const float timer = anim.animationTimer;
     for (int expected : c.frames) {
       // 0.1 s at 60 fps: the timer passes it after 7 steps and switches on the 8th
       w.frames(7);
       EXPECT_EQ(anim.currentFrame, expected) << c.textures << (c.enabled ? "" : " disabled");
     }
-    if (!c.enabled) EXPECT_EQ(anim.animationTimer, 0);
+    if (!c.enabled) {
+      EXPECT_EQ(anim.animationTimer, timer);  // a hidden line's timer stands still
+    }
   }
 }
 

@@ -1,6 +1,6 @@
-// The sea's textures, made by code when the game registers its content: two tileable normal
-// maps of small ripples and a foam pattern, all periodic so the scrolling maps show no seam.
-#include "game/rendering/WaterTextures.h"
+// The water's procedural textures: two tileable normal maps of small ripples and a foam lace,
+// all periodic so that scrolled maps show no seam. Built on first use like every built-in.
+#include "engine/render/WaterTextures.h"
 
 #include "engine/render/Texture.h"
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace shmup {
+namespace engine {
 
 namespace {
 // A periodic value noise: lattice values on a grid of `cells` that wraps, smoothly blended.
@@ -61,10 +61,9 @@ uint8_t byte(float v) {
   return static_cast<uint8_t>(std::lround(v * 255));
 }
 
-void normalMap(const char* name, uint32_t seed, int baseCells, float strength) {
-  const int size = 256;
+void normalMap(Texture& t, uint32_t seed, int baseCells, float strength) {
+  const int size = t.width;
   std::vector<float> h = heightField(size, seed, baseCells, 4);
-  engine::Texture& t = engine::Texture::create(name, size, size);
   auto H = [&](int x, int y) {
     x = (x + size) % size;
     y = (y + size) % size;
@@ -82,13 +81,11 @@ void normalMap(const char* name, uint32_t seed, int baseCells, float strength) {
       p[3] = 255;
     }
   t.repeat = true;
-  t.markChanged();
 }
 
-void foamMap() {
-  const int size = 256;
+void foamMap(Texture& t) {
+  const int size = t.width;
   std::vector<float> h = heightField(size, 4242u, 8, 4);
-  engine::Texture& t = engine::Texture::create("OceanFoam", size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       float v = h[static_cast<size_t>(y) * size + x];
@@ -100,14 +97,11 @@ void foamMap() {
       p[3] = byte(f);
     }
   t.repeat = true;
-  t.markChanged();
 }
 }  // namespace
 
-void registerWaterTextures() {
-  normalMap("OceanNormal0", 1234u, 4, 6);
-  normalMap("OceanNormal1", 5678u, 8, 4);
-  foamMap();
-}
+void genWaterNormal0(Texture& t) { normalMap(t, 1234u, 4, 6); }
+void genWaterNormal1(Texture& t) { normalMap(t, 5678u, 8, 4); }
+void genWaterFoam(Texture& t) { foamMap(t); }
 
-}  // namespace shmup
+}  // namespace engine
