@@ -14,6 +14,7 @@ void registerMenusTypes();
 void registerControlsTypes();
 void registerScreenTypes();
 void registerHostileTypes();
+void registerRenderingTypes();
 
 void registerGameTypes() {
   registerStageTypes();
@@ -23,6 +24,7 @@ void registerGameTypes() {
   registerControlsTypes();
   registerScreenTypes();
   registerHostileTypes();
+  registerRenderingTypes();
   registerGameSounds();
   registerGameMeshes();
   registerGameHouseAds();

@@ -1,6 +1,8 @@
 // Textures: the registry and the procedural images the game shows (no art files anywhere).
 #include "engine/render/Texture.h"
 
+#include "engine/render/WaterTextures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -229,6 +231,9 @@ const Builtin kBuiltins[] = {
     {"StarField", 512, genStarField},
     {"Noise", 128, genNoise},
     {"Caustics", 256, genCaustics},
+    {"OceanNormal0", 256, genWaterNormal0},
+    {"OceanNormal1", 256, genWaterNormal1},
+    {"OceanFoam", 256, genWaterFoam},
 };
 }  // namespace
 

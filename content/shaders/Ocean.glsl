@@ -1,0 +1,136 @@
+// The sea: the unit grid spread over the visible water by the projector's corners, displaced by
+// the four exponentiated-sine waves, shaded with Fresnel sky reflection, sun glitter, foam on
+// the crests and the deep-water colour. Every value but the maps arrives as a global parameter.
+//! queue 1900
+//! property wv_NormalMap0 texture OceanNormal0
+//! property wv_NormalMap1 texture OceanNormal1
+//! property wv_FoamMap texture OceanFoam
+//! property wv_DeepWaterColorUnlit color 0.02 0.12 0.2 1
+//! property wv_DeepWaterIntensityZenith float 1
+//! property wv_DeepWaterIntensityHorizon float 0.6
+//! property wv_DeepWaterIntensityDark float 0.1
+//! property wv_SkyZenith color 0.18 0.36 0.66 1
+//! property wv_SkyHorizon color 0.72 0.82 0.9 1
+//! property wv_FoamAmount float 0.8
+//! property wv_NormalStrength float 0.35
+
+VARY vec3 v_world;
+VARY vec2 v_grid;
+
+uniform mat4 wv_Proj;
+uniform mat4 wv_InvView;
+uniform vec4 wv_ViewCorner0;
+uniform vec4 wv_ViewCorner1;
+uniform vec4 wv_ViewCorner2;
+uniform vec4 wv_ViewCorner3;
+uniform float wv_OceanPosition;
+uniform vec4 wv_WaveScales;
+uniform vec4 wv_WaveExponents;
+uniform vec4 wv_WaveOffsets;
+uniform vec4 wv_WaveDirection01;
+uniform vec4 wv_WaveDirection23;
+uniform vec4 wv_WaveConstants;
+uniform vec4 wv_WaveDerivativeConstants;
+
+// theta of each wave at a horizontal point: the same arithmetic as the CPU height query
+vec4 waveTheta(vec2 p) {
+  vec4 d = vec4(dot(wv_WaveDirection01.xy, p), dot(wv_WaveDirection01.zw, p),
+                dot(wv_WaveDirection23.xy, p), dot(wv_WaveDirection23.zw, p));
+  return (d + wv_WaveOffsets) * wv_WaveConstants;
+}
+
+vec4 waveBase(vec4 theta) { return clamp(0.5 * sin(theta) + 0.5, 0.0, 1.0); }
+
+float waveHeight(vec2 p) {
+  return dot(wv_WaveScales, pow(waveBase(waveTheta(p)), wv_WaveExponents)) + wv_OceanPosition;
+}
+
+// the slope along x and z: each wave's derivative constant times base^(e-1) times cos theta
+vec2 waveSlope(vec2 p) {
+  vec4 theta = waveTheta(p);
+  vec4 k = wv_WaveDerivativeConstants * pow(max(waveBase(theta), 1e-4), wv_WaveExponents - 1.0) *
+           cos(theta);
+  return vec2(dot(k, vec4(wv_WaveDirection01.x, wv_WaveDirection01.z, wv_WaveDirection23.x,
+                          wv_WaveDirection23.z)),
+              dot(k, vec4(wv_WaveDirection01.y, wv_WaveDirection01.w, wv_WaveDirection23.y,
+                          wv_WaveDirection23.w)));
+}
+
+#ifdef VERTEX
+layout(location = 0) in vec3 a_position;
+uniform mat4 _ViewMatrix;
+vec3 onNearPlane(vec4 c) { return c.xyz / max(-c.z, 1e-5); }
+void main() {
+  vec2 g = a_position.xy;
+  v_grid = g;
+  // blend the corners as seen on the projector's image plane, so the grid is even on screen
+  // (dense near, sparse far), then follow the ray from the projector to the base plane
+  vec3 q = mix(mix(onNearPlane(wv_ViewCorner0), onNearPlane(wv_ViewCorner1), g.x),
+               mix(onNearPlane(wv_ViewCorner3), onNearPlane(wv_ViewCorner2), g.x), g.y);
+  vec3 eye = wv_InvView[3].xyz;
+  vec3 dir = mat3(wv_InvView) * q;
+  float t = dir.y < -1e-6 ? (wv_OceanPosition - eye.y) / dir.y : 0.0;
+  vec3 world = eye + dir * t;
+  world.y = waveHeight(world.xz);
+  v_world = world;
+  gl_Position = wv_Proj * (_ViewMatrix * vec4(world, 1.0));
+}
+#endif
+
+#ifdef FRAGMENT
+uniform sampler2D wv_NormalMap0;
+uniform sampler2D wv_NormalMap1;
+uniform sampler2D wv_FoamMap;
+uniform vec4 wv_NormalMap0_ST;
+uniform vec4 wv_NormalMap1_ST;
+uniform vec4 wv_FoamMap_ST;
+uniform vec4 wv_LightDir;
+uniform vec4 wv_DeepWaterColor;
+uniform vec4 wv_SkyZenith;
+uniform vec4 wv_SkyHorizon;
+uniform float wv_FoamAmount;
+uniform float wv_NormalStrength;
+uniform vec4 _CameraPos;
+layout(location = 0) out vec4 fragColor;
+
+vec3 sky(vec3 dir) {
+  float h = clamp(dir.y, 0.0, 1.0);
+  return mix(wv_SkyHorizon.rgb, wv_SkyZenith.rgb, pow(h, 0.6));
+}
+
+void main() {
+  vec3 toEye = _CameraPos.xyz - v_world;
+  float dist = length(toEye);
+  vec3 v = toEye / max(dist, 1e-4);
+  vec2 slope = waveSlope(v_world.xz);
+  vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+  // ripples fade with distance, where they would only shimmer
+  float near = clamp(1.0 - dist / 400.0, 0.0, 1.0);
+  vec2 uv = v_world.xz * 0.05;
+  vec3 r0 = texture(wv_NormalMap0, uv * wv_NormalMap0_ST.xy + wv_NormalMap0_ST.zw).xyz * 2.0 - 1.0;
+  vec3 r1 = texture(wv_NormalMap1, uv * wv_NormalMap1_ST.xy + wv_NormalMap1_ST.zw).xyz * 2.0 - 1.0;
+  vec2 ripple = (r0.xy + r1.xy) * wv_NormalStrength * near;
+  n = normalize(n + vec3(ripple.x, 0.0, ripple.y));
+
+  vec3 l = normalize(wv_LightDir.xyz);
+  float fresnel = 0.02 + 0.98 * pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 5.0);
+  vec3 reflected = sky(reflect(-v, n));
+  float sunUp = clamp(l.y * 4.0, 0.0, 1.0);
+  vec3 h = normalize(l + v);
+  float glitter = pow(max(dot(n, h), 0.0), 280.0) * 6.0 * sunUp;
+  vec3 deep = wv_DeepWaterColor.rgb * (0.6 + 0.4 * max(dot(n, l), 0.0));
+  vec3 color = mix(deep, reflected, fresnel) + vec3(glitter);
+
+  // foam where the crest stands high in the slab
+  float top = max(dot(wv_WaveScales, vec4(1.0)), 1e-3);
+  float crest = clamp((v_world.y - wv_OceanPosition) / top, 0.0, 1.0);
+  float foamTex = texture(wv_FoamMap, uv * 2.0 * wv_FoamMap_ST.xy + wv_FoamMap_ST.zw).a;
+  float foam = smoothstep(0.6, 0.95, crest) * foamTex * wv_FoamAmount * near;
+  color = mix(color, vec3(0.9, 0.95, 1.0) * (0.5 + 0.5 * sunUp), foam);
+
+  // haze towards the horizon so the far edge melts into the sky
+  float haze = clamp(dist / 900.0, 0.0, 1.0);
+  color = mix(color, wv_SkyHorizon.rgb, haze * haze);
+  fragColor = vec4(color, 1.0);
+}
+#endif
