@@ -235,7 +235,7 @@ bool Runner::frame() {
   int64_t a1 = allocationCount();
   auto t1 = std::chrono::steady_clock::now();
   if (impl_->windowed) {
-    impl_->device->present();
+    // (the render system's end of frame has shown the image, once a frame)
     // without a vertical sync a window would spin; keep to about 60 frames a second
     auto spent = std::chrono::steady_clock::now() - impl_->lastFrame;
     auto budget = std::chrono::microseconds(16000);
