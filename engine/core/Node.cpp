@@ -31,10 +31,7 @@ void Node::update() const {
     world_[1] = vec4(pl * c1, 0);
     world_[2] = vec4(pl * c2, 0);
     world_[3] = vec4(pl * localPos_ + vec3(p[3]), 1);
-    worldRot_ = parent_->worldRot_ * localRot_;
-    worldAxes_ = parent_->worldAxes_ * r;
-    worldScale_ = {glm::length(vec3(world_[0])), glm::length(vec3(world_[1])),
-                   glm::length(vec3(world_[2]))};
+    derived_ = false;
   } else {
     world_[0] = vec4(c0, 0);
     world_[1] = vec4(c1, 0);
@@ -43,8 +40,19 @@ void Node::update() const {
     worldRot_ = localRot_;
     worldAxes_ = r;
     worldScale_ = glm::abs(localScale_);
+    derived_ = true;
   }
   dirty_ = false;
+}
+
+void Node::derive() const {
+  update();
+  if (derived_) return;
+  worldRot_ = parent_->rotation() * localRot_;
+  worldAxes_ = glm::mat3_cast(worldRot_);
+  worldScale_ = {glm::length(vec3(world_[0])), glm::length(vec3(world_[1])),
+                 glm::length(vec3(world_[2]))};
+  derived_ = true;
 }
 
 void Node::setLocalPosition(vec3 p) {
@@ -68,11 +76,11 @@ mat4 Node::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 vec3 Node::position() const { return vec3(localToWorld()[3]); }
 quat Node::rotation() const {
-  update();
+  derive();
   return worldRot_;
 }
 vec3 Node::lossyScale() const {
-  update();
+  derive();
   return worldScale_;
 }
 

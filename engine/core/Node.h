@@ -92,9 +92,12 @@ class Node {
   friend class SceneObject;
   void markDirty();
   void update() const;
+  // the world rotation, its axes and the scale of a node under a parent, on first demand: a
+  // child that is only drawn needs its matrix alone
+  void derive() const;
   // the world rotation as a matrix: columns right, up, forward
   const glm::mat3& axes() const {
-    update();
+    derive();
     return worldAxes_;
   }
   void setLineage(uint64_t stamp);  // this node and everything below it
@@ -110,6 +113,7 @@ class Node {
   mutable glm::mat3 worldAxes_{1};
   mutable vec3 worldScale_{1};
   mutable bool dirty_ = true;
+  mutable bool derived_ = false;
   uint32_t moves_ = 0;
   uint64_t lineage_ = 0;
 };
