@@ -261,7 +261,7 @@ bool Runner::frame() {
   int64_t a1 = allocationCount();
   auto t1 = std::chrono::steady_clock::now();
   if (impl_->windowed) {
-    impl_->device->present();
+    // (the render system's end of frame has shown the image, once a frame)
     // without a vertical sync a window would spin; keep to the game's target frame rate
     auto spent = std::chrono::steady_clock::now() - impl_->lastFrame;
     auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -12,23 +12,47 @@
 namespace engine {
 
 void Node::markDirty() {
+  ++moves_;
   if (dirty_) return;
   dirty_ = true;
   for (Node* c : children_) c->markDirty();
 }
 
+// The local matrix is built straight from its parts (the rotation's columns scaled, then the
+// position), and a parent's matrix is applied as the affine map it is: no 4x4 products.
 void Node::update() const {
   if (!dirty_) return;
-  mat4 local = glm::translate(mat4(1), localPos_) * glm::mat4_cast(localRot_) *
-               glm::scale(mat4(1), localScale_);
+  const glm::mat3 r = glm::mat3_cast(localRot_);
+  const vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
   if (parent_) {
-    world_ = parent_->localToWorld() * local;
-    worldRot_ = parent_->rotation() * localRot_;
+    const mat4& p = parent_->localToWorld();
+    const glm::mat3 pl(p);
+    world_[0] = vec4(pl * c0, 0);
+    world_[1] = vec4(pl * c1, 0);
+    world_[2] = vec4(pl * c2, 0);
+    world_[3] = vec4(pl * localPos_ + vec3(p[3]), 1);
+    derived_ = false;
   } else {
-    world_ = local;
+    world_[0] = vec4(c0, 0);
+    world_[1] = vec4(c1, 0);
+    world_[2] = vec4(c2, 0);
+    world_[3] = vec4(localPos_, 1);
     worldRot_ = localRot_;
+    worldAxes_ = r;
+    worldScale_ = glm::abs(localScale_);
+    derived_ = true;
   }
   dirty_ = false;
+}
+
+void Node::derive() const {
+  update();
+  if (derived_) return;
+  worldRot_ = parent_->rotation() * localRot_;
+  worldAxes_ = glm::mat3_cast(worldRot_);
+  worldScale_ = {glm::length(vec3(world_[0])), glm::length(vec3(world_[1])),
+                 glm::length(vec3(world_[2]))};
+  derived_ = true;
 }
 
 void Node::setLocalPosition(vec3 p) {
@@ -52,12 +76,12 @@ mat4 Node::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 vec3 Node::position() const { return vec3(localToWorld()[3]); }
 quat Node::rotation() const {
-  update();
+  derive();
   return worldRot_;
 }
 vec3 Node::lossyScale() const {
-  const mat4& m = localToWorld();
-  return {glm::length(vec3(m[0])), glm::length(vec3(m[1])), glm::length(vec3(m[2]))};
+  derive();
+  return worldScale_;
 }
 
 void Node::setPosition(vec3 p) {

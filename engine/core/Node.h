@@ -1,6 +1,6 @@
 /// Node: an object's placement in the scene graph (local position, rotation and scale under a
-/// parent) with world-space queries and local/world conversions. World values are cached and
-/// recomputed lazily after a change anywhere above.
+/// parent) with world-space queries and local/world conversions. World values (matrix, rotation,
+/// its axes and the scale) are cached and recomputed lazily after a change anywhere above.
 #pragma once
 
 #include "engine/math/Math.h"
@@ -42,9 +42,9 @@ class Node {
   const mat4& localToWorld() const;
   mat4 worldToLocal() const;
 
-  vec3 forward() const { return rotation() * kForward; }
-  vec3 right() const { return rotation() * kRight; }
-  vec3 up() const { return rotation() * kUp; }
+  vec3 forward() const { return axes()[2]; }
+  vec3 right() const { return axes()[0]; }
+  vec3 up() const { return axes()[1]; }
   void setForward(vec3 f) { setRotation(lookRotation(f, kUp)); }
   void setUp(vec3 u);
   void setRight(vec3 r);
@@ -83,12 +83,23 @@ class Node {
   /// Changes whenever this node, or a node above it, gets another parent (and for every new
   /// node), so a service that caches something found among the parents knows when to look again.
   uint64_t lineage() const { return lineage_; }
+  /// Changes whenever the world placement may have changed (this node's or one above), so a
+  /// service caching something derived from it (bounds, shapes) recomputes only what moved.
+  uint32_t moves() const { return moves_; }
 
  private:
   friend class World;
   friend class SceneObject;
   void markDirty();
   void update() const;
+  // the world rotation, its axes and the scale of a node under a parent, on first demand: a
+  // child that is only drawn needs its matrix alone
+  void derive() const;
+  // the world rotation as a matrix: columns right, up, forward
+  const glm::mat3& axes() const {
+    derive();
+    return worldAxes_;
+  }
   void setLineage(uint64_t stamp);  // this node and everything below it
 
   SceneObject* object_ = nullptr;
@@ -99,7 +110,11 @@ class Node {
   vec3 localScale_{1};
   mutable mat4 world_{1};
   mutable quat worldRot_{1, 0, 0, 0};
+  mutable glm::mat3 worldAxes_{1};
+  mutable vec3 worldScale_{1};
   mutable bool dirty_ = true;
+  mutable bool derived_ = false;
+  uint32_t moves_ = 0;
   uint64_t lineage_ = 0;
 };
 

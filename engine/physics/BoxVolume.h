@@ -11,6 +11,7 @@ class BoxVolume : public Volume {
   ENGINE_COMPONENT(BoxVolume, Volume)
 
  public:
+  BoxVolume() : Volume(Kind::Box) {}
   vec3 size{1};
 
   physics::Shape worldShape() const override;

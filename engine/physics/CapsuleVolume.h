@@ -12,6 +12,7 @@ class CapsuleVolume : public Volume {
   ENGINE_COMPONENT(CapsuleVolume, Volume)
 
  public:
+  CapsuleVolume() : Volume(Kind::Capsule) {}
   float radius = 0.5f;
   float height = 2;
   int direction = 1;

@@ -11,6 +11,7 @@ class CircleVolume2D : public Volume {
   ENGINE_COMPONENT(CircleVolume2D, Volume)
 
  public:
+  CircleVolume2D() : Volume(Kind::Circle) {}
   float radius = 0.5f;
 
   physics::Shape worldShape() const override;

@@ -129,6 +129,22 @@ void CollisionSpace::setShape(ProxyId id, const Shape& shape) {
   max_[d] = b.max;
 }
 
+void CollisionSpace::setShapes(const ProxyId* ids, const Shape* shapes, size_t count) {
+  bool moved = false;
+  for (size_t k = 0; k < count; ++k) {
+    uint32_t d = denseOf_[ids[k] & kSlotMask];
+    const Shape& shape = shapes[k];
+    Aabb b = shape.kind == ShapeKind::Sphere
+                 ? Aabb{shape.center - vec3(shape.radius), shape.center + vec3(shape.radius)}
+                 : shape.bounds();
+    moved |= b.min != min_[d] || b.max != max_[d];
+    shapes_[d] = shape;
+    min_[d] = b.min;
+    max_[d] = b.max;
+  }
+  if (moved) gridDirty_ = true;
+}
+
 void CollisionSpace::setLayer(ProxyId id, int layer) {
   uint32_t d = dense(id);
   layer_[d] = static_cast<uint8_t>(layer & 31);

@@ -75,6 +75,9 @@ class CollisionSpace {
   size_t size() const { return alive_; }
 
   void setShape(ProxyId id, const Shape& shape);
+  /// A new shape for each of `count` live volumes, as one batch: the caller's own records of
+  /// ids it added and has not removed, so the ids are not checked one by one.
+  void setShapes(const ProxyId* ids, const Shape* shapes, size_t count);
   void setLayer(ProxyId id, int layer);
   void setTrigger(ProxyId id, bool trigger);
   void setDynamic(ProxyId id, bool dynamic);

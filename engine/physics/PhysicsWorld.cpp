@@ -9,6 +9,7 @@
 #include "engine/time/Clock.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace engine {
 
@@ -90,7 +91,7 @@ void PhysicsWorld::add(Volume& v) {
   v.proxy_ = (planar ? space2D_ : space_).add(d);
   auto& list = planar ? volumes2D_ : volumes_;
   v.slot_ = static_cast<uint32_t>(list.size());
-  list.push_back({&v, v.proxy_});
+  list.push_back({&v, v.proxy_, d.layer, d.trigger, d.dynamic});
 }
 
 void PhysicsWorld::remove(Volume& v) {
@@ -172,26 +173,35 @@ void PhysicsWorld::integrate(float dt) {
   for (BodyOf<vec2>* b : bodies2D_) integrate(*b, g2, dt);
 }
 
-void PhysicsWorld::gather() {
-  for (const Record& r : volumes_) {
+template <class B>
+void PhysicsWorld::gather(std::vector<Record>& list, CollisionSpace& space) {
+  const size_t n = list.size();
+  batchIds_.resize(n);
+  batchShapes_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    Record& r = list[i];
     Volume& v = *r.volume;
     // a volume moved under another parent may now ride on another body, or on none
-    if (v.node().lineage() != v.lineage_) space_.setOwner(r.proxy, resolveBody(v));
-    space_.setShape(r.proxy, v.worldShape());
-    space_.setLayer(r.proxy, v.layer());
-    space_.setTrigger(r.proxy, v.trigger);
-    Body* b = v.body_.get();
-    space_.setDynamic(r.proxy, b && b->isRunning() && !b->isKinematic);
+    if (v.node().lineage() != v.lineage_) space.setOwner(r.proxy, resolveBody(v));
+    batchIds_[i] = r.proxy;
+    batchShapes_[i] = v.placedShape();
+    int layer = v.layer();
+    if (layer != r.layer) space.setLayer(r.proxy, r.layer = layer);
+    if (v.trigger != r.trigger) space.setTrigger(r.proxy, r.trigger = v.trigger);
+    const B* b = nullptr;
+    if constexpr (std::is_same_v<B, Body>)
+      b = v.body_.get();
+    else
+      b = v.body2D_.get();
+    bool dynamic = b && b->isRunning() && !b->isKinematic;
+    if (dynamic != r.dynamic) space.setDynamic(r.proxy, r.dynamic = dynamic);
   }
-  for (const Record& r : volumes2D_) {
-    Volume& v = *r.volume;
-    if (v.node().lineage() != v.lineage_) space2D_.setOwner(r.proxy, resolveBody(v));
-    space2D_.setShape(r.proxy, v.worldShape());
-    space2D_.setLayer(r.proxy, v.layer());
-    space2D_.setTrigger(r.proxy, v.trigger);
-    Body2D* b = v.body2D_.get();
-    space2D_.setDynamic(r.proxy, b && b->isRunning() && !b->isKinematic);
-  }
+  space.setShapes(batchIds_.data(), batchShapes_.data(), n);
+}
+
+void PhysicsWorld::gather() {
+  gather<Body>(volumes_, space_);
+  gather<Body2D>(volumes2D_, space2D_);
 }
 
 Volume* PhysicsWorld::volumeOf(const CollisionSpace& space, ProxyId id) const {

@@ -74,9 +74,12 @@ class PhysicsWorld : public System {
   friend class Volume;
   template <class V>
   friend class BodyOf;
+  // what the collision space was last told of a volume, so flags are written only on change
   struct Record {
     Volume* volume;
     physics::ProxyId proxy;
+    int layer;
+    bool trigger, dynamic;
   };
   struct Event {
     Ref<Volume> a, b;
@@ -100,6 +103,8 @@ class PhysicsWorld : public System {
   static void applyPush(BodyOf<V>& b, vec3 move, vec3 normal);
   uint32_t resolveBody(Volume& v);
   void gather();
+  template <class B>
+  void gather(std::vector<Record>& list, physics::CollisionSpace& space);
   void integrate(float dt);
   void pushOut();
   void collectEvents(const physics::CollisionSpace& space, bool planar);
@@ -116,6 +121,9 @@ class PhysicsWorld : public System {
   std::vector<BodyOf<vec2>*> bodies2D_;
   std::vector<Event> events_;
   std::vector<physics::ProxyId> found_;
+  // one step's placement batch
+  std::vector<physics::ProxyId> batchIds_;
+  std::vector<physics::Shape> batchShapes_;
   struct Correction {
     Handle body;
     bool planar;

@@ -10,6 +10,7 @@ class SphereVolume : public Volume {
   ENGINE_COMPONENT(SphereVolume, Volume)
 
  public:
+  SphereVolume() : Volume(Kind::Sphere) {}
   float radius = 0.5f;
 
   physics::Shape worldShape() const override;

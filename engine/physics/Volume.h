@@ -39,15 +39,20 @@ class Volume : public Component {
 
   /// Its shape in world space now.
   virtual physics::Shape worldShape() const = 0;
+  /// The same without a virtual call, for the world's batch placement of every volume.
+  physics::Shape placedShape() const;
   /// 2D volumes live in their own world in the x-y plane; they meet only one another.
   virtual bool planar() const { return false; }
 
  protected:
+  enum class Kind : uint8_t { Other, Sphere, Box, Capsule, Circle };
+  explicit Volume(Kind kind = Kind::Other) : kind_(kind) {}
   void onEnable() override;
   void onDisable() override;
 
  private:
   friend class PhysicsWorld;
+  Kind kind_;
   physics::ProxyId proxy_ = physics::kNoProxy;
   uint32_t slot_ = 0;
   Ref<Body> body_;

@@ -23,6 +23,22 @@ class MeshRenderer : public Renderer {
 
  private:
   Asset<Mesh> mesh_;
+  // the last world bounds and what they came from: recomputed only when the node moved or
+  // the mesh changed, since the visibility pass asks every frame
+  // (a copy, as in a clone, starts without: its node is another)
+  struct BoundsCache {
+    Bounds world, mesh;
+    const Mesh* source = nullptr;
+    uint32_t moves = 0;
+    bool known = false;
+    BoundsCache() = default;
+    BoundsCache(const BoundsCache&) {}
+    BoundsCache& operator=(const BoundsCache&) {
+      known = false;
+      return *this;
+    }
+  };
+  mutable BoundsCache cache_;
 };
 
 }  // namespace engine

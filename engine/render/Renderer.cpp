@@ -82,9 +82,18 @@ Mesh* MeshRenderer::mesh() const {
 
 Bounds MeshRenderer::worldBounds() const {
   const Mesh* m = mesh();
-  const mat4& w = node().localToWorld();
-  if (!m) return {vec3(w[3]), vec3(0)};
-  return m->bounds.transformed(w);
+  const Node& n = node();
+  BoundsCache& c = cache_;
+  if (c.known && m == c.source && n.moves() == c.moves &&
+      (!m || (m->bounds.center == c.mesh.center && m->bounds.extents == c.mesh.extents)))
+    return c.world;
+  const mat4& w = n.localToWorld();
+  c.world = m ? m->bounds.transformed(w) : Bounds{vec3(w[3]), vec3(0)};
+  if (m) c.mesh = m->bounds;
+  c.source = m;
+  c.moves = n.moves();
+  c.known = true;
+  return c.world;
 }
 
 void MeshRenderer::appendDrawItems(DrawContext& ctx) const {

@@ -85,7 +85,9 @@ TEST_F(MaterialTest, GlobalsAreSetAndReadByName) {
 }
 
 struct MaterialFileTest : MaterialTest {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "render_material_test";
+  // one folder a process: ctest runs this fixture's tests side by side
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("render_material_test_" + std::to_string(::getpid()));
   MaterialFileTest() { std::filesystem::create_directories(dir); }
   ~MaterialFileTest() override { std::filesystem::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) {

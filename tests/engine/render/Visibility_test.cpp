@@ -53,6 +53,40 @@ TEST_F(VisibilityTest, OutOfSightFromTheStartNeverHearsAnything) {
   EXPECT_EQ(probe.visible + probe.invisible, 0);
 }
 
+// bounds are kept between frames: every way they can change must still be seen
+TEST_F(VisibilityTest, BoundsFollowAParentsMoveAMeshChangeAndAClonesOwnPlace) {
+  rprobes::makeCamera(world, "Cam");
+  SceneObject& holder = world.create("Holder");
+  SceneObject& o = target({0, 0, 10});
+  o.node().setParent(&holder.node());
+  auto* r = o.getComponent<MeshRenderer>();
+  frame();
+  ASSERT_TRUE(r->isVisible());
+  holder.node().setPosition({0, 0, -30});  // carried behind the camera
+  frame();
+  EXPECT_FALSE(r->isVisible());
+  holder.node().setPosition({0, 0, 0});
+  frame();
+  ASSERT_TRUE(r->isVisible());
+
+  SceneObject& copy = world.clone(o, {0, 0, -10}, quat(1, 0, 0, 0));
+  frame();
+  EXPECT_FALSE(copy.getComponent<MeshRenderer>()->isVisible());
+
+  Mesh mesh = *Mesh::findAsset("Cube");
+  r->setMesh(&mesh);
+  frame();
+  ASSERT_TRUE(r->isVisible());
+  mesh.bounds.center = {0, 0, -40};  // the mesh itself now lies behind the camera
+  frame();
+  EXPECT_FALSE(r->isVisible());
+  mesh.bounds.center = {0, 0, 0};
+  frame();
+  ASSERT_TRUE(r->isVisible());
+
+  r->setMesh(Mesh::findAsset("Cube"));
+}
+
 TEST_F(VisibilityTest, TwoCamerasSeeItUntilBothHaveLostIt) {
   Camera& front = rprobes::makeCamera(world, "Front");
   Camera& back = rprobes::makeCamera(world, "Back");
