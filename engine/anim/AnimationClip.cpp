@@ -224,14 +224,15 @@ AnimationClip* AnimationClip::findAsset(std::string_view name) {
   for (auto& c : library())
     if (c->name == name) return c.get();
   std::string n(name);
-  if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos) {
+  if (!isContentName(n) || n.find('/') != std::string::npos) {
     log::error("animation clip \"{}\": expected a clip name, not a path", n);
     return nullptr;
   }
   std::string path = content::root() + "/clips/" + n + ".json";
+  // a missing clip is said by the caller, which knows the place that names it (file, pointer,
+  // component); a broken clip file is said here, with its own place
+  if (!std::ifstream(path)) return nullptr;
   try {
-    if (!std::ifstream(path))
-      throw ContentError("no animation clip named \"" + n + "\" (looked for " + path + ")");
     return &add(fromJson(n, readJsonFile(path), path));
   } catch (const ContentError& e) {
     auto& f = failed();
