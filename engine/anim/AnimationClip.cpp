@@ -229,10 +229,9 @@ AnimationClip* AnimationClip::findAsset(std::string_view name) {
     return nullptr;
   }
   std::string path = content::root() + "/clips/" + n + ".json";
-  // a missing clip is said by the caller, which knows the place that names it (file, pointer,
-  // component); a broken clip file is said here, with its own place
-  if (!std::ifstream(path)) return nullptr;
   try {
+    if (!std::ifstream(path))
+      throw ContentError("no animation clip named \"" + n + "\" (looked for " + path + ")");
     return &add(fromJson(n, readJsonFile(path), path));
   } catch (const ContentError& e) {
     auto& f = failed();

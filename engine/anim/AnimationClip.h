@@ -69,8 +69,7 @@ class AnimationClip {
   static std::unique_ptr<AnimationClip> fromJson(std::string name, const nlohmann::json& doc,
                                                  std::string_view file);
   /// The clip of that name: one added in code, else content/clips/NAME.json read now. A
-  /// bad file logs its error and gives nullptr; a missing one gives nullptr, and the caller
-  /// (a scene file's field) names the place. Scene files name clips this way.
+  /// missing or bad file logs its error and gives nullptr. Scene files name clips this way.
   static AnimationClip* findAsset(std::string_view name);
   /// Adds a clip made in code (replacing one of the same name for later lookups).
   static AnimationClip& add(std::unique_ptr<AnimationClip> clip);
