@@ -224,7 +224,7 @@ AnimationClip* AnimationClip::findAsset(std::string_view name) {
   for (auto& c : library())
     if (c->name == name) return c.get();
   std::string n(name);
-  if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos) {
+  if (!isContentName(n) || n.find('/') != std::string::npos) {
     log::error("animation clip \"{}\": expected a clip name, not a path", n);
     return nullptr;
   }

@@ -184,7 +184,13 @@ bool Runner::start() {
   world_->system<ui::UISystem>().pushLayer(*impl_->inspector, {ui::layer_order::kTools});
   if (!options_.input.empty()) {
     try {
-      input.setBackend(std::make_unique<ScriptedInput>(InputScript::load(options_.input)));
+      // with --autopilot too, the script presses what the pilot cannot (Start) and the
+      // pilot flies: a soak run can play a stage from its start menu
+      auto script = std::make_unique<ScriptedInput>(InputScript::load(options_.input));
+      if (options_.autopilot)
+        input.setBackend(std::make_unique<AutopilotInput>(std::move(script)));
+      else
+        input.setBackend(std::move(script));
     } catch (const InputScriptError& e) {
       error_ = e.what();
       return false;

@@ -2,7 +2,8 @@
 /// It sweeps the Horizontal axis from side to side, drifts Vertical gently, holds Fire1 and taps
 /// Fire2 every few seconds, the same on every run (it reads only the frame's unscaled time).
 /// It presses no UI: a stage that waits on a start menu still needs its Start pressed. In a
-/// window it wraps the live backend, so the window's events (and the player) still come through.
+/// window it wraps the live backend, so the window's events (and the player) still come through;
+/// with --input it wraps the script, which presses Start while the pilot flies.
 #pragma once
 
 #include "engine/input/Input.h"

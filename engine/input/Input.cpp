@@ -107,8 +107,10 @@ void Input::beginFrame() {
     tracks_[w] = tracks_[i];
     ++w;
   }
+  bool removed = w != touches_.size();
   touches_.resize(w);
   tracks_.resize(w);
+  if (removed) reindexTouches();
   for (size_t i = 0; i < touches_.size(); ++i) {
     Touch& t = touches_[i];
     TouchTrack& k = tracks_[i];
@@ -125,9 +127,17 @@ void Input::beginFrame() {
 }
 
 Touch* Input::findTouch(int id) {
-  for (Touch& t : touches_)
-    if (t.id == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
-  return nullptr;
+  auto it = liveTouch_.find(id);
+  if (it == liveTouch_.end()) return nullptr;
+  Touch& t = touches_[it->second];  // one that ended at the frame's start has not left yet
+  return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled ? nullptr : &t;
+}
+
+void Input::reindexTouches() {
+  liveTouch_.clear();
+  for (size_t i = 0; i < touches_.size(); ++i)
+    if (touches_[i].phase != TouchPhase::Ended && touches_[i].phase != TouchPhase::Canceled)
+      liveTouch_[touches_[i].id] = i;
 }
 
 void Input::apply(const InputEvent& e) {
@@ -175,9 +185,11 @@ void Input::apply(const InputEvent& e) {
           size_t i = static_cast<size_t>(t - touches_.data());
           touches_.erase(touches_.begin() + static_cast<std::ptrdiff_t>(i));
           tracks_.erase(tracks_.begin() + static_cast<std::ptrdiff_t>(i));
+          reindexTouches();
         }
         touches_.push_back({e.index, p, vec2(0), TouchPhase::Began});
         tracks_.push_back({p, false, TouchPhase::Ended});
+        liveTouch_[e.index] = touches_.size() - 1;
         return;
       }
       if (!t) {
@@ -194,6 +206,7 @@ void Input::apply(const InputEvent& e) {
         k.endPhase = e.phase == TouchPhase::Canceled ? TouchPhase::Canceled : TouchPhase::Ended;
       } else {
         t->phase = e.phase == TouchPhase::Canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+        liveTouch_.erase(e.index);
       }
       return;
     }

@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -209,7 +210,11 @@ class Input : public System {
     TouchPhase endPhase = TouchPhase::Ended;
   };
   std::vector<TouchTrack> tracks_;  // parallel to touches_
-  vec3 acceleration_{0, 0, -1};     // a device lying flat, screen up
+  // id -> index in touches_ of each live (not ended) touch: a frame with many touches looks
+  // each up in constant time; rebuilt only when touches leave the list
+  std::unordered_map<int, size_t> liveTouch_;
+  void reindexTouches();
+  vec3 acceleration_{0, 0, -1};  // a device lying flat, screen up
   int screenW_ = 1280, screenH_ = 720;
   TouchPad touchPad_;
   Gesture gesture_;

@@ -16,6 +16,7 @@ namespace {
 
 // unscaled time accumulates float frame steps; allow for their rounding
 constexpr double kTimeSlack = 1e-6;
+constexpr size_t kMaxProblems = 100;
 
 struct Token {
   std::string text;
@@ -221,6 +222,7 @@ InputScript InputScript::parse(std::string_view text, std::string fileName) {
   s.file_ = std::move(fileName);
   std::vector<std::string> problems;
   std::vector<Token> tk;
+  size_t unshown = 0;
   int lineNo = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -230,7 +232,12 @@ InputScript InputScript::parse(std::string_view text, std::string fileName) {
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
     auto problem = [&](std::string_view what) {
-      problems.push_back(fmt::format("{}:{}: {}", s.file_, lineNo, what));
+      // the first ones are what a person reads; a broken file of a million lines would
+      // otherwise print a million of them
+      if (problems.size() < kMaxProblems)
+        problems.push_back(fmt::format("{}:{}: {}", s.file_, lineNo, what));
+      else
+        ++unshown;
     };
     tk.clear();
     std::string why;
@@ -273,6 +280,9 @@ InputScript InputScript::parse(std::string_view text, std::string fileName) {
     }
     (byTime ? s.byTime_ : s.byFrame_).push_back(std::move(t));
   }
+  if (unshown)
+    problems.push_back(fmt::format("{}: {} more malformed line{} not shown", s.file_, unshown,
+                                   unshown == 1 ? "" : "s"));
   if (!problems.empty()) throw InputScriptError(std::move(problems));
   std::stable_sort(s.byFrame_.begin(), s.byFrame_.end(),
                    [](const Timed& a, const Timed& b) { return a.frame < b.frame; });
@@ -299,10 +309,10 @@ size_t InputScript::due(int64_t frame, double unscaledTime, std::vector<const In
     out.push_back(&byFrame_[nextFrame_++].event);
   while (nextTime_ < byTime_.size() && byTime_[nextTime_].seconds <= unscaledTime + kTimeSlack)
     out.push_back(&byTime_[nextTime_++].event);
-  // a handful of events: an insertion sort keeps file order without a scratch buffer
-  for (size_t i = late + 1; i < out.size(); ++i)
-    for (size_t j = i; j > late && out[j - 1]->line > out[j]->line; --j)
-      std::swap(out[j - 1], out[j]);
+  // back in file order (lines are unique); a sort in place, as one frame may hold many events
+  if (out.size() - late > 1)
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(late), out.end(),
+              [](const InputEvent* a, const InputEvent* b) { return a->line < b->line; });
   return out.size() - first;
 }
 

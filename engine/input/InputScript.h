@@ -22,7 +22,8 @@
 
 namespace engine {
 
-/// A script that did not parse; what() lists every bad line as "file:line: problem".
+/// A script that did not parse; what() lists the first hundred bad lines as "file:line:
+/// problem", then how many more there were.
 class InputScriptError : public std::runtime_error {
  public:
   explicit InputScriptError(std::vector<std::string> problems);
@@ -34,7 +35,8 @@ class InputScriptError : public std::runtime_error {
 
 class InputScript {
  public:
-  /// Parses a whole script; throws InputScriptError naming every malformed line.
+  /// Parses a whole script; throws InputScriptError naming the malformed lines. Events are
+  /// sorted once here, so handing them out costs nothing per line.
   static InputScript parse(std::string_view text, std::string fileName = "<script>");
   /// Reads and parses a file; a file that cannot be read is an InputScriptError too.
   static InputScript load(const std::string& path);

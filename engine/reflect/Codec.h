@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -25,6 +27,23 @@ class ContentError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+/// A name that may become a path below the content folder: '/'-separated parts, none empty,
+/// "." or "..", no '\\', no control characters. Anything else could reach outside the folder.
+inline bool isContentName(std::string_view name) {
+  if (name.empty()) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (char c : part)
+      if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+    start = end + 1;
+  }
+  return true;
+}
 
 /// What a codec needs while reading: where it is (for errors) and how to resolve names.
 class LoadContext {
@@ -97,6 +116,11 @@ void visitRecordRefs(const TypeInfo& t, void* obj, RefVisitor& v);
 bool recordHasRefs(const TypeInfo& t);
 Json writeComponentRef(const Component* c, SaveContext& ctx);
 float readFloat(const Json& j, LoadContext& ctx);
+template <class V>
+std::string intRange() {
+  return "an integer from " + std::to_string(std::numeric_limits<V>::min()) + " to " +
+         std::to_string(std::numeric_limits<V>::max());
+}
 void readVec(const Json& j, float* out, int n, LoadContext& ctx, const char* expected);
 }  // namespace detail
 
@@ -214,23 +238,46 @@ void Codec<V>::read(const Json& j, void* p, LoadContext& ctx) {
       if (!value) ctx.fail(expected(), j);
       v = static_cast<V>(*value);
     } else if (j.is_number_integer()) {
-      v = static_cast<V>(j.get<int64_t>());
+      // only the values the enum names: anything else would reach a switch that has no case
+      if (!j.is_number_unsigned() && j.get<int64_t>() < std::numeric_limits<int>::min())
+        ctx.fail("a member name or the integer value of a member", j);
+      int64_t raw = j.is_number_unsigned()
+                        ? static_cast<int64_t>(std::min<uint64_t>(j.get<uint64_t>(), INT64_MAX))
+                        : j.get<int64_t>();
+      if (raw > std::numeric_limits<int>::max() || !d->nameOf(static_cast<int>(raw)))
+        ctx.fail("a member name or the integer value of a member", j);
+      v = static_cast<V>(raw);
     } else {
       ctx.fail(expected(), j);
     }
   } else if constexpr (std::is_integral_v<V>) {
-    double d = 0;
-    if (j.is_number_integer())
-      d = static_cast<double>(j.get<int64_t>());
-    else if (j.is_number_float() &&
-             j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>())))
-      d = j.get<double>();
-    else
+    // compared as exact integers or in double with bounds that are themselves exact, so that
+    // no value out of range is ever converted (that would be undefined)
+    using L = std::numeric_limits<V>;
+    if (j.is_number_unsigned()) {
+      uint64_t u = j.get<uint64_t>();
+      if (u > static_cast<uint64_t>(L::max())) ctx.fail(detail::intRange<V>(), j);
+      v = static_cast<V>(u);
+    } else if (j.is_number_integer()) {
+      int64_t i = j.get<int64_t>();
+      if ((L::is_signed && i < static_cast<int64_t>(L::min())) || (!L::is_signed && i < 0) ||
+          (i > 0 && static_cast<uint64_t>(i) > static_cast<uint64_t>(L::max())))
+        ctx.fail(detail::intRange<V>(), j);
+      v = static_cast<V>(i);
+    } else if (j.is_number_float()) {
+      double d = j.get<double>();
+      if (!std::isfinite(d) || d != std::floor(d)) ctx.fail(expected(), j);
+      // 2^63 and -2^63 are exact doubles; every integer type fits between them
+      if (d >= 9223372036854775808.0 || d < -9223372036854775808.0)
+        ctx.fail(detail::intRange<V>(), j);
+      int64_t i = static_cast<int64_t>(d);
+      if ((L::is_signed && i < static_cast<int64_t>(L::min())) || (!L::is_signed && i < 0) ||
+          (i > 0 && static_cast<uint64_t>(i) > static_cast<uint64_t>(L::max())))
+        ctx.fail(detail::intRange<V>(), j);
+      v = static_cast<V>(i);
+    } else {
       ctx.fail(expected(), j);
-    if (d < static_cast<double>(std::numeric_limits<V>::min()) ||
-        d > static_cast<double>(std::numeric_limits<V>::max()))
-      ctx.fail("an integer in range", j);
-    v = static_cast<V>(d);
+    }
   } else if constexpr (std::is_floating_point_v<V>) {
     v = static_cast<V>(detail::readFloat(j, ctx));
   } else if constexpr (std::is_same_v<V, std::string>) {
@@ -273,6 +320,8 @@ void Codec<V>::read(const Json& j, void* p, LoadContext& ctx) {
       return;
     }
     if (!j.is_string()) ctx.fail(expected(), j);
+    if (!isContentName(j.get_ref<const std::string&>()))
+      ctx.fail("an asset name inside the content folder (no \"..\", \".\" or leading '/')", j);
     v.name = j.get<std::string>();
     v.ptr = T::findAsset(v.name);
     if (!v.ptr) ctx.fail("the name of a known asset", j);

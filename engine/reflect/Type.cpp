@@ -4,7 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace engine {
@@ -142,9 +144,22 @@ Json writeComponentRef(const Component* c, SaveContext& ctx) {
   return ctx.objectName(c ? &c->object() : nullptr);
 }
 
+namespace {
+// a number that is finite as a float: larger ones would turn into infinity and dump as null
+bool finiteFloat(const Json& e, float& out) {
+  double d = e.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    return false;
+  out = static_cast<float>(d);
+  return true;
+}
+}  // namespace
+
 float readFloat(const Json& j, LoadContext& ctx) {
   if (!j.is_number()) ctx.fail("a number", j);
-  return j.get<float>();
+  float f = 0;
+  if (!finiteFloat(j, f)) ctx.fail("a number from -3.4e38 to 3.4e38", j);
+  return f;
 }
 
 void readVec(const Json& j, float* out, int n, LoadContext& ctx, const char* expected) {
@@ -152,7 +167,10 @@ void readVec(const Json& j, float* out, int n, LoadContext& ctx, const char* exp
   for (int i = 0; i < n; ++i) {
     const Json& e = j[static_cast<size_t>(i)];
     if (!e.is_number()) ctx.fail(expected, j);
-    out[i] = e.get<float>();
+    if (!finiteFloat(e, out[i])) {
+      PointerScope at(ctx, static_cast<size_t>(i));
+      ctx.fail("a number from -3.4e38 to 3.4e38", e);
+    }
   }
 }
 

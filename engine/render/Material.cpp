@@ -236,6 +236,10 @@ Shader* Shader::find(std::string_view name) {
   auto& all = shaders();
   std::string key(name);
   if (auto it = all.find(key); it != all.end()) return it->second.get();
+  if (!isContentName(key)) {
+    log::error("shader \"{}\": expected a shader name inside {}/shaders", key, content::root());
+    return nullptr;
+  }
   std::string path = content::root() + "/shaders/" + key + ".glsl";
   std::ifstream f(path, std::ios::binary);
   if (!f) {
@@ -477,6 +481,7 @@ Material* Material::findAsset(std::string_view name) {
   auto& all = materials();
   std::string key(name);
   if (auto it = all.find(key); it != all.end()) return it->second.get();
+  if (!isContentName(key)) return nullptr;  // a name, never a path out of the content folder
   std::string path = content::root() + "/materials/" + key + ".json";
   std::unique_ptr<Material> m;
   if (std::filesystem::exists(path))

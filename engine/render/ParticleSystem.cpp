@@ -222,14 +222,26 @@ void ParticleSystem::simulate(float dt) {
     float step = std::min(left, duration - time_);
     float t0 = time_, t1 = time_ + step;
     if (emitting_ && emission.enabled) {
-      emitCarry_ += emission.rateOverTime * step;
-      int n = static_cast<int>(emitCarry_);
-      emitCarry_ -= static_cast<float>(n);
+      // never more than the room left under maxParticles: a huge rate or burst count would
+      // otherwise spin the frame (and turn into an integer out of range); the excess is dropped
+      auto room = [&] {
+        return std::max(0, main.maxParticles - static_cast<int>(particles_.size()));
+      };
+      double owed = static_cast<double>(emitCarry_) +
+                    static_cast<double>(emission.rateOverTime) * static_cast<double>(step);
+      if (!(owed > 0)) owed = 0;  // a negative or NaN rate emits nothing
+      int n = room();
+      if (owed < static_cast<double>(n)) {
+        n = static_cast<int>(owed);
+        emitCarry_ = static_cast<float>(owed - static_cast<double>(n));
+      } else {
+        emitCarry_ = 0;
+      }
       for (int i = 0; i < n; ++i) spawn(w);
       // a burst fires as the cycle's clock passes its time (one at the very end fires too)
       for (const ParticleBurst& b : emission.bursts)
         if (b.time >= t0 && (b.time < t1 || (t1 >= duration && b.time <= duration)))
-          for (int i = 0; i < b.count; ++i) spawn(w);
+          for (int i = 0, m = std::min(b.count, room()); i < m; ++i) spawn(w);
     }
     time_ = t1;
     left -= step;

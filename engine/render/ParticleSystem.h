@@ -43,7 +43,9 @@ struct ParticleMain {
 struct ParticleEmission {
   ENGINE_RECORD(ParticleEmission)
   bool enabled = true;
-  float rateOverTime = 10;  // particles per second
+  // particles per second; one frame emits at most the room left under main.maxParticles, and
+  // what does not fit is dropped rather than owed to later frames
+  float rateOverTime = 10;
   std::vector<ParticleBurst> bursts;
 };
 

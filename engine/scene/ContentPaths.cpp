@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace engine {
 
@@ -18,29 +20,97 @@ std::string& rootDir() {
 const std::string& root() { return rootDir(); }
 void setRoot(std::string dir) { rootDir() = std::move(dir); }
 std::string scenePath(std::string_view name) {
+  // callers check names with isContentName; a name that is not one never leaves the folder
+  if (!isContentName(name)) return root() + "/scenes/.invalid";
   return root() + "/scenes/" + std::string(name) + ".json";
 }
 std::string templatePath(std::string_view name) {
+  if (!isContentName(name)) return root() + "/templates/.invalid";
   return root() + "/templates/" + std::string(name) + ".json";
 }
 }  // namespace content
+
+void checkJsonDepth(const Json& doc, std::string_view file) {
+  struct Level {
+    const Json* value;
+    Json::const_iterator next, end;
+    size_t index = 0;
+  };
+  std::vector<Level> stack;
+  std::vector<std::string> pointer;  // one part per level below the root
+  if (!doc.is_structured()) return;
+  stack.push_back({&doc, doc.cbegin(), doc.cend()});
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    if (top.next == top.end) {
+      stack.pop_back();
+      if (!pointer.empty()) pointer.pop_back();
+      continue;
+    }
+    const Json& child = *top.next;
+    std::string part = "/";
+    if (top.value->is_array()) {
+      part += std::to_string(top.index);
+    } else {
+      for (char c : top.next.key()) {
+        if (c == '~')
+          part += "~0";
+        else if (c == '/')
+          part += "~1";
+        else
+          part += c;
+      }
+    }
+    ++top.next;
+    ++top.index;
+    if (!child.is_structured()) continue;
+    pointer.push_back(std::move(part));
+    if (stack.size() >= static_cast<size_t>(kMaxJsonDepth)) {
+      std::string at;
+      for (auto& s : pointer) at += s;
+      throw ContentError(std::string(file) + ": " + at + ": nested deeper than " +
+                         std::to_string(kMaxJsonDepth) + " levels of arrays and objects");
+    }
+    stack.push_back({&child, child.cbegin(), child.cend()});
+  }
+}
+
+namespace {
+int lineAt(const std::string& text, size_t at) {
+  at = std::min(at, text.size());
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+}  // namespace
 
 Json readJsonFile(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw ContentError(path + ": cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
+  return parseJsonText(ss.str(), path);
+}
+
+Json parseJsonText(const std::string& text, const std::string& path) {
+  Json doc;
   try {
-    return Json::parse(ss.str());
+    doc = Json::parse(text);
   } catch (const Json::parse_error& e) {
     // nlohmann reports a byte offset; a line number is what people look for
-    std::string text = ss.str();
-    size_t at = std::min<size_t>(e.byte, text.size());
-    int line = 1;
-    for (size_t i = 0; i < at; ++i)
-      if (text[i] == '\n') ++line;
-    throw ContentError(path + ":" + std::to_string(line) + ": not valid JSON (" + e.what() + ")");
+    throw ContentError(path + ":" + std::to_string(lineAt(text, e.byte)) + ": not valid JSON (" +
+                       e.what() + ")");
+  } catch (const Json::exception& e) {
+    // a number too large for any type: name the line of the number it quotes
+    std::string what = e.what();
+    std::string where = path;
+    size_t q0 = what.find('\''), q1 = q0 == std::string::npos ? q0 : what.find('\'', q0 + 1);
+    if (q1 != std::string::npos) {
+      size_t at = text.find(what.substr(q0 + 1, q1 - q0 - 1));
+      if (at != std::string::npos) where += ":" + std::to_string(lineAt(text, at));
+    }
+    throw ContentError(where + ": not valid content (" + what + ")");
   }
+  checkJsonDepth(doc, path);
+  return doc;
 }
 
 }  // namespace engine

@@ -17,7 +17,17 @@ std::string scenePath(std::string_view name);
 std::string templatePath(std::string_view name);
 }  // namespace content
 
-/// Reads a JSON file, or raises a ContentError naming it and the line of a syntax error.
+/// How deep arrays and objects may nest in a content file; deeper is a content error at the
+/// place past the limit, so that nothing that walks a document can run out of stack.
+inline constexpr int kMaxJsonDepth = 64;
+
+/// Reads a JSON file, or raises a ContentError naming it and the line of a syntax error, the
+/// place of a number out of range or of nesting past kMaxJsonDepth.
 Json readJsonFile(const std::string& path);
+/// The same for text already read; `path` names it in errors.
+Json parseJsonText(const std::string& text, const std::string& path);
+/// Raises a ContentError "<file>: <pointer>: ..." at the first value nested past kMaxJsonDepth.
+/// Walks without recursion, so a document of any depth can be checked.
+void checkJsonDepth(const Json& doc, std::string_view file);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/reflect/Type.h"
 #include "engine/time/Clock.h"
 
+#include "engine/scene/ContentPaths.h"
 #include "engine/scene/Templates.h"
 
 namespace engine {
@@ -61,7 +62,11 @@ class FileContext final : public LoadContext {
                                   : World::walkPath(roots, path, PathScope::IncludeInactive);
     if (o) return o;
     // not in this file: a template of that name
-    return world_.system<Templates>().find(path);
+    try {
+      return world_.system<Templates>().find(path);
+    } catch (const TemplateCycle& e) {
+      failMessage(std::string("template cycle ") + e.what());
+    }
   }
 
   World& world_;
@@ -192,7 +197,14 @@ void readFields(FileContext& ctx, PendingComponent& p) {
     void* obj = p.component;
     const FieldInfo* f = t.findField(it.key(), obj, &obj);
     if (!f) ctx.failMessage("unknown field \"" + it.key() + "\" of " + t.name);
-    f->write(obj, it.value(), ctx);
+    try {
+      f->write(obj, it.value(), ctx);
+    } catch (const ContentError&) {
+      throw;
+    } catch (const std::exception& e) {
+      // a setter or a library that throws on bad data: still this field's fault
+      ctx.failMessage(std::string("cannot be read: ") + e.what());
+    }
   }
   for (const TypeInfo* k = &t; k; k = k->base) {
     if (!k->contentError) continue;
@@ -210,6 +222,7 @@ std::vector<SceneObject*> buildObjects(World& world, const Json& doc, std::strin
   std::vector<SceneObject*> made;
   std::vector<PendingComponent> pending;
   try {
+    checkJsonDepth(doc, file);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
       ctx.fail("a document {\"objects\": [...]}",
                doc.is_object() ? Json("an object without \"objects\"") : doc);

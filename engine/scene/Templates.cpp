@@ -18,14 +18,26 @@ SceneObject* Templates::find(std::string_view name) {
     if (n == name) return r.get();
   std::string path = content::templatePath(name);
   std::error_code ec;
-  if (name.empty() || name.find("..") != std::string_view::npos ||
-      !std::filesystem::is_regular_file(path, ec))
-    return nullptr;
+  if (!isContentName(name) || !std::filesystem::is_regular_file(path, ec)) return nullptr;
+  for (size_t i = 0; i < loading_.size(); ++i) {
+    if (loading_[i] != name) continue;
+    std::string chain;
+    for (size_t k = i; k < loading_.size(); ++k) chain += loading_[k] + " -> ";
+    throw TemplateCycle(chain + std::string(name));
+  }
   Json doc = readJsonFile(path);
   LoadOptions o;
   o.asTemplate = true;
   World& w = world();
-  auto roots = buildObjects(w, doc, path, o);
+  loading_.emplace_back(name);
+  std::vector<SceneObject*> roots;
+  try {
+    roots = buildObjects(w, doc, path, o);
+  } catch (...) {
+    loading_.pop_back();
+    throw;
+  }
+  loading_.pop_back();
   // registered under the file path while loading (for self references); rename to the name
   for (auto& [n, r] : loaded_)
     if (r.get() == roots[0]) n = std::string(name);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/reflect/Codec.h"
 
 #include <string>
 #include <string_view>
@@ -11,12 +12,20 @@
 
 namespace engine {
 
+/// A template that refers to itself, directly or through others; what() is the chain of
+/// names ("StageShot -> Burst -> StageShot"). The reading file names the place.
+class TemplateCycle : public ContentError {
+ public:
+  using ContentError::ContentError;
+};
+
 /// The world's object templates: loaded once by name, then cloned without re-reading the file.
 class Templates : public System {
  public:
   static constexpr int kOrder = order::kTemplates;
   /// The template's prototype, loading it on first use; nullptr when there is no such file.
-  /// A template file with bad content raises ContentError.
+  /// A template file with bad content raises ContentError, one that needs itself to load
+  /// raises TemplateCycle.
   SceneObject* find(std::string_view name);
   /// The template name of a prototype (or of an object inside one); empty for other objects.
   std::string nameOf(const SceneObject& o) const;
@@ -24,6 +33,7 @@ class Templates : public System {
 
  private:
   std::vector<std::pair<std::string, Ref<SceneObject>>> loaded_;
+  std::vector<std::string> loading_;  // the names being read, outermost first
 };
 
 /// A clone of the named template; nullptr (and one error line) when it cannot be loaded.

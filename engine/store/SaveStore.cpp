@@ -76,11 +76,43 @@ SaveStore::SaveStore(std::string path) : path_(std::move(path)) {
   std::error_code ec;
   fs::path parent = fs::path(path_).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
+  if (fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0 && !ec)
+    log::warning("store: {} was empty (0 bytes, nothing saved in it); starting a fresh store there",
+                 path_);
   bool ok = open(path_, why);
   if (!ok && db_ && !why.empty() && why.rfind("cannot open", 0) != 0) {
     // the file opened but is not a store of ours: keep it for inspection, start afresh
     close();
     if (moveAside(why)) ok = open(path_, why);
+  }
+  if (ok && sqlite3_db_readonly(db_, "main") == 1) {
+    // the saved values are still worth having: copy them into memory, and say that changes
+    // will not be kept rather than failing at the first write
+    sqlite3* file = db_;
+    db_ = nullptr;
+    for (sqlite3_stmt** st : {&put_, &get_, &has_, &del_, &clear_}) {
+      sqlite3_finalize(*st);
+      *st = nullptr;
+    }
+    std::string memWhy;
+    bool copied = false;
+    if (sqlite3_open(":memory:", &db_) == SQLITE_OK) {
+      sqlite3_backup* b = sqlite3_backup_init(db_, "main", file, "main");
+      copied = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+      sqlite3_backup_finish(b);
+      copied = copied && prepare(memWhy);
+    }
+    sqlite3_close(file);
+    if (copied) {
+      log::error(
+          "store: {} is read-only; its saved values are read, but changes made in this run "
+          "are kept in memory only",
+          path_);
+      return;
+    }
+    close();
+    ok = false;
+    why = "read-only, and its values could not be copied into memory";
   }
   if (ok) {
     persistent_ = true;
@@ -199,7 +231,8 @@ bool SaveStore::prepare(std::string& why) {
 bool SaveStore::moveAside(const std::string& why) {
   std::error_code ec;
   std::string target = path_ + ".damaged";
-  for (int i = 2; fs::exists(target, ec) && i < 10000; ++i)
+  // no upper bound: every kept copy is someone's lost progress and is never overwritten
+  for (int64_t i = 2; fs::exists(target, ec) || fs::is_symlink(target, ec); ++i)
     target = fmt::format("{}.damaged-{}", path_, i);
   fs::rename(path_, target, ec);
   if (ec) {

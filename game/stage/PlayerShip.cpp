@@ -15,6 +15,9 @@
 #include "game/stage/SceneManager.h"
 #include "game/stage/TimerManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <glm/geometric.hpp>
 
 namespace shmup {
@@ -130,7 +133,9 @@ void PlayerShip::GameOver() {
 }
 
 void PlayerShip::GainLives(int32_t lives) {
-  currentLives += lives;
+  // saturates: a count that wrapped round would show a negative number of lives
+  int64_t sum = static_cast<int64_t>(currentLives) + lives;
+  currentLives = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
   UpdateUI();
 }
 

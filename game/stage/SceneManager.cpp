@@ -217,10 +217,18 @@ void SceneManager::Restart() {
   engine::Time::setTimeScale(1);
 }
 
+namespace {
+// saturates at the type's limits: a score that wrapped round would show a negative number
+int32_t addScore(int32_t a, int32_t b) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(static_cast<int64_t>(a) + b, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 void SceneManager::GainScore(int32_t score, const engine::Node& location) {
   ShowFloatingText(engine::formatNumber(score, "n0"), location.position());
   if (scoreAnimations > 0) {
-    totalScore += tempScore;
+    totalScore = addScore(totalScore, tempScore);
     tempScore = 0;
     showScore(totalScore);
     stopSequence(runningCountUp);
@@ -234,7 +242,7 @@ engine::Sequence SceneManager::ScoreAnimation(int32_t score) {
   tempScore = score;
   const float duration = 0.5f;
   float elapsed = 0;
-  const int32_t target = totalScore + score;
+  const int32_t target = addScore(totalScore, score);
   int32_t shown = totalScore;
   while (elapsed < duration) {
     const float dt = engine::Time::deltaTime();

@@ -92,6 +92,23 @@ TEST_F(SceneTest, BadContentGetsOneErrorNamingThePlaceAndNothingIsLeft) {
       {R"([{"type": "Behaviour"}])", "\"Behaviour\" is an abstract component type"},
       {R"([{"type": "Inert", "weight": -1}])",
        "/objects/0/components/0 (A, Inert): weight must not be negative"},
+      // values out of range for their type, named with what was expected
+      {R"([{"type": "Everything", "mood": 99}])",
+       "/mood (A, Everything): expected a member name or the integer value of a member, got 99"},
+      {R"([{"type": "Everything", "mood": -5}])", "/mood (A, Everything): expected a member"},
+      {R"([{"type": "Everything", "mood": 18446744073709551615}])", "/mood (A, Everything)"},
+      {R"([{"type": "Everything", "speed": 1e300}])",
+       "/speed (A, Everything): expected a number from -3.4e38 to 3.4e38"},
+      {R"([{"type": "Everything", "offset": [0, -1e39, 0]}])",
+       "/offset/1 (A, Everything): expected a number from -3.4e38 to 3.4e38"},
+      {R"([{"type": "Everything", "count": 1e30}])",
+       "/count (A, Everything): expected an integer from -2147483648 to 2147483647, got 1e+30"},
+      {R"([{"type": "Everything", "count": 9223372036854775807}])",
+       "expected an integer from -2147483648 to 2147483647"},
+      {R"([{"type": "Everything", "count": 18446744073709551615}])",
+       "expected an integer from -2147483648 to 2147483647"},
+      {R"([{"type": "Everything", "numbers": [1, -9.3e18]}])",
+       "/numbers/1 (A, Everything): expected an integer from"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
@@ -118,6 +135,10 @@ TEST_F(SceneTest, ObjectLevelErrors) {
        "/objects/0/colour (A): unknown object key \"colour\""},
       {R"({"objects": [{"name": "A/B"}]})", "/objects/0/name: expected a name without '/'"},
       {R"({"things": []})", "expected a document"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "title": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}]}]})",
+       "bad.json: /objects/0/components/0/title/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/"
+       "0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: nested deeper "
+       "than 64 levels"},
   };
   for (auto [text, message] : cases) {
     SCOPED_TRACE(text);
@@ -189,6 +210,72 @@ TEST_F(SceneTest, SyntaxErrorNamesTheLine) {
     EXPECT_NE(std::string(e.what()).find("Broken.json:3: not valid JSON"), std::string::npos)
         << e.what();
   }
+}
+
+// Whatever a file holds, reading it ends in one content error at its place, never in a fault
+// of the process: deep nesting (read and written without recursion), numbers no type holds.
+TEST_F(SceneTest, HostileFilesGetAContentErrorWithTheirPlace) {
+  std::string deepChildren = R"({"objects": [)";
+  for (int i = 0; i < 5000; ++i) deepChildren += R"({"name": "N", "children": [)";
+  for (int i = 0; i < 5000; ++i) deepChildren += "]}";
+  deepChildren += "]}";
+  const std::pair<std::string, std::string> cases[] = {
+      {deepChildren,
+       "Deep.json: /objects/0/children/0/children/0/children/0/children/0/children/0"},
+      {std::string(100000, '[') + std::string(100000, ']'), "Deep.json: /0/0/0/0/0/0/0/0/0/0"},
+      {R"({"objects": [{"name": "A",
+        "position": [0, 1e999, 0]}]})",
+       "Deep.json:2: not valid content"},
+      {" 9e308 ", "Deep.json:1: not valid content"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(message);
+    write("scenes/Deep.json", text);
+    try {
+      world.system<Scenes>().loadNow("Deep");
+      ADD_FAILURE() << "loaded";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(world.objectCount(), 0u);
+  }
+}
+
+TEST_F(SceneTest, ATemplateThatNeedsItselfNamesTheCycle) {
+  write("templates/StageShot.json", R"({"objects": [{"name": "Shot",
+      "components": [{"type": "Everything", "target": "StageShot"}]}]})");
+  write("templates/Ping.json", R"({"objects": [{"name": "Ping",
+      "components": [{"type": "Everything", "target": "Pong"}]}]})");
+  write("templates/Pong.json", R"({"objects": [{"name": "Pong",
+      "components": [{"type": "Everything", "target": "Ping"}]}]})");
+  const std::pair<const char*, const char*> cases[] = {
+      {"StageShot",
+       "StageShot.json: /objects/0/components/0/target (Shot, Everything): template "
+       "cycle StageShot -> StageShot"},
+      {"Ping",
+       "Pong.json: /objects/0/components/0/target (Pong, Everything): template cycle "
+       "Ping -> Pong -> Ping"},
+  };
+  for (auto [name, message] : cases) {
+    SCOPED_TRACE(name);
+    try {
+      world.system<Templates>().find(name);
+      ADD_FAILURE() << "loaded";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(world.objectCount(), 0u);
+  }
+}
+
+TEST_F(SceneTest, AssetAndTemplateNamesStayInsideTheContentFolder) {
+  for (const char* name :
+       {"../../../../elsewhere/evil", "/etc/passwd", "a/../../b", "a//b", "./a", "a\\..\\b", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(isContentName(name));
+    EXPECT_EQ(world.system<Templates>().find(name), nullptr);
+  }
+  for (const char* name : {"Glow", "ui/Button", "Ship.v2"}) EXPECT_TRUE(isContentName(name));
 }
 
 TEST_F(SceneTest, TemplateIsReadOnceClonedWithItsOwnPathsAndNamedInTheDump) {

@@ -210,3 +210,36 @@ TEST(ScriptedInput, DrivesTheInputStateFrameByFrame) {
 }
 
 }  // namespace
+
+TEST(InputScript, AFileOfBadLinesReportsTheFirstHundredAndACount) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "nonsense\n";
+  try {
+    InputScript::parse(text, "bad.txt");
+    ADD_FAILURE() << "parsed";
+  } catch (const InputScriptError& e) {
+    ASSERT_EQ(e.problems().size(), 101u);
+    EXPECT_EQ(e.problems()[99].rfind("bad.txt:100: expected a time mark", 0), 0u);
+    EXPECT_EQ(e.problems()[100], "bad.txt: 4900 more malformed lines not shown");
+  }
+}
+
+TEST(ScriptedInput, ManyTouchesAtOneFrameEachFindTheirOwn) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "@1 touch " + std::to_string(i * 7) + " begin 1 2\n";
+  for (int i = 0; i < 3000; i += 2) text += "@2 touch " + std::to_string(i * 7) + " end 5 6\n";
+  World w;
+  Input& in = w.system<Input>();
+  ScriptedInput backend(InputScript::parse(text));
+  for (int64_t f = 0; f <= 3; ++f) {
+    in.beginFrame();
+    backend.poll(in, f, static_cast<double>(f) / 60);
+    if (f == 2) {
+      ASSERT_EQ(in.touchCount(), 3000);
+      for (int i = 0; i < 3000; ++i)
+        EXPECT_EQ(in.getTouch(i).phase, i % 2 ? TouchPhase::Stationary : TouchPhase::Ended) << i;
+    }
+  }
+  EXPECT_EQ(in.touchCount(), 1500);  // the ended ones have left
+  EXPECT_EQ(in.getTouch(0).id, 7);
+}

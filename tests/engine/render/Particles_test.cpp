@@ -129,3 +129,23 @@ TEST_F(ParticlesTest, SwitchingTheObjectOffAndOnRestartsTheEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rate or burst far past what fits is bounded by maxParticles in the frame it falls due,
+// rather than looping over every particle it asks for.
+TEST_F(ParticlesTest, AHugeRateOrBurstEmitsNoMoreThanFits) {
+  const std::pair<float, int> cases[] = {{1e17f, 0}, {6e10f, 0}, {0, 2147483647}};
+  for (auto [rate, burst] : cases) {
+    SCOPED_TRACE(rate);
+    ParticleSystem& ps = system("Fx");
+    ps.main.startLifetime = 100;
+    ps.main.maxParticles = 500;
+    ps.emission.rateOverTime = rate;
+    ps.emission.bursts = {{0, burst}};
+    run(0.05f);
+    EXPECT_EQ(ps.particleCount(), 500);
+  }
+}
+
+}  // namespace

@@ -13,6 +13,8 @@
 #include <limits>
 #include <sstream>
 
+#include <unistd.h>
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -214,6 +216,43 @@ TEST_F(SaveStoreTest, SharedStoreOpensWhereTheAppSays) {
   s.setInt("x", 1);
   SaveStore::openShared((dir / "other.db").string());
   EXPECT_FALSE(SaveStore::shared().hasKey("x"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveStoreTest, AnEmptyFileIsSaidAndBecomesAStore) {
+  { std::ofstream(file) << ""; }
+  log::Capture cap;
+  SaveStore s(file);
+  EXPECT_TRUE(s.persistent());
+  EXPECT_TRUE(cap.contains(file + " was empty (0 bytes"));
+  EXPECT_TRUE(s.setInt("ammo", 4));
+}
+
+TEST_F(SaveStoreTest, AReadOnlyFileIsReadAndSaysChangesStayInMemory) {
+  { SaveStore(file).setInt("ammo", 7); }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  if (::geteuid() == 0) GTEST_SKIP() << "every file is writable to root";
+  log::Capture cap;
+  SaveStore s(file);
+  EXPECT_TRUE(cap.contains(file + " is read-only"));
+  EXPECT_FALSE(s.persistent());
+  EXPECT_EQ(s.getInt("ammo"), 7);
+  EXPECT_TRUE(s.setInt("ammo", 8));  // kept for this run, not failing at the first write
+  EXPECT_EQ(s.getInt("ammo"), 8);
+}
+
+TEST_F(SaveStoreTest, NoKeptCopyIsEverOverwritten) {
+  { std::ofstream(file + ".damaged") << "first"; }
+  for (int i = 2; i <= 9999; ++i) std::ofstream(file + ".damaged-" + std::to_string(i)) << i;
+  { std::ofstream(file) << "the ten thousandth casualty"; }
+  log::Capture cap;
+  SaveStore s(file);
+  EXPECT_TRUE(cap.contains("moved it to " + file + ".damaged-10000"));
+  EXPECT_EQ(slurp(file + ".damaged-9999"), "9999");
+  EXPECT_EQ(slurp(file + ".damaged-10000"), "the ten thousandth casualty");
 }
 
 }  // namespace

@@ -320,3 +320,18 @@ TEST(SceneManagerRestart, APieceLackingAnOperationIsLoggedAndTheRestartGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneManagerTest, ScoresSaturateAtTheLargestScore) {
+  loadStage();
+  const engine::Node& where = at("Enemy")->node();
+  manager->GainScore(2147483647, where);
+  manager->GainScore(2147483647, where);  // commits the first at once
+  EXPECT_EQ(manager->totalScore, 2147483647);
+  frames(40);
+  EXPECT_EQ(manager->totalScore, 2147483647);
+  EXPECT_EQ(scoreShown(), "Score: 2,147,483,647");
+}
+
+}  // namespace

@@ -234,3 +234,17 @@ TEST_F(ShipTest, HitsAndRestartsDropTheMainWeaponToItsFirstLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShipTest, LivesSaturateAtTheTypesLimits) {
+  loadStage(3);
+  ship->GainLives(2147483647);
+  EXPECT_EQ(ship->currentLives, 2147483647);
+  EXPECT_EQ(text("Canvas/Game/Lives"), "2,147,483,647");
+  ship->GainLives(-2147483647 - 1);
+  ship->GainLives(-2147483647 - 1);
+  EXPECT_EQ(ship->currentLives, -2147483647 - 1);
+}
+
+}  // namespace
