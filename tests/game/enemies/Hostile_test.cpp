@@ -397,6 +397,34 @@ TEST(RotatingParts, ASwingTurnsBackWithinApproximationOfEachEnd) {
   EXPECT_EQ(flips, 3);
 }
 
+TEST(VisibilitySwitches, ListedComponentsRunOnlyOnScreenAndNotBeforeTheirObjectIsFirstSeen) {
+  for (bool onScreen : {false, true}) {
+    SCOPED_TRACE(onScreen);
+    StageWorld s;
+    s.load(std::string(R"({ "objects": [)") + kManager + R"(,
+      { "name": "Camera", "position": [0, 0, -10], "components": [ { "type": "Camera" } ] },
+      { "name": "Part", "position": [)" +
+           (onScreen ? "0" : "200") + R"(, 0, 0], "components": [
+          { "type": "Rotation", "rotationSpeed": 90 },
+          { "type": "CheckIfVisible", "components": ["Part"] },
+          { "type": "MeshRenderer", "mesh": "Cube", "material": "StageTarget" } ] } ] })");
+    engine::Node& part = s.find("Part").node();
+    auto turnedOver = [&](int n) {
+      const engine::quat before = part.rotation();
+      s.frames(n);
+      return std::abs(glm::dot(before, part.rotation())) < 0.9999f;
+    };
+    EXPECT_EQ(turnedOver(30), onScreen);
+    if (!onScreen) continue;
+    part.setPosition({200, 0, 0});
+    s.frames(2);  // the notice that it left the view
+    EXPECT_FALSE(turnedOver(30));
+    part.setPosition({0, 0, 0});
+    s.frames(2);
+    EXPECT_TRUE(turnedOver(30));
+  }
+}
+
 TEST(Turrets, DampedYawApproachesTheHeadingNeverFasterThanYawSpeedAndStaysPutWhenOff) {
   for (bool yawOn : {true, false}) {
     SCOPED_TRACE(yawOn);
