@@ -4,7 +4,7 @@
 
 #include "engine/reflect/TypeOf.h"
 #include "game/enemies/Boss.h"
-#include "game/stage/ByName.h"
+#include "game/enemies/Emitter.h"
 
 #include <algorithm>
 
@@ -39,8 +39,7 @@ void BossElement::ResetMe() {
     engine::SceneObject* o = ref.get();
     if (!o) continue;
     o->setActive(false);
-    // guns are reached by name, so an element works with whichever gun its scene gives it
-    if (engine::Component* gun = findComponentOfType(*o, "Emitter")) callByName(*gun, "StartMe");
+    if (Emitter* gun = o->getComponent<Emitter>()) gun->StartMe();
   }
 }
 

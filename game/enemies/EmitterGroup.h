@@ -38,10 +38,11 @@ class EmitterGroup : public engine::Behaviour {
 
   void onStart() override;
   void SetupEmitters();
+  // virtual so that a stand-in group can watch what a mine asks of its guns
   /// Arms every gun of the group.
-  void Shot();
+  virtual void Shot();
   /// Every gun back on, its pause restarted, and one blast per arming from then on.
-  void ResetMe();
+  virtual void ResetMe();
 };
 
 }  // namespace shmup

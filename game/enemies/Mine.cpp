@@ -2,10 +2,9 @@
 // and re-arming at a restart in place.
 #include "game/enemies/Mine.h"
 
-#include "engine/core/Log.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
-#include "game/stage/ByName.h"
+#include "game/enemies/EmitterGroup.h"
 #include "game/stage/SceneManager.h"
 
 #include <glm/geometric.hpp>
@@ -33,15 +32,6 @@ void Mine::describe(engine::Describe<Mine>& d) {
 std::string Mine::contentError() const {
   if (!emitterGroup) return "a mine needs an emitterGroup (the guns its explosion fires)";
   return {};
-}
-
-engine::Behaviour* Mine::group() {
-  engine::Behaviour* g = emitterGroup.get();
-  if (!g) return nullptr;
-  // a reference to the group's object names its first behaviour, which may be another one
-  if (engine::Component* c = findComponentOfType(g->object(), "EmitterGroup"))
-    if (auto* b = dynamic_cast<engine::Behaviour*>(c)) return b;
-  return g;
 }
 
 void Mine::onStart() {
@@ -87,20 +77,19 @@ void Mine::MineExplode() {
   if (dying) return;
   if (!SceneManager::playing()) return;
   mineTriggered = false;
-  if (engine::Behaviour* g = group()) {
+  if (EmitterGroup* g = emitterGroup.get()) {
     // set before the group's object wakes, so a group starting up passes them to its guns
-    setBoolField(*g, "blastOnlyOnce", true);
-    setBoolField(*g, "canShot", true);
+    g->blastOnlyOnce = true;
+    g->canShot = true;
     g->object().setActive(true);
-    if (!callByName(*g, "Shot"))
-      engine::log::error("Mine: {}: {} has no operation Shot", object().path(), g->type().name);
+    g->Shot();
   }
   mineActive = false;
   if (engine::SceneObject* c = avatarColliderObj.get()) c->setActive(false);
 }
 
 void Mine::Shot() {
-  if (engine::Behaviour* g = group()) callByName(*g, "Shot");
+  if (EmitterGroup* g = emitterGroup.get()) g->Shot();
 }
 
 void Mine::RestoreMe() {
@@ -109,9 +98,9 @@ void Mine::RestoreMe() {
   if (engine::SceneObject* c = avatarColliderObj.get()) c->setActive(true);
   mineActive = true;
   mineTriggered = false;
-  if (engine::Behaviour* g = group()) {
+  if (EmitterGroup* g = emitterGroup.get()) {
     g->object().setActive(false);
-    callByName(*g, "ResetMe");
+    g->ResetMe();
   }
 }
 

@@ -6,6 +6,8 @@
 
 namespace shmup {
 
+class EmitterGroup;
+
 enum class MineType : int32_t { timer = 0, proximity = 1 };
 inline engine::EnumDesc describeEnum(MineType*) { return {{"timer", 0}, {"proximity", 1}}; }
 
@@ -21,9 +23,8 @@ class Mine : public Enemy {
   bool mineTriggered = false;
   engine::Color triggerColor{1, 0, 0, 1};
   float explosionDelay = 0;
-  /// The gun group fired by the explosion, reached by its operations' and fields' names
-  /// (`Shot`, `ResetMe`, `blastOnlyOnce`, `canShot`) so the mine needs no gun header.
-  engine::Ref<engine::Behaviour> emitterGroup;
+  /// The gun group fired by the explosion; its object stays off until then.
+  engine::Ref<EmitterGroup> emitterGroup;
 
   void onStart() override;
   void onFrame() override;
@@ -35,9 +36,6 @@ class Mine : public Enemy {
   void Shot();
 
   std::string contentError() const;
-
- private:
-  engine::Behaviour* group();
 };
 
 }  // namespace shmup

@@ -11,6 +11,8 @@
 #include "game/enemies/Boss.h"
 #include "game/enemies/BossElement.h"
 #include "game/enemies/BossTrigger.h"
+#include "game/enemies/Emitter.h"
+#include "game/enemies/EmitterGroup.h"
 #include "game/enemies/Mine.h"
 #include "game/enemies/Rotation.h"
 #include "game/enemies/Turret.h"
@@ -25,23 +27,17 @@ using namespace shmup;
 using stagetest::StageWorld;
 
 /// Stands in for a mine's gun group: counts the blasts it is asked for.
-class BlastCounter : public engine::Behaviour {
-  ENGINE_COMPONENT(BlastCounter, engine::Behaviour)
+class BlastCounter : public EmitterGroup {
+  ENGINE_COMPONENT(BlastCounter, EmitterGroup)
  public:
-  bool blastOnlyOnce = false;
-  bool canShot = false;
   int32_t shots = 0;
   int32_t resets = 0;
-  void Shot() { ++shots; }
-  void ResetMe() { ++resets; }
+  void Shot() override { ++shots; }
+  void ResetMe() override { ++resets; }
 };
 
 void BlastCounter::describe(engine::Describe<BlastCounter>& d) {
-  d.field("blastOnlyOnce", &BlastCounter::blastOnlyOnce)
-      .field("canShot", &BlastCounter::canShot)
-      .field("shots", &BlastCounter::shots)
-      .call("Shot", &BlastCounter::Shot)
-      .call("ResetMe", &BlastCounter::ResetMe);
+  d.field("shots", &BlastCounter::shots).field("resets", &BlastCounter::resets);
 }
 
 namespace {
@@ -318,6 +314,57 @@ TEST(Mines, HitsTriggerOnlyWithDamageThatLeavesItAliveAndAKillFiresNothing) {
   EXPECT_EQ(s.guns->shots, 0);
 }
 
+TEST(Mines, AnExplosionFiresOneBlastFromEveryGunOfItsGroupAndARestartArmsThemAgain) {
+  StageWorld s;
+  std::string guns;
+  for (int k = 0; k < 4; ++k)
+    guns += std::string(k ? "," : "") + R"({ "name": "Gun)" + std::to_string(k) +
+            R"(", "rotation": [0, )" + std::to_string(k * 90) +
+            R"(, 0], "components": [ { "type": "Emitter", "blastFrequency": 0.1 } ] })";
+  s.load(std::string(R"({ "objects": [)") + kManager + R"(,
+      { "name": "Mine", "components": [
+          { "type": "Mine", "vulnerable": true, "destroyable": true, "hp": 3,
+            "avatarRenderer": "Mine/Body", "avatarColliderObj": "Mine/Body",
+            "mineType": "timer", "timerTrigger": 0, "explosionDelay": 1,
+            "emitterGroup": "Mine/Guns" } ],
+        "children": [
+          { "name": "Body", "tag": "Enemy", "components": [
+              { "type": "SphereVolume", "radius": 0.5, "trigger": true },
+              { "type": "MeshRenderer", "mesh": "Cube", "material": "StageTarget" } ] },
+          { "name": "Guns", "active": false, "components": [
+              { "type": "EmitterGroup", "bullet": "EnemyShot", "blastLeght": 2,
+                "pauseBetweenBlasts": 1 } ],
+            "children": [ )" +
+         guns + R"( ] } ] } ] })");
+  s.find("Player").node().setPosition({0, 0, -20});
+  Mine& mine = s.get<Mine>("Mine");
+  auto gun = [&](int k) -> Emitter& { return s.get<Emitter>("Mine/Guns/Gun" + std::to_string(k)); };
+  s.frames(50);
+  ASSERT_TRUE(mine.mineTriggered);
+  EXPECT_FALSE(s.find("Mine/Guns").activeSelf()) << "the group sleeps until the explosion";
+  EXPECT_EQ(s.countNamed("EnemyShot"), 0);
+  s.frames(60);
+  EXPECT_FALSE(mine.mineActive);
+  EXPECT_TRUE(s.find("Mine/Guns").activeSelf());
+  EXPECT_GT(s.countNamed("EnemyShot"), 0);
+  s.frames(120);
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(gun(k).blastCount, 2) << "one blast of the group's length";
+    EXPECT_FALSE(gun(k).object().activeSelf()) << "and no second one";
+  }
+  // the restart puts the group away with its guns ready for one more blast
+  mine.RestoreMe();
+  EXPECT_FALSE(s.find("Mine/Guns").activeSelf());
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_TRUE(gun(k).object().activeSelf()) << k;
+    EXPECT_EQ(gun(k).blastCount, 0) << k;
+  }
+  s.frames(120);
+  EXPECT_FALSE(mine.mineActive) << "exploded again";
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(gun(k).blastCount, 2) << k;
+}
+
 TEST(Mines, ATimerMineWithNoDelayTriggersOnItsFirstFrame) {
   MineStage s(R"(, "mineType": "timer", "timerTrigger": 0, "explosionDelay": 1)");
   EXPECT_TRUE(s.mine->mineTriggered);
@@ -348,6 +395,34 @@ TEST(RotatingParts, ASwingTurnsBackWithinApproximationOfEachEnd) {
     }
   }
   EXPECT_EQ(flips, 3);
+}
+
+TEST(VisibilitySwitches, ListedComponentsRunOnlyOnScreenAndNotBeforeTheirObjectIsFirstSeen) {
+  for (bool onScreen : {false, true}) {
+    SCOPED_TRACE(onScreen);
+    StageWorld s;
+    s.load(std::string(R"({ "objects": [)") + kManager + R"(,
+      { "name": "Camera", "position": [0, 0, -10], "components": [ { "type": "Camera" } ] },
+      { "name": "Part", "position": [)" +
+           (onScreen ? "0" : "200") + R"(, 0, 0], "components": [
+          { "type": "Rotation", "rotationSpeed": 90 },
+          { "type": "CheckIfVisible", "components": ["Part"] },
+          { "type": "MeshRenderer", "mesh": "Cube", "material": "StageTarget" } ] } ] })");
+    engine::Node& part = s.find("Part").node();
+    auto turnedOver = [&](int n) {
+      const engine::quat before = part.rotation();
+      s.frames(n);
+      return std::abs(glm::dot(before, part.rotation())) < 0.9999f;
+    };
+    EXPECT_EQ(turnedOver(30), onScreen);
+    if (!onScreen) continue;
+    part.setPosition({200, 0, 0});
+    s.frames(2);  // the notice that it left the view
+    EXPECT_FALSE(turnedOver(30));
+    part.setPosition({0, 0, 0});
+    s.frames(2);
+    EXPECT_TRUE(turnedOver(30));
+  }
 }
 
 TEST(Turrets, DampedYawApproachesTheHeadingNeverFasterThanYawSpeedAndStaysPutWhenOff) {

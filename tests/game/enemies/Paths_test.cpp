@@ -128,3 +128,29 @@ TEST(RouteContent, AFollowerWithFewerThanTwoWaypointsIsAContentError) {
 }
 
 }  // namespace
+
+// The shipped stages scroll their scenery on the stage manager's own follower, and a restart
+// puts it back at the start of its route.
+TEST(StageRoute, TheShippedStagesScrollOnTheirFollowerAndARestartTakesItBackToTheStart) {
+  for (const char* scene : {"WaveStage", "BossStage"}) {
+    SCOPED_TRACE(scene);
+    StageWorld s;
+    std::ifstream in(shippedContent() + "/scenes/" + scene + ".json");
+    ASSERT_TRUE(in) << scene;
+    engine::log::Capture log;
+    engine::buildObjects(s.world, engine::Json::parse(in), std::string(scene) + ".json");
+    shmup::SceneManager& manager = s.get<shmup::SceneManager>("Manager");
+    s.frames(1);
+    EXPECT_FALSE(log.contains("no path follower"));
+    auto& follower = s.get<FollowWaypoints>("Stage/Scenery");
+    ASSERT_EQ(manager.followWaypoints.get(), &follower);
+    const engine::vec3 start = s.find("Stage/Route/Start").node().position();
+    manager.currentSceneStatus = shmup::SceneStatus::Playing;
+    s.frames(120);
+    EXPECT_LT(s.find("Stage/Scenery").node().position().z, start.z - 1) << "it scrolls";
+    manager.Restart();
+    EXPECT_LT(glm::distance(s.find("Stage/Scenery").node().position(), start), 1e-4f);
+    EXPECT_EQ(follower.nextWaypoint, 1);
+    EXPECT_FALSE(follower.stop);
+  }
+}

@@ -243,8 +243,10 @@ TEST(LevelUp, FourLevelUpsLightMedals0120AndTheThirdLogs3) {
   menuflow::reset();
   LogLines log;
   std::vector<int> lit;
+  // one run of the game showing the level-up screen four times: the next medal is state of
+  // the run, kept on its play manager across scene loads
+  stagetest::FileStage s;
   for (int run = 0; run < 4; ++run) {
-    stagetest::FileStage s;
     s.loadScene(kLevelup);
     s.frames(1);
     s.get<LevelupPopup>("Canvas/Popup").MedalActive();
