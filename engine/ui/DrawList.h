@@ -29,8 +29,8 @@ struct Sprite {
   vec4 border{0};
 
   /// The sprite registered under `name` (built-in ones: "White", "Rounded", "Circle" and the
-  /// procedural art: "Panel", "Pill", "Glossy", "Shadow", "Glow", "GradientV", "Star", "Ring"), else the
-  /// whole of the renderer's texture of that name; nullptr when there is neither.
+  /// procedural art: "Panel", "Pill", "Glossy", "Shadow", "Glow", "GradientV", "Star", "Ring"),
+  /// else the whole of the renderer's texture of that name; nullptr when there is neither.
   static Sprite* findAsset(std::string_view name);
 };
 

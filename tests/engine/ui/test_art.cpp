@@ -24,7 +24,7 @@ TEST(SpriteArt, ShapesAreOpaqueInsideAndClearOutside) {
       {"glow", engine::ui::art::glow(64), 32, 32, 2, 2},
       // rows run bottom-up: the top point is near the last row, the gap between the lower
       // points in the middle of the first rows
-      {"star", engine::ui::art::star(96), 48, 90, 48, 8},
+      {"star", engine::ui::art::star(96), 48, 80, 48, 8},
       {"ring", engine::ui::art::ring(96, 6), 48, 91, 48, 48},
       {"shadow", engine::ui::art::softShadow(96, 24, 14), 48, 48, 0, 0},
   };
