@@ -61,6 +61,10 @@ TEST_F(Shipped, TheShopOpensOnThePageItsButtonAsksFor) {
       if (o.name() == "PopupShop" && !shop) shop = &o;
     });
     ASSERT_NE(shop, nullptr) << c.page;
+    frames(30);
+    // the backdrop dims to its template's alpha: the stage select still shows through
+    EXPECT_NEAR(get<engine::ui::Image>("Canvas/Popups/PopupShop/BackFade").color.a, 0.7f, 1e-3)
+        << c.page;
     for (const char* page : {"Coin", "Gem", "Life"})
       EXPECT_EQ(find(std::string("Canvas/Popups/PopupShop/Panel/Pages/") + page).activeSelf(),
                 std::string(page) == c.page)
