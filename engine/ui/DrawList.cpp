@@ -1,5 +1,7 @@
 #include "engine/ui/DrawList.h"
 
+#include "engine/ui/SpriteArt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -34,13 +36,14 @@ Registry& registry() {
     auto* reg = new Registry;
     Texture white = blankTexture(4, 4);
     std::fill(white.rgba.begin(), white.rgba.end(), 255);
-    auto own = [&](const char* name, Texture b) {
+    auto own = [&](const char* name, Texture b, float border = 0) {
       b.name = name;
       reg->textures.push_back(std::make_unique<Texture>(std::move(b)));
       auto s = std::make_unique<Sprite>();
       s->name = name;
       s->texture = reg->textures.back().get();
       s->size = vec2(s->texture->width, s->texture->height);
+      s->border = vec4(border);
       // sample the centre of the white bitmap so filtering never reaches an edge
       if (std::string_view(name) == "White") s->uv = {{0.25f, 0.25f}, {0.75f, 0.75f}};
       reg->sprites[name] = std::move(s);
@@ -48,6 +51,14 @@ Registry& registry() {
     own("White", std::move(white));
     own("Rounded", roundedTexture(32, 8));
     own("Circle", roundedTexture(64, 32));
+    own("Panel", art::roundedRect(64, 22), 28);
+    own("Pill", art::roundedRect(64, 31), 31);
+    own("Glossy", art::glossy(64, 18), 24);
+    own("Shadow", art::softShadow(96, 24, 14), 44);
+    own("Glow", art::glow(128));
+    own("GradientV", art::verticalGradient(256, 1, 0.35f));
+    own("Star", art::star(96));
+    own("Ring", art::ring(96, 6));
     return reg;
   }();
   return *r;

@@ -24,9 +24,13 @@ struct Sprite {
   const Texture* texture = nullptr;
   Rect uv{{0, 0}, {1, 1}};
   vec2 size{0};  // pixels
+  /// Nine-slice borders in pixels (left, bottom, right, top): corners keep their size and only
+  /// the middle stretches, so rounded panels stay round at any size. Zero stretches it whole.
+  vec4 border{0};
 
-  /// The sprite registered under `name` (built-in ones: "White", "Rounded", "Circle"), else the
-  /// whole of the renderer's texture of that name; nullptr when there is neither.
+  /// The sprite registered under `name` (built-in ones: "White", "Rounded", "Circle" and the
+  /// procedural art: "Panel", "Pill", "Glossy", "Shadow", "Glow", "GradientV", "Star", "Ring"),
+  /// else the whole of the renderer's texture of that name; nullptr when there is neither.
   static Sprite* findAsset(std::string_view name);
 };
 

@@ -34,12 +34,41 @@ vec2 squareEdge(float degrees) {
 
 }  // namespace
 
+void Image::drawSliced(const DrawContext& ctx, const Sprite& s, Color c) const {
+  const Rect& r = ctx.rect;
+  // corners keep their size in canvas units, shrunk evenly where the rectangle is smaller
+  vec2 lo(s.border.x, s.border.y), hi(s.border.z, s.border.w);
+  vec2 room = r.size();
+  for (int a = 0; a < 2; ++a)
+    if (lo[a] + hi[a] > room[a] && lo[a] + hi[a] > 0) {
+      float k = room[a] / (lo[a] + hi[a]);
+      lo[a] *= k;
+      hi[a] *= k;
+    }
+  vec2 texel = s.uv.size() / glm::max(s.size, vec2(1));
+  float xs[4] = {r.min.x, r.min.x + lo.x, r.max.x - hi.x, r.max.x};
+  float ys[4] = {r.min.y, r.min.y + lo.y, r.max.y - hi.y, r.max.y};
+  float us[4] = {s.uv.min.x, s.uv.min.x + s.border.x * texel.x, s.uv.max.x - s.border.z * texel.x,
+                 s.uv.max.x};
+  float vs[4] = {s.uv.min.y, s.uv.min.y + s.border.y * texel.y, s.uv.max.y - s.border.w * texel.y,
+                 s.uv.max.y};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      ctx.quad({{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}}, {{us[i], vs[j]}, {us[i + 1], vs[j + 1]}},
+               c, s.texture);
+    }
+}
+
 void Image::draw(const DrawContext& ctx) {
   const Sprite& s = sprite.ptr && sprite.ptr->texture ? *sprite.ptr : sprites::white();
   Color c = color * tint();
   const Rect& r = ctx.rect;
   if (imageType == ImageType::Simple || fillAmount_ >= 1) {
-    ctx.quad(r, s.uv, c, s.texture);
+    if (s.border == vec4(0) || !s.texture)
+      ctx.quad(r, s.uv, c, s.texture);
+    else
+      drawSliced(ctx, s, c);
     return;
   }
   if (fillAmount_ <= 0) return;

@@ -32,6 +32,7 @@ class Image : public Graphic {
   void draw(const DrawContext& ctx) override;
 
  private:
+  void drawSliced(const DrawContext& ctx, const Sprite& s, Color c) const;
   float fillAmount_ = 1;
 };
 

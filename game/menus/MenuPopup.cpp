@@ -28,13 +28,18 @@ void MenuPopup::describe(engine::Describe<MenuPopup>& d) {
 }
 
 void MenuPopup::onCreate() {
-  if (backFade) menus::fade(*backFade, 0, 0);
+  // the backdrop dims to the alpha it has in the template, not to opaque, so the screen below
+  // still shows through
+  if (backFade) {
+    backFadeAlpha_ = backFade->alpha();
+    menus::fade(*backFade, 0, 0);
+  }
   if (panel) tween::scaleY(panel->node(), 0, 0);
   SetTab(tab);
 }
 
 void MenuPopup::onStart() {
-  if (backFade) menus::fade(*backFade, 1, 0.3f).ease(Ease::Linear);
+  if (backFade) menus::fade(*backFade, backFadeAlpha_, 0.3f).ease(Ease::Linear);
   if (panel) tween::scaleY(panel->node(), 1, 0.25f).ease(Ease::OutBack);
 }
 

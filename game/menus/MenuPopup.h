@@ -39,6 +39,7 @@ class MenuPopup : public engine::Behaviour {
  private:
   void close(std::function<void()> then);
   bool closing_ = false;
+  float backFadeAlpha_ = 1;
 };
 
 }  // namespace shmup

@@ -1,6 +1,7 @@
 // The menu screens' and widgets' component types, so scene files and templates can name them.
 #include "engine/reflect/TypeOf.h"
 #include "game/menus/CompletePopup.h"
+#include "game/menus/FadeWith.h"
 #include "game/menus/LevelupPopup.h"
 #include "game/menus/MenuPopup.h"
 #include "game/menus/PausePopup.h"
@@ -23,6 +24,7 @@ void registerScreenTypes() {
   engine::registerType<PausePopup>();
   engine::registerType<ElementsComponentController>();
   engine::registerType<MenuPopup>();
+  engine::registerType<FadeWith>();
   engine::registerType<CheckBox>();
   engine::registerType<toggleControlSingle>();
   engine::registerType<ItemButton>();
