@@ -100,8 +100,8 @@ class RenderSystem : public System {
   void runImageEffects(Camera& c, glm::ivec4 rect);
   void drawDebug();
   void paintOverlays();
-  DrawList list_;                   // scratch: the camera being drawn
-  DrawContext context_;             // scratch: its items before sorting
+  DrawList list_;                                   // scratch: the camera being drawn
+  DrawContext context_;                             // scratch: its items before sorting
   std::unique_ptr<DepthNormalsPass> depthNormals_;  // made for the first camera that asks
   DrawList depthList_;                              // scratch: its steps
   RenderTarget effectA_, effectB_;  // image effect ping-pong, sized to a camera's rectangle
