@@ -2,6 +2,7 @@
 // the four exponentiated-sine waves, shaded with Fresnel sky reflection, sun glitter, foam on
 // the crests and the deep-water colour. Every value but the maps arrives as a global parameter.
 //! queue 1900
+//! depthnormals OceanDepthNormals
 //! property wv_NormalMap0 texture OceanNormal0
 //! property wv_NormalMap1 texture OceanNormal1
 //! property wv_FoamMap texture OceanFoam
@@ -16,64 +17,20 @@
 
 VARY vec3 v_world;
 VARY vec2 v_grid;
+// the swell's slope per vertex: the grid is even on screen, a few pixels a cell, so the
+// interpolated slope reads as the exact one and the fragments skip the wave sums
+VARY vec2 v_slope;
 
-uniform mat4 wv_Proj;
-uniform mat4 wv_InvView;
-uniform vec4 wv_ViewCorner0;
-uniform vec4 wv_ViewCorner1;
-uniform vec4 wv_ViewCorner2;
-uniform vec4 wv_ViewCorner3;
-uniform float wv_OceanPosition;
-uniform vec4 wv_WaveScales;
-uniform vec4 wv_WaveExponents;
-uniform vec4 wv_WaveOffsets;
-uniform vec4 wv_WaveDirection01;
-uniform vec4 wv_WaveDirection23;
-uniform vec4 wv_WaveConstants;
-uniform vec4 wv_WaveDerivativeConstants;
-
-// theta of each wave at a horizontal point: the same arithmetic as the CPU height query
-vec4 waveTheta(vec2 p) {
-  vec4 d = vec4(dot(wv_WaveDirection01.xy, p), dot(wv_WaveDirection01.zw, p),
-                dot(wv_WaveDirection23.xy, p), dot(wv_WaveDirection23.zw, p));
-  return (d + wv_WaveOffsets) * wv_WaveConstants;
-}
-
-vec4 waveBase(vec4 theta) { return clamp(0.5 * sin(theta) + 0.5, 0.0, 1.0); }
-
-float waveHeight(vec2 p) {
-  return dot(wv_WaveScales, pow(waveBase(waveTheta(p)), wv_WaveExponents)) + wv_OceanPosition;
-}
-
-// the slope along x and z: each wave's derivative constant times base^(e-1) times cos theta
-vec2 waveSlope(vec2 p) {
-  vec4 theta = waveTheta(p);
-  vec4 k = wv_WaveDerivativeConstants * pow(max(waveBase(theta), 1e-4), wv_WaveExponents - 1.0) *
-           cos(theta);
-  return vec2(dot(k, vec4(wv_WaveDirection01.x, wv_WaveDirection01.z, wv_WaveDirection23.x,
-                          wv_WaveDirection23.z)),
-              dot(k, vec4(wv_WaveDirection01.y, wv_WaveDirection01.w, wv_WaveDirection23.y,
-                          wv_WaveDirection23.w)));
-}
+#include "OceanWaves.glsl"
 
 #ifdef VERTEX
 layout(location = 0) in vec3 a_position;
 uniform mat4 _ViewMatrix;
-vec3 onNearPlane(vec4 c) { return c.xyz / max(-c.z, 1e-5); }
 void main() {
-  vec2 g = a_position.xy;
-  v_grid = g;
-  // blend the corners as seen on the projector's image plane, so the grid is even on screen
-  // (dense near, sparse far), then follow the ray from the projector to the base plane
-  vec3 q = mix(mix(onNearPlane(wv_ViewCorner0), onNearPlane(wv_ViewCorner1), g.x),
-               mix(onNearPlane(wv_ViewCorner3), onNearPlane(wv_ViewCorner2), g.x), g.y);
-  vec3 eye = wv_InvView[3].xyz;
-  vec3 dir = mat3(wv_InvView) * q;
-  float t = dir.y < -1e-6 ? (wv_OceanPosition - eye.y) / dir.y : 0.0;
-  vec3 world = eye + dir * t;
-  world.y = waveHeight(world.xz);
-  v_world = world;
-  gl_Position = wv_Proj * (_ViewMatrix * vec4(world, 1.0));
+  v_grid = a_position.xy;
+  v_world = oceanVertex(a_position.xy);
+  v_slope = waveSlope(v_world.xz);
+  gl_Position = wv_Proj * (_ViewMatrix * vec4(v_world, 1.0));
 }
 #endif
 
@@ -102,8 +59,7 @@ void main() {
   vec3 toEye = _CameraPos.xyz - v_world;
   float dist = length(toEye);
   vec3 v = toEye / max(dist, 1e-4);
-  vec2 slope = waveSlope(v_world.xz);
-  vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+  vec3 n = normalize(vec3(-v_slope.x, 1.0, -v_slope.y));
   // ripples fade with distance, where they would only shimmer
   float near = clamp(1.0 - dist / 400.0, 0.0, 1.0);
   vec2 uv = v_world.xz * 0.05;

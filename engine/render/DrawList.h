@@ -32,7 +32,7 @@ enum class Topology : uint8_t { Triangles, Lines };
 /// One step of a list, in order. Fields a step does not use stay at their defaults.
 struct DrawCommand {
   enum class Op : uint8_t {
-    View,        // draws into the screen image's `targetRect`, cleared as `clear` says
+    View,        // `targetRect` of `target` (nullptr: the screen image), cleared as `clear` says
     Meshes,      // `mesh` through `material` once per matrix instances[first, first + count)
     Vertices,    // vertices[first, first + count) as `topology` through `material`
     FullScreen,  // one triangle over `target` (nullptr: the current view), `source` as _MainTex

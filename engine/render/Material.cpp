@@ -177,6 +177,8 @@ std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::s
       if (v != "on" && v != "off")
         fail("expected on or off after \"" + key + "\", got \"" + v + "\"");
       (key == "zwrite" ? s->zwrite : s->ztest) = v == "on";
+    } else if (key == "depthnormals") {
+      if (!(d >> s->depthNormals)) fail("expected a shader name after \"depthnormals\"");
     } else if (key == "passes") {
       if (!(d >> s->passes) || s->passes < 1 || s->passes > 8)
         fail("expected a pass count from 1 to 8");
@@ -211,7 +213,7 @@ std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::s
       s->defaults.push_back(std::move(p));
     } else if (!key.empty()) {
       fail("unknown directive \"" + key +
-           "\" (expected variant, queue, blend, zwrite, ztest, passes or property)");
+           "\" (expected variant, queue, blend, zwrite, ztest, passes, depthnormals or property)");
     }
   }
   if (base) {

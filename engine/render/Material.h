@@ -49,6 +49,7 @@ class Shader {
   BlendMode blend = BlendMode::Opaque;
   bool zwrite = true;
   bool ztest = true;
+  std::string depthNormals;  // its companion for the depth-and-normals image (empty: the generic)
   std::vector<MaterialProperty> defaults;  // the properties it declares
 
   const MaterialProperty* findDefault(int id) const;

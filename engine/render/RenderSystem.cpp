@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/DepthNormals.h"
+#include "engine/render/DepthTexture.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -28,8 +30,10 @@ RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::setDevice(GraphicsDevice* device) {
-  if (device_ && device_ != device)
+  if (device_ && device_ != device) {
     for (RenderTarget* t : {&effectA_, &effectB_}) device_->releaseTarget(*t);
+    if (depthNormals_) device_->releaseTarget(depthNormals_->target());
+  }
   device_ = device;
 }
 
@@ -344,6 +348,11 @@ void RenderSystem::renderCameras() {
       if (!list_.empty()) {
         glm::ivec4 rect = list_.commands.front().targetRect;
         setCameraGlobals(*c);
+        if (c->depthTextureMode & depthTexture::DepthNormals) {
+          if (!depthNormals_) depthNormals_ = std::make_unique<DepthNormalsPass>();
+          depthNormals_->build(*c, list_, depthList_);
+          device_->execute(depthList_);
+        }
         device_->execute(list_);
         runImageEffects(*c, rect);
       }

@@ -23,6 +23,7 @@ class Renderer;
 class ParticleSystem;
 class GraphicsDevice;
 class Material;
+class DepthNormalsPass;
 
 class RenderSystem : public System {
  public:
@@ -99,8 +100,10 @@ class RenderSystem : public System {
   void runImageEffects(Camera& c, glm::ivec4 rect);
   void drawDebug();
   void paintOverlays();
-  DrawList list_;                   // scratch: the camera being drawn
-  DrawContext context_;             // scratch: its items before sorting
+  DrawList list_;                                   // scratch: the camera being drawn
+  DrawContext context_;                             // scratch: its items before sorting
+  std::unique_ptr<DepthNormalsPass> depthNormals_;  // made for the first camera that asks
+  DrawList depthList_;                              // scratch: its steps
   RenderTarget effectA_, effectB_;  // image effect ping-pong, sized to a camera's rectangle
   std::vector<vec4> lightPos_, lightColor_;  // scratch
   std::unique_ptr<Material> debugMaterial_;

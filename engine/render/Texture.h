@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class RenderTarget;
+
 class Texture {
  public:
   std::string name;
@@ -21,6 +23,8 @@ class Texture {
   bool linearFilter = true;
   bool repeat = true;  // wrap mode: repeat, else clamp
   uint32_t version = 1;
+  /// Set: the renderer samples this target's colour image instead of `rgba`.
+  const RenderTarget* renderTarget = nullptr;
 
   void resize(int w, int h);
   uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }

@@ -2,6 +2,7 @@
 #include "game/enemies/locateAttacker.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/ParticleSystem.h"
 

@@ -337,6 +337,10 @@ void GlDevice::applyProperties(Program& p, const Material* m) {
 // ---- resources
 
 uint32_t GlDevice::textureOf(const Texture* t) {
+  if (t && t->renderTarget) {
+    const RenderTarget& rt = *t->renderTarget;
+    return rt.gpuDevice == id_ && rt.colorTexture ? rt.colorTexture : whiteTexture_;
+  }
   if (!t || t->width <= 0 || t->height <= 0 ||
       t->rgba.size() < static_cast<size_t>(t->width) * t->height * 4)
     return whiteTexture_;
@@ -480,7 +484,8 @@ void GlDevice::execute(const DrawList& list) {
 
 void GlDevice::view(const DrawCommand& c) {
   const glm::ivec4 r = c.targetRect;
-  bindTarget(&screen_);
+  if (c.target && !ready(*c.target)) return;
+  bindTarget(c.target ? c.target : &screen_);
   api.Viewport(r.x, r.y, r.z, r.w);
   api.Enable(GL_SCISSOR_TEST);
   api.Scissor(r.x, r.y, r.z, r.w);
