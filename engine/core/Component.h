@@ -96,4 +96,40 @@ void guarded(const Component& c, const char* callback, F&& f) {
   }
 }
 
+// SceneObject's component lookups, here where Component is complete, so that every file that
+// can name a component can also look one up
+template <class T>
+T* SceneObject::getComponent() const {
+  for (Component* c : components_)
+    if (!c->isDestroyed())
+      if (T* t = dynamic_cast<T*>(c)) return t;
+  return nullptr;
+}
+template <class T>
+void SceneObject::getComponents(std::vector<T*>& out) const {
+  for (Component* c : components_)
+    if (!c->isDestroyed())
+      if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+}
+template <class T>
+T* SceneObject::getComponentInParent() const {
+  for (const Node* n = &node_; n; n = n->parent())
+    if (T* t = n->object().getComponent<T>()) return t;
+  return nullptr;
+}
+template <class T>
+T* SceneObject::getComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_ && !prototype_) return nullptr;
+  if (T* t = getComponent<T>()) return t;
+  for (Node* c : node_.children())
+    if (T* t = c->object().getComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+template <class T>
+void SceneObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_ && !prototype_) return;
+  getComponents(out);
+  for (Node* c : node_.children()) c->object().getComponentsInChildren<T>(out, includeInactive);
+}
+
 }  // namespace engine

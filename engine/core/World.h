@@ -196,40 +196,7 @@ T* World::findComponent() {
   return nullptr;
 }
 
-// SceneObject's templates, here where Component is complete
-template <class T>
-T* SceneObject::getComponent() const {
-  for (Component* c : components_)
-    if (!c->isDestroyed())
-      if (T* t = dynamic_cast<T*>(c)) return t;
-  return nullptr;
-}
-template <class T>
-void SceneObject::getComponents(std::vector<T*>& out) const {
-  for (Component* c : components_)
-    if (!c->isDestroyed())
-      if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
-}
-template <class T>
-T* SceneObject::getComponentInParent() const {
-  for (const Node* n = &node_; n; n = n->parent())
-    if (T* t = n->object().getComponent<T>()) return t;
-  return nullptr;
-}
-template <class T>
-T* SceneObject::getComponentInChildren(bool includeInactive) const {
-  if (!includeInactive && !activeInHierarchy_ && !prototype_) return nullptr;
-  if (T* t = getComponent<T>()) return t;
-  for (Node* c : node_.children())
-    if (T* t = c->object().getComponentInChildren<T>(includeInactive)) return t;
-  return nullptr;
-}
-template <class T>
-void SceneObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-  if (!includeInactive && !activeInHierarchy_ && !prototype_) return;
-  getComponents(out);
-  for (Node* c : node_.children()) c->object().getComponentsInChildren<T>(out, includeInactive);
-}
+// SceneObject's templates that need the world or Behaviour; the lookups are in Component.h
 template <class T>
 T& SceneObject::addComponent() {
   return static_cast<T&>(world_->addComponent(*this, typeOf<T>()));
