@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/menus/MenuFlow.h"
+#include "game/menus/PlayManager.h"
 #include "game/stage/SceneManager.h"
 
 #include <string>
@@ -52,11 +53,11 @@ TEST_F(Shipped, TheResultCountsUpHandsOverToTheLevelUpAndReplays) {
   ASSERT_NE(at(kResult), nullptr);
 
   click(std::string(kResult) + "/PopupPanel/Replay");
-  frames(20);
-  EXPECT_EQ(at(kResult), nullptr) << "the pop-up closes before the scene loads again";
-  ASSERT_TRUE(reach("05_Complete"));
-  frames(1);
-  EXPECT_NE(at(kResult), nullptr);
+  for (int i = 0; i < 120 && log.count("scene loaded: 05_Complete") < 2; ++i) frames(1);
+  EXPECT_EQ(log.count("scene loaded: 05_Complete"), 2) << "the same scene loaded again";
+  frames(2);
+  ASSERT_NE(at(kResult), nullptr);
+  EXPECT_EQ(text(std::string(kResult) + "/PopupPanel/Score"), "0") << "a new count-up";
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
 

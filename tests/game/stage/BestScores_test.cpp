@@ -30,7 +30,7 @@ TEST(BestScores, ResultsTakeTheirPlacesAndTheTableKeepsTheBestFive) {
   };
   const Step steps[] = {
       {500, "A", 0}, {300, "B", 1}, {900, "C", 0}, {0, "none", -1}, {-40, "none", -1},
-      {300, "D", 2},  // a tie goes below the result that was there first
+      {300, "D", 3},  // a tie goes below the result that was there first
       {100, "E", 4}, {50, "F", -1}, {1000, "G", 0},  // the full table drops its last
   };
   for (const Step& s : steps)
@@ -49,15 +49,19 @@ TEST(BestScores, ADamagedPlaceEndsTheTableAndIsWrittenOverCleanly) {
 }
 
 const char* kStage = R"({ "objects": [
+  { "name": "Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
   { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
     { "name": "Game", "children": [
       { "name": "Score", "components": [ { "type": "RectNode" }, { "type": "Text" } ] } ] },
     { "name": "Start" }, { "name": "Pause" }, { "name": "Win" }, { "name": "Over" },
     { "name": "Popups" } ] },
+  { "name": "Pool", "children": [
+    { "name": "Popup", "active": false, "components": [ { "type": "RectNode" }, { "type": "Text" },
+      { "type": "FloatingScore", "myText": "Pool/Popup" } ] } ] },
   { "name": "Manager", "components": [ { "type": "SceneManager", "audioEffectsVolume": 1,
       "startScreen": "Canvas/Start", "gameScreen": "Canvas/Game", "pauseScreen": "Canvas/Pause",
       "winScreen": "Canvas/Win", "gameOverScreen": "Canvas/Over", "gameSceneTransform": "Canvas/Popups",
-      "scoreText": "Canvas/Game/Score", "initialSceneStatus": "Playing" } ] },
+      "scoreText": "Canvas/Game/Score", "scoreGarbage": "Pool", "initialSceneStatus": "Playing" } ] },
   { "name": "Shot", "components": [ { "type": "AudioSource" }, { "type": "AudioFXVolume" } ] },
   { "name": "Enemy" } ] })";
 
