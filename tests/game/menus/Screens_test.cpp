@@ -243,8 +243,10 @@ TEST(LevelUp, FourLevelUpsLightMedals0120AndTheThirdLogs3) {
   menuflow::reset();
   LogLines log;
   std::vector<int> lit;
+  // the cycle lives on the persistent play manager, so the four level-ups are four loads of
+  // the scene in one game
+  stagetest::FileStage s;
   for (int run = 0; run < 4; ++run) {
-    stagetest::FileStage s;
     s.loadScene(kLevelup);
     s.frames(1);
     s.get<LevelupPopup>("Canvas/Popup").MedalActive();
