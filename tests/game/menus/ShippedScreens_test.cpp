@@ -40,7 +40,8 @@ TEST_F(Shipped, TheResultCountsUpHandsOverToTheLevelUpAndReplays) {
   frames(90);  // open, then a star each quarter second
   ASSERT_NE(at(kResult), nullptr);
   for (int star = 1; star <= 3; ++star)
-    EXPECT_TRUE(find(std::string(kResult) + "/PopupPanel/Star" + std::to_string(star)).activeSelf());
+    EXPECT_TRUE(
+        find(std::string(kResult) + "/PopupPanel/Star" + std::to_string(star)).activeSelf());
   frames(40);
   EXPECT_EQ(text(std::string(kResult) + "/PopupPanel/Score"), "27,140");
   frames(40);
@@ -97,7 +98,8 @@ TEST_F(Shipped, TheShowcaseReachesTheControlsAndItsBackButtonTheTitle) {
     const char* button;
     const char* scene;
   };
-  for (Case c : {Case{"Canvas/Cards/Buttons/Controls", "Controls"}, Case{"Canvas/Back", "01_Title"}}) {
+  for (Case c :
+       {Case{"Canvas/Cards/Buttons/Controls", "Controls"}, Case{"Canvas/Back", "01_Title"}}) {
     scenes().loadNow("19_Component");
     frames(2);
     click(c.button);

@@ -29,9 +29,9 @@ TEST(BestScores, ResultsTakeTheirPlacesAndTheTableKeepsTheBestFive) {
     int place;
   };
   const Step steps[] = {
-      {500, "A", 0}, {300, "B", 1}, {900, "C", 0}, {0, "none", -1}, {-40, "none", -1},
-      {300, "D", 3},  // a tie goes below the result that was there first
-      {100, "E", 4}, {50, "F", -1}, {1000, "G", 0},  // the full table drops its last
+      {500, "A", 0},     {300, "B", 1}, {900, "C", 0},  {0, "none", -1},
+      {-40, "none", -1}, {300, "D", 3},  // a tie goes below the result that was there first
+      {100, "E", 4},     {50, "F", -1}, {1000, "G", 0},  // the full table drops its last
   };
   for (const Step& s : steps)
     EXPECT_EQ(bestscores::record(s.score, s.stage), s.place) << s.score << " " << s.stage;
@@ -95,13 +95,13 @@ TEST(StageEffectsVolume, TheStoredVolumeWinsOverTheScenesAndReachesTheSounds) {
     float value;
     float expected;
   };
-  for (Case c : {Case{false, 0, 1}, Case{true, 0.25f, 0.25f}, Case{true, 7, 1}, Case{true, -1, 0}}) {
+  for (Case c :
+       {Case{false, 0, 1}, Case{true, 0.25f, 0.25f}, Case{true, 7, 1}, Case{true, -1, 0}}) {
     stagetest::StageWorld s;
     if (c.stored) engine::SaveStore::shared().setFloat(SceneManager::kEffectsVolumeKey, c.value);
     s.load(kStage);
     s.frames(1);
-    EXPECT_FLOAT_EQ(s.component<SceneManager>("Manager").audioEffectsVolume, c.expected)
-        << c.value;
+    EXPECT_FLOAT_EQ(s.component<SceneManager>("Manager").audioEffectsVolume, c.expected) << c.value;
     EXPECT_FLOAT_EQ(s.component<engine::AudioSource>("Shot").volume(), c.expected) << c.value;
   }
 }
