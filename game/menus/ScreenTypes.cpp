@@ -1,10 +1,12 @@
 // The menu screens' and widgets' component types, so scene files and templates can name them.
 #include "engine/reflect/TypeOf.h"
+#include "game/menus/AlphaFollow.h"
 #include "game/menus/CompletePopup.h"
 #include "game/menus/FadeWith.h"
 #include "game/menus/LevelupPopup.h"
 #include "game/menus/MenuPopup.h"
 #include "game/menus/PausePopup.h"
+#include "game/menus/RankList.h"
 #include "game/menus/Stage.h"
 #include "game/menus/StageController.h"
 #include "game/menus/TitleController.h"
@@ -25,6 +27,8 @@ void registerScreenTypes() {
   engine::registerType<ElementsComponentController>();
   engine::registerType<MenuPopup>();
   engine::registerType<FadeWith>();
+  engine::registerType<AlphaFollow>();
+  engine::registerType<RankList>();
   engine::registerType<CheckBox>();
   engine::registerType<toggleControlSingle>();
   engine::registerType<ItemButton>();

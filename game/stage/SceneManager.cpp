@@ -7,11 +7,14 @@
 #include "engine/math/Format.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Scenes.h"
+#include "engine/store/SaveStore.h"
 #include "engine/time/Sequence.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/stage/AdRequests.h"
+#include "game/stage/BestScores.h"
 #include "game/stage/ByName.h"
 #include "game/stage/FloatingScore.h"
 #include "game/stage/PermamentElementOnMap.h"
@@ -81,6 +84,10 @@ void SceneManager::onCreate() {
   PlayerController::inputOn = true;
   if (playerTransform) playerShip = playerTransform->object().getComponent<PlayerShip>();
   elementsOnMapAtStart.clear();
+  // the settings screen keeps the player's effects volume; it wins over the scene's value
+  engine::SaveStore& store = engine::SaveStore::shared();
+  if (store.hasKey(kEffectsVolumeKey))
+    audioEffectsVolume = std::clamp(store.getFloat(kEffectsVolumeKey, 1), 0.f, 1.f);
 }
 
 void SceneManager::onDestroy() {
@@ -155,6 +162,7 @@ void SceneManager::Win() {
   inputOff(playerTransform);
   currentSceneStatus = SceneStatus::sceneEnd;
   engine::Time::setTimeScale(1);
+  recordScore();
   winScreen->setActive(true);
 }
 
@@ -163,7 +171,16 @@ void SceneManager::GameOver() {
   inputOff(playerTransform);
   currentSceneStatus = SceneStatus::sceneEnd;
   engine::Time::setTimeScale(1);
+  recordScore();
   gameOverScreen->setActive(true);
+}
+
+void SceneManager::recordScore() {
+  // a score still counting up on screen is already the player's
+  const int32_t score = totalScore + (scoreAnimations > 0 ? tempScore : 0);
+  const std::string& stage = world().system<engine::Scenes>().activeName();
+  const int place = bestscores::record(score, stage.empty() ? "Stage" : stage);
+  if (place >= 0) engine::log::info("best score {} of {}: place {}", score, stage, place + 1);
 }
 
 void SceneManager::DestroyBullets() {

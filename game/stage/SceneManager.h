@@ -79,6 +79,9 @@ class SceneManager : public engine::Behaviour {
   void EnableThisElementAtEachRestart(engine::SceneObject& thisObj);
   void BecomeChildOfScrolling(engine::Node& child);
 
+  /// The save-store key the settings screen keeps the effects volume (0..1) under.
+  static constexpr const char* kEffectsVolumeKey = "settings.effectsVolume";
+
   /// The instance, or nullptr when there is none. A handle kept from a world that has gone
   /// can name another component of the world that replaced it, so the type is checked.
   static SceneManager* instance() { return liveInstance(sceneManager); }
@@ -103,6 +106,8 @@ class SceneManager : public engine::Behaviour {
   void DestryBonuses();
   void ReEnableElementsOnMap();
   void showScore(int32_t shown);
+  /// Keeps the stage's final score in the machine's best-scores table.
+  void recordScore();
 };
 
 }  // namespace shmup

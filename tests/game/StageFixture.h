@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/SaveStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Text.h"
@@ -40,6 +41,8 @@ struct StageWorld {
     // shaders, materials and clips the stage's components draw and play with
     engine::content::setRoot(shippedContent());
     engine::Random::global().reseed(1);
+    // a test never reads or writes the player's own save file, and starts from an empty store
+    engine::SaveStore::openShared(":memory:");
     // the stage singletons of an earlier test's world must not be found through this one's handles
     shmup::SceneManager::sceneManager.reset();
     shmup::TimerManager::timerManager.reset();
