@@ -85,11 +85,12 @@ struct SdlMixerBackend::Impl {
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::create() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::error("audio: no audio device ({}); sounds are silent", SDL_GetError());
+    // a machine without sound plays silent; the app says so once more in its own words
+    log::warning("audio: no audio device ({}); sounds are silent", SDL_GetError());
     return nullptr;
   }
   if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
-    log::error("audio: the mixer cannot open the device ({}); sounds are silent", Mix_GetError());
+    log::warning("audio: the mixer cannot open the device ({}); sounds are silent", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
