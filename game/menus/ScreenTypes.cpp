@@ -1,6 +1,5 @@
 // The menu screens' and widgets' component types, so scene files and templates can name them.
 #include "engine/reflect/TypeOf.h"
-#include "game/menus/AlphaFollow.h"
 #include "game/menus/CompletePopup.h"
 #include "game/menus/FadeWith.h"
 #include "game/menus/LevelupPopup.h"
@@ -27,7 +26,6 @@ void registerScreenTypes() {
   engine::registerType<ElementsComponentController>();
   engine::registerType<MenuPopup>();
   engine::registerType<FadeWith>();
-  engine::registerType<AlphaFollow>();
   engine::registerType<RankList>();
   engine::registerType<CheckBox>();
   engine::registerType<toggleControlSingle>();
