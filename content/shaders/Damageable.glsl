@@ -39,11 +39,7 @@ uniform float _Glossiness;
 uniform vec4 _HeatColor;
 uniform vec4 _Points[200];
 uniform vec4 _Data[200];
-uniform vec4 _AmbientColor;
-uniform vec4 _CameraPos;
-uniform float _LightCount;
-uniform vec4 _LightPosition[8];
-uniform vec4 _LightColor[8];
+#include "SceneLights.glsl"
 layout(location = 0) out vec4 fragColor;
 void main() {
   // every slot is read, not only the first "_PointsCount": the ring wraps, and an empty slot
@@ -69,12 +65,11 @@ void main() {
   int count = int(_LightCount);
   for (int i = 0; i < 8; ++i) {
     if (i >= count) break;
-    vec4 lp = _LightPosition[i];
-    vec3 l = lp.w == 0.0 ? -normalize(lp.xyz) : normalize(lp.xyz - v_world);
+    vec3 l;
+    float atten = sceneLight(i, v_world, l);
     float diff = max(dot(n, l), 0.0);
-    float spec = pow(max(dot(n, normalize(l + toEye)), 0.0), 8.0 + 120.0 * _Glossiness) *
-                 _Glossiness * (1.0 - burn);
-    lit += (base.rgb * diff + vec3(spec) * step(0.0001, diff)) * _LightColor[i].rgb;
+    float spec = sceneHighlight(n, l, toEye, _Glossiness) * (1.0 - burn);
+    lit += (base.rgb * diff + vec3(spec) * step(0.0001, diff)) * _LightColor[i].rgb * atten;
   }
   fragColor = vec4(lit + _HeatColor.rgb * heat * 2.0, base.a);
 }

@@ -31,11 +31,7 @@ uniform vec4 _Color;
 uniform vec4 _EmissionColor;
 uniform sampler2D _MainTex;
 uniform float _Glossiness;
-uniform vec4 _AmbientColor;
-uniform vec4 _CameraPos;
-uniform float _LightCount;
-uniform vec4 _LightPosition[8];
-uniform vec4 _LightColor[8];
+#include "SceneLights.glsl"
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 base = texture(_MainTex, v_uv) * _Color;
@@ -45,20 +41,10 @@ void main() {
   int count = int(_LightCount);
   for (int i = 0; i < 8; ++i) {
     if (i >= count) break;
-    vec4 lp = _LightPosition[i];
     vec3 l;
-    float atten = 1.0;
-    if (lp.w == 0.0) {
-      l = -normalize(lp.xyz);
-    } else {
-      vec3 d = lp.xyz - v_world;
-      float dist = length(d);
-      l = d / max(dist, 1e-5);
-      atten = clamp(1.0 - dist / max(_LightColor[i].a, 1e-5), 0.0, 1.0);
-      atten *= atten;
-    }
+    float atten = sceneLight(i, v_world, l);
     float diff = max(dot(n, l), 0.0);
-    float spec = pow(max(dot(n, normalize(l + toEye)), 0.0), 8.0 + 120.0 * _Glossiness) * _Glossiness;
+    float spec = sceneHighlight(n, l, toEye, _Glossiness);
     lit += (base.rgb * diff + vec3(spec) * step(0.0001, diff)) * _LightColor[i].rgb * atten;
   }
   fragColor = vec4(lit + _EmissionColor.rgb, base.a);

@@ -18,11 +18,7 @@ layout(location = 4) in mat4 a_model;
 uniform mat4 _ViewProjMatrix;
 uniform vec4 _MainTex_ST;
 uniform float _Glossiness;
-uniform vec4 _AmbientColor;
-uniform vec4 _CameraPos;
-uniform float _LightCount;
-uniform vec4 _LightPosition[8];
-uniform vec4 _LightColor[8];
+#include "SceneLights.glsl"
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
   vec3 n = normalize(mat3(a_model) * a_normal);
@@ -32,20 +28,10 @@ void main() {
   int count = int(_LightCount);
   for (int i = 0; i < 8; ++i) {
     if (i >= count) break;
-    vec4 lp = _LightPosition[i];
     vec3 l;
-    float atten = 1.0;
-    if (lp.w == 0.0) {
-      l = -normalize(lp.xyz);
-    } else {
-      vec3 d = lp.xyz - world.xyz;
-      float dist = length(d);
-      l = d / max(dist, 1e-5);
-      atten = clamp(1.0 - dist / max(_LightColor[i].a, 1e-5), 0.0, 1.0);
-      atten *= atten;
-    }
+    float atten = sceneLight(i, world.xyz, l);
     float diff = max(dot(n, l), 0.0);
-    float s = pow(max(dot(n, normalize(l + toEye)), 0.0), 8.0 + 120.0 * _Glossiness) * _Glossiness;
+    float s = sceneHighlight(n, l, toEye, _Glossiness);
     diffuse += diff * _LightColor[i].rgb * atten;
     spec += s * step(0.0001, diff) * _LightColor[i].rgb * atten;
   }
