@@ -56,7 +56,7 @@ struct Pages : ::testing::Test, stagetest::StageWorld {
     store.setInt(GlobalDefines::KEY_WALLET_LIVES, lives);
   }
   static constexpr const char* kOffers = "Canvas/Page/Offers/";
-  static constexpr const char* kTop = "Canvas/Page/Top/";
+  static constexpr const char* kTop = "Canvas/Title/";
 };
 
 TEST_F(Pages, TradesTakeTheirPriceOrAreRefusedSayingWhy) {
