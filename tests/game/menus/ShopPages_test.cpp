@@ -93,6 +93,17 @@ TEST_F(Pages, TradesTakeTheirPriceOrAreRefusedSayingWhy) {
   }
 }
 
+TEST_F(Pages, StageSelectShowsWhatTheShopsLeftInTheWallet) {
+  open("10_ShopLife");
+  click(std::string(kOffers) + "Offer2/Buy");  // 3 lives for 550 coins
+  frames(1);
+  open("03_Stage");
+  frames(1);
+  EXPECT_EQ(textOf("Canvas/TopBar/Coins/Value"), "11,950");
+  EXPECT_EQ(textOf("Canvas/TopBar/Lives/Value"), "8");
+  EXPECT_EQ(textOf("Canvas/TopBar/Gems/Value"), "320");
+}
+
 TEST_F(Pages, AGiftAsksFirstAndGrantsOnlyOnceConfirmed) {
   engine::log::Capture log;
   open("08_ShopCoin");
