@@ -5,6 +5,7 @@
 #include "game/menus/FadeWith.h"
 #include "game/menus/LevelupPopup.h"
 #include "game/menus/MenuPopup.h"
+#include "game/menus/PageIntro.h"
 #include "game/menus/PausePopup.h"
 #include "game/menus/PopupGallery.h"
 #include "game/menus/RankList.h"
@@ -54,6 +55,7 @@ void registerScreenTypes() {
   engine::registerType<ShopConfirm>();
   engine::registerType<PopupGallery>();
   engine::registerType<BadgeCount>();
+  engine::registerType<PageIntro>();
 }
 
 }  // namespace shmup

@@ -15,6 +15,7 @@
 #include "game/menus/BadgeCount.h"
 #include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuFlow.h"
+#include "game/menus/PageIntro.h"
 #include "game/menus/PopupGallery.h"
 #include "game/menus/Shop.h"
 #include "game/menus/Wallet.h"
@@ -277,6 +278,21 @@ TEST_F(Pages, ABadgeShowsItsCountAndHidesAtZero) {
     EXPECT_EQ(b.count, c.count) << c.start << " + " << c.add;
     EXPECT_EQ(textOf(live + "/Badge/N"), c.shown) << c.start << " + " << c.add;
     EXPECT_EQ(find(live + "/Badge").activeSelf(), c.visible) << c.start << " + " << c.add;
+  }
+}
+
+TEST_F(Pages, APageComesInWholeAndItsTitleBarEndsInItsPlace) {
+  for (const char* scene : {"08_ShopCoin", "15_Icons", "17_FunctionButton"}) {
+    SCOPED_TRACE(scene);
+    world.system<engine::Scenes>().loadNow(scene);
+    frames(1);
+    const PageIntro& intro = get<PageIntro>("Intro");
+    ASSERT_FALSE(intro.parts.empty());
+    EXPECT_LT(intro.parts.back()->node().localScale().y, 0.01f);
+    frames(90);
+    for (const auto& part : intro.parts)
+      EXPECT_FLOAT_EQ(part->node().localScale().y, 1) << part->name();
+    EXPECT_NEAR(get<engine::ui::RectNode>("Canvas/Title").anchoredPosition().y, -148, 0.01f);
   }
 }
 
