@@ -12,6 +12,7 @@
 #include "game/menus/Shop.h"
 #include "game/menus/Stage.h"
 #include "game/menus/StageController.h"
+#include "game/menus/SwitchKnob.h"
 #include "game/menus/TitleController.h"
 #include "game/menus/Widgets.h"
 
@@ -56,6 +57,7 @@ void registerScreenTypes() {
   engine::registerType<PopupGallery>();
   engine::registerType<BadgeCount>();
   engine::registerType<PageIntro>();
+  engine::registerType<SwitchKnob>();
 }
 
 }  // namespace shmup

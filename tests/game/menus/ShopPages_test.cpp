@@ -9,6 +9,7 @@
 #include "engine/store/SaveStore.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -103,6 +104,30 @@ TEST_F(Pages, StageSelectShowsWhatTheShopsLeftInTheWallet) {
   EXPECT_EQ(textOf("Canvas/TopBar/Coins/Value"), "11,950");
   EXPECT_EQ(textOf("Canvas/TopBar/Lives/Value"), "8");
   EXPECT_EQ(textOf("Canvas/TopBar/Gems/Value"), "320");
+}
+
+TEST_F(Pages, EveryPageHasItsWayBackAndTheShopsReachEachOther) {
+  engine::log::Capture log;
+  struct Case {
+    const char* scene;
+    const char* button;
+    const char* leadsTo;
+  };
+  const Case cases[] = {
+      {"08_ShopCoin", "Back", "03_Stage"},          {"11_ShopItem", "Back", "03_Stage"},
+      {"10_ShopLife", "Coins/Plus", "08_ShopCoin"}, {"08_ShopCoin", "Gems/Plus", "09_ShopGem"},
+      {"09_ShopGem", "Lives/Plus", "10_ShopLife"},  {"15_Icons", "Back", "01_Title"},
+      {"17_FunctionButton", "Back", "01_Title"},    {"20_Popup", "Back", "01_Title"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " " + c.button);
+    open(c.scene);
+    click(std::string(kTop) + c.button);
+    frames(3);
+    EXPECT_EQ(world.system<engine::Scenes>().activeName(), c.leadsTo);
+  }
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
 
 TEST_F(Pages, AGiftAsksFirstAndGrantsOnlyOnceConfirmed) {
@@ -279,6 +304,25 @@ TEST_F(Pages, ABadgeShowsItsCountAndHidesAtZero) {
     EXPECT_EQ(textOf(live + "/Badge/N"), c.shown) << c.start << " + " << c.add;
     EXPECT_EQ(find(live + "/Badge").activeSelf(), c.visible) << c.start << " + " << c.add;
   }
+}
+
+TEST_F(Pages, TheLiveSwitchSlidesItsKnobWithItsState) {
+  open("17_FunctionButton");
+  const std::string live = "Canvas/Page/Rows/Toggle/Cell0/Normal";
+  engine::Node& knob = find(live + "/Knob").node();
+  auto lit = [&] { return get<engine::ui::Image>(live + "/OnTrack").enabled(); };
+  EXPECT_FALSE(lit());
+  EXPECT_FLOAT_EQ(knob.localPosition().x, -27);
+  click(live);
+  frames(3);  // a second click mid-slide turns the knob round
+  click(live);
+  frames(30);
+  EXPECT_FALSE(lit());
+  EXPECT_FLOAT_EQ(knob.localPosition().x, -27);
+  click(live);
+  frames(30);
+  EXPECT_TRUE(lit());
+  EXPECT_FLOAT_EQ(knob.localPosition().x, 27);
 }
 
 TEST_F(Pages, APageComesInWholeAndItsTitleBarEndsInItsPlace) {
