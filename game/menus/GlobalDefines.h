@@ -31,6 +31,12 @@ struct GlobalDefines {
 
   static constexpr std::string_view KEY_PLAYER_GOLD = "KEY_PLAYER_GOLD";
   static constexpr std::string_view KEY_PLAYER_BEST_COUNT = "KEY_PLAYER_BEST_COUNT";
+  /// The wallet the shops spend from and fill (32-bit integers); an item's key is the prefix
+  /// followed by the item's name.
+  static constexpr std::string_view KEY_WALLET_COINS = "wallet.coins";
+  static constexpr std::string_view KEY_WALLET_GEMS = "wallet.gems";
+  static constexpr std::string_view KEY_WALLET_LIVES = "wallet.lives";
+  static constexpr std::string_view KEY_WALLET_ITEM_PREFIX = "wallet.item.";
 
   /// Every menu scene in build order: the navigation bar has one button for each.
   static constexpr std::array<std::string_view, 20> kMenuScenes = {

@@ -1,13 +1,18 @@
 // The menu screens' and widgets' component types, so scene files and templates can name them.
 #include "engine/reflect/TypeOf.h"
+#include "game/menus/BadgeCount.h"
 #include "game/menus/CompletePopup.h"
 #include "game/menus/FadeWith.h"
 #include "game/menus/LevelupPopup.h"
 #include "game/menus/MenuPopup.h"
+#include "game/menus/PageIntro.h"
 #include "game/menus/PausePopup.h"
+#include "game/menus/PopupGallery.h"
 #include "game/menus/RankList.h"
+#include "game/menus/Shop.h"
 #include "game/menus/Stage.h"
 #include "game/menus/StageController.h"
+#include "game/menus/SwitchKnob.h"
 #include "game/menus/TitleController.h"
 #include "game/menus/Widgets.h"
 
@@ -45,6 +50,14 @@ void registerScreenTypes() {
   engine::registerType<assetUrl>();
   engine::registerType<ExampleClass>();
   engine::registerType<ExampleCam>();
+  engine::registerType<WalletLabel>();
+  engine::registerType<ShopPage>();
+  engine::registerType<ShopOffer>();
+  engine::registerType<ShopConfirm>();
+  engine::registerType<PopupGallery>();
+  engine::registerType<BadgeCount>();
+  engine::registerType<PageIntro>();
+  engine::registerType<SwitchKnob>();
 }
 
 }  // namespace shmup
