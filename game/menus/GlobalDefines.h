@@ -31,6 +31,17 @@ struct GlobalDefines {
 
   static constexpr std::string_view KEY_PLAYER_GOLD = "KEY_PLAYER_GOLD";
   static constexpr std::string_view KEY_PLAYER_BEST_COUNT = "KEY_PLAYER_BEST_COUNT";
+  // the pilot's profile, settings and progress kept by the menu pages (gold is an int)
+  static constexpr std::string_view KEY_PILOT_NAME = "KEY_PILOT_NAME";
+  static constexpr std::string_view KEY_LOGIN_REMEMBER = "KEY_LOGIN_REMEMBER";
+  static constexpr std::string_view KEY_PILOT_LEVEL = "KEY_PILOT_LEVEL";
+  static constexpr std::string_view KEY_SETTING_VIBRATION = "KEY_SETTING_VIBRATION";
+  static constexpr std::string_view KEY_SETTING_NOTIFICATIONS = "KEY_SETTING_NOTIFICATIONS";
+  static constexpr std::string_view KEY_SETTING_LANGUAGE = "KEY_SETTING_LANGUAGE";
+  /// Prefixes: one bool per achievement ("KEY_ACHIEVEMENT_CLAIMED.first_flight") or message.
+  static constexpr std::string_view KEY_ACHIEVEMENT_CLAIMED = "KEY_ACHIEVEMENT_CLAIMED.";
+  static constexpr std::string_view KEY_MESSAGE_READ = "KEY_MESSAGE_READ.";
+  static constexpr std::string_view KEY_MESSAGE_DELETED = "KEY_MESSAGE_DELETED.";
 
   /// Every menu scene in build order: the navigation bar has one button for each.
   static constexpr std::array<std::string_view, 20> kMenuScenes = {

@@ -1,9 +1,15 @@
 // The menu screens' and widgets' component types, so scene files and templates can name them.
 #include "engine/reflect/TypeOf.h"
+#include "game/menus/AchievementList.h"
 #include "game/menus/CompletePopup.h"
 #include "game/menus/FadeWith.h"
+#include "game/menus/GameSettings.h"
+#include "game/menus/LevelupPage.h"
 #include "game/menus/LevelupPopup.h"
+#include "game/menus/LoginForm.h"
 #include "game/menus/MenuPopup.h"
+#include "game/menus/MessageInbox.h"
+#include "game/menus/PausePage.h"
 #include "game/menus/PausePopup.h"
 #include "game/menus/RankList.h"
 #include "game/menus/Stage.h"
@@ -45,6 +51,14 @@ void registerScreenTypes() {
   engine::registerType<assetUrl>();
   engine::registerType<ExampleClass>();
   engine::registerType<ExampleCam>();
+  // the login, level-up, achievements, message, settings and pause pages
+  engine::registerType<LoginForm>();
+  engine::registerType<LevelupPage>();
+  engine::registerType<AchievementList>();
+  engine::registerType<MessageInbox>();
+  engine::registerType<MessageView>();
+  engine::registerType<GameSettings>();
+  engine::registerType<PausePage>();
 }
 
 }  // namespace shmup
