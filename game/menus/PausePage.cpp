@@ -16,7 +16,8 @@ namespace tween = engine::tween;
 using engine::Ease;
 
 void PausePage::describe(engine::Describe<PausePage>& d) {
-  d.field("panel", &PausePage::panel)
+  d.field("screen", &PausePage::screen)
+      .field("panel", &PausePage::panel)
       .field("fadeImage", &PausePage::fadeImage)
       .field("fadeAlpha", &PausePage::fadeAlpha)
       .field("drift", &PausePage::drift)
@@ -34,10 +35,8 @@ void PausePage::describe(engine::Describe<PausePage>& d) {
 
 void PausePage::onCreate() {
   if (fadeImage) menus::fade(*fadeImage, 0, 0);
-  if (panel) {
-    tween::scale(panel->node(), 0, 0);
-    panel->setActive(false);
-  }
+  if (panel) tween::scale(panel->node(), 0, 0);
+  if (screen) screen->setActive(false);
 }
 
 void PausePage::onStart() {
@@ -61,28 +60,24 @@ void PausePage::Pause() {
   if (paused_ || leaving_) return;
   paused_ = true;
   world().clock().setTimeScale(0);
+  if (screen) screen->setActive(true);
   if (fadeImage) menus::fade(*fadeImage, fadeAlpha, 0.25f).unscaled();
-  if (panel) {
-    panel->setActive(true);
-    tween::scale(panel->node(), 1, 0.3f).ease(Ease::OutBack).unscaled();
-  }
+  if (panel) tween::scale(panel->node(), 1, 0.3f).ease(Ease::OutBack).unscaled();
 }
 
 void PausePage::Resume() {
   if (!paused_ || leaving_) return;
   paused_ = false;
   world().clock().setTimeScale(1);
-  if (fadeImage) menus::fade(*fadeImage, 0, 0.2f).unscaled();
-  if (panel) {
-    engine::Ref<engine::SceneObject> p = panel;
-    tween::scale(panel->node(), 0, 0.15f)
-        .ease(Ease::InBack)
-        .unscaled()
-        .onComplete(*this, [this, p] {
-          // a pause tapped again while closing keeps the panel
-          if (!paused_ && p) p->setActive(false);
-        });
-  }
+  if (panel) tween::scale(panel->node(), 0, 0.15f).ease(Ease::InBack).unscaled();
+  auto hide = [this] {
+    // a pause tapped again while closing keeps the screen up
+    if (!paused_ && screen) screen->setActive(false);
+  };
+  if (fadeImage)
+    menus::fade(*fadeImage, 0, 0.2f).unscaled().onComplete(*this, hide);
+  else
+    hide();
 }
 
 void PausePage::leave(const std::string& scene) {

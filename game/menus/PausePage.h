@@ -20,7 +20,10 @@ namespace shmup {
 class PausePage : public engine::Behaviour {
   ENGINE_COMPONENT(PausePage, engine::Behaviour)
  public:
-  engine::Ref<engine::SceneObject> panel;
+  /// Shown only while paused: the dimming backdrop and the panel (it takes the presses the
+  /// stage would get, so it must not stay in the way once the game runs again).
+  engine::Ref<engine::SceneObject> screen;
+  engine::Ref<engine::SceneObject> panel;  // springs open and shut
   engine::Ref<engine::ui::Image> fadeImage;
   float fadeAlpha = 0.7f;
   /// Backdrop parts that scroll down the screen and come round again (clouds, enemies).
