@@ -9,6 +9,7 @@
 #include "game/menus/LoginForm.h"
 #include "game/menus/MenuPopup.h"
 #include "game/menus/MessageInbox.h"
+#include "game/menus/PageEntrance.h"
 #include "game/menus/PausePage.h"
 #include "game/menus/PausePopup.h"
 #include "game/menus/RankList.h"
@@ -59,6 +60,7 @@ void registerScreenTypes() {
   engine::registerType<MessageView>();
   engine::registerType<GameSettings>();
   engine::registerType<PausePage>();
+  engine::registerType<PageEntrance>();
 }
 
 }  // namespace shmup

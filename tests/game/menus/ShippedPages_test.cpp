@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectNode.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/menus/AchievementList.h"
@@ -316,6 +317,30 @@ TEST_F(Pages, ThePausePageStopsTimeAndEveryWayOutGivesItBack) {
     EXPECT_TRUE(reach(c.scene)) << c.scene;
     EXPECT_EQ(world.clock().timeScale(), 1) << c.scene;
   }
+}
+
+// ---- entrance
+
+TEST_F(Pages, AnEntranceBringsEveryPartBackToItsPlaceEvenWhilePaused) {
+  world.system<engine::ui::UISystem>();  // lays the rectangles out, as in a running game
+  load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Bar", "components": [{"type": "RectNode", "anchoredPosition": [0, -100], "sizeDelta": [300, 80]}]},
+    {"name": "A", "components": [{"type": "RectNode", "anchoredPosition": [0, 50], "sizeDelta": [300, 80]}]},
+    {"name": "B", "components": [{"type": "RectNode", "anchoredPosition": [10, -50], "sizeDelta": [300, 80]}]},
+    {"name": "Badge", "components": [{"type": "RectNode", "sizeDelta": [80, 80]}]}]},
+    {"name": "Entrance", "components": [{"type": "PageEntrance", "dropIn": ["Canvas/Bar"],
+      "riseIn": ["Canvas/A", "Canvas/B"], "popIn": ["Canvas/Badge"], "distance": 300}]}]})");
+  world.clock().setTimeScale(0);
+  auto place = [&](const char* p) { return get<engine::ui::RectNode>(p).anchoredPosition(); };
+  frames(3);
+  EXPECT_GT(glm::distance(place("Canvas/B"), engine::vec2(10, -50)), 1) << "on its way in";
+  frames(90);
+  for (auto [path, want] :
+       {std::pair{"Canvas/Bar", engine::vec2(0, -100)}, std::pair{"Canvas/A", engine::vec2(0, 50)},
+        std::pair{"Canvas/B", engine::vec2(10, -50)}})
+    EXPECT_NEAR(glm::distance(place(path), want), 0, 1e-3) << path;
+  EXPECT_NEAR(find("Canvas/Badge").node().localScale().x, 1, 1e-4);
+  world.clock().setTimeScale(1);
 }
 
 // ---- pop-up buttons
