@@ -3,6 +3,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/scene/Scenes.h"
 #include "engine/time/Clock.h"
@@ -44,6 +45,8 @@ void PausePage::onStart() {
 }
 
 void PausePage::onFrame() {
+  // escape pauses and resumes, as it does in a stage
+  if (engine::Input::current().getKeyDown(engine::Key::Escape)) paused_ ? Resume() : Pause();
   const float dy = driftSpeed * world().clock().deltaTime();
   if (dy == 0) return;
   for (auto& d : drift) {

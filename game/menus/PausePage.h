@@ -1,7 +1,7 @@
 /// PausePage: the pause page, a stage's pause screen over a dimmed stage. Pausing stops the
 /// game's time; the panel moves on unscaled time. Resume, restart, settings and quit each give
-/// the time back first, and so does leaving the page any other way (the navigation bar), so no
-/// later scene starts frozen. The backdrop's drifting parts move on game time: still while paused.
+/// the time back first, and so does leaving by any other way (the navigation bar), so no later
+/// scene starts frozen; escape pauses and resumes. The backdrop drifts on game time.
 #pragma once
 
 #include "engine/core/Behaviour.h"
