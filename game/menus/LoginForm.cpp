@@ -46,6 +46,7 @@ void LoginForm::describe(engine::Describe<LoginForm>& d) {
       .field("passwordField", &LoginForm::passwordField)
       .field("rememberToggle", &LoginForm::rememberToggle)
       .field("message", &LoginForm::message)
+      .field("greeting", &LoginForm::greeting)
       .field("errorColor", &LoginForm::errorColor)
       .field("okColor", &LoginForm::okColor)
       .field("minPasswordLength", &LoginForm::minPasswordLength)
@@ -58,8 +59,11 @@ void LoginForm::describe(engine::Describe<LoginForm>& d) {
 void LoginForm::onStart() {
   bool remember = profile::storedBool(GlobalDefines::KEY_LOGIN_REMEMBER);
   engine::SaveStore& store = engine::SaveStore::shared();
-  if (remember && store.hasKey(GlobalDefines::KEY_PILOT_NAME))
-    nameField->setText(store.getString(GlobalDefines::KEY_PILOT_NAME));
+  if (remember && store.hasKey(GlobalDefines::KEY_PILOT_NAME)) {
+    const std::string name = store.getString(GlobalDefines::KEY_PILOT_NAME);
+    nameField->setText(name);
+    if (greeting) greeting->setText(fmt::format("Welcome back, {}", name));
+  }
   if (rememberToggle) rememberToggle->setIsOnWithoutNotify(remember);
   if (message) message->setText("");
 }

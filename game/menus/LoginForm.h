@@ -25,6 +25,8 @@ class LoginForm : public engine::Behaviour {
   engine::Ref<engine::ui::InputField> passwordField;
   engine::Ref<engine::ui::Toggle> rememberToggle;
   engine::Ref<engine::ui::Text> message;
+  /// Greets a remembered pilot by name (may be absent).
+  engine::Ref<engine::ui::Text> greeting;
   engine::Color errorColor{1, 0.45f, 0.4f, 1};
   engine::Color okColor{0.45f, 1, 0.55f, 1};
   int minPasswordLength = 4;

@@ -123,6 +123,7 @@ TEST_F(Pages, ASignInKeepsTheNameAndFlagButNeverThePassword) {
   // the next visit offers the kept name; signing in without "remember me" forgets it
   open("02_Login");
   EXPECT_EQ(get<engine::ui::InputField>(std::string(kForm) + "/Name").text(), "Maverick");
+  EXPECT_EQ(text("Canvas/Welcome"), "Welcome back, Maverick");
   EXPECT_TRUE(get<engine::ui::Toggle>(std::string(kForm) + "/Remember").isOn());
   get<engine::ui::Toggle>(std::string(kForm) + "/Remember").setIsOn(false);
   get<engine::ui::InputField>(std::string(kForm) + "/Password").setText(password);
