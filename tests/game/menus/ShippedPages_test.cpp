@@ -159,7 +159,6 @@ const char* kList = "Canvas/List";
 TEST_F(Pages, AnAchievementIsClaimedOnceWhenFinishedAndTheClaimIsKept) {
   engine::log::Capture log;
   open("07_Achievements");
-  auto& list = get<AchievementList>(kList);
   // nothing flown yet: the first row may not be claimed, and saying so changes nothing
   click(std::string(kList) + "/Row0/Claim");
   EXPECT_EQ(profile::gold(), 0);
@@ -181,7 +180,6 @@ TEST_F(Pages, AnAchievementIsClaimedOnceWhenFinishedAndTheClaimIsKept) {
   EXPECT_EQ(again.state(again.achievements[1]), AchievementList::State::Claimed);
   EXPECT_EQ(again.state(again.achievements[0]), AchievementList::State::Ready);
   EXPECT_EQ(text("Canvas/Summary/Value"), "1 / 8 claimed");
-  (void)list;
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
   EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
