@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/menus/GlobalDefines.h"
+#include "game/menus/MenuAudio.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"
 
@@ -46,6 +47,7 @@ void CompletePopup::describe(engine::Describe<CompletePopup>& d) {
 }
 
 void CompletePopup::onCreate() {
+  menus::clickOnButtons(object());
   for (engine::ui::Text* t :
        {gameScore.get(), textKillScore.get(), textTimeScore.get(), textCoinScore.get()}) {
     if (!t) throw engine::MissingReference("a figure of CompletePopup");

@@ -37,6 +37,17 @@ struct GlobalDefines {
   static constexpr std::string_view KEY_WALLET_GEMS = "wallet.gems";
   static constexpr std::string_view KEY_WALLET_LIVES = "wallet.lives";
   static constexpr std::string_view KEY_WALLET_ITEM_PREFIX = "wallet.item.";
+  // the pilot's profile, settings and progress kept by the menu pages (gold is an int)
+  static constexpr std::string_view KEY_PILOT_NAME = "KEY_PILOT_NAME";
+  static constexpr std::string_view KEY_LOGIN_REMEMBER = "KEY_LOGIN_REMEMBER";
+  static constexpr std::string_view KEY_PILOT_LEVEL = "KEY_PILOT_LEVEL";
+  static constexpr std::string_view KEY_SETTING_VIBRATION = "KEY_SETTING_VIBRATION";
+  static constexpr std::string_view KEY_SETTING_NOTIFICATIONS = "KEY_SETTING_NOTIFICATIONS";
+  static constexpr std::string_view KEY_SETTING_LANGUAGE = "KEY_SETTING_LANGUAGE";
+  /// Prefixes: one bool per achievement ("KEY_ACHIEVEMENT_CLAIMED.first_flight") or message.
+  static constexpr std::string_view KEY_ACHIEVEMENT_CLAIMED = "KEY_ACHIEVEMENT_CLAIMED.";
+  static constexpr std::string_view KEY_MESSAGE_READ = "KEY_MESSAGE_READ.";
+  static constexpr std::string_view KEY_MESSAGE_DELETED = "KEY_MESSAGE_DELETED.";
 
   /// Every menu scene in build order: the navigation bar has one button for each.
   static constexpr std::array<std::string_view, 20> kMenuScenes = {

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Text.h"
+#include "game/menus/MenuAudio.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"
 #include "game/menus/PlayManager.h"
@@ -37,6 +38,7 @@ void LevelupPopup::describe(engine::Describe<LevelupPopup>& d) {
 }
 
 void LevelupPopup::onCreate() {
+  menus::clickOnButtons(object());
   menus::fade(*backLight, 0, 0);
   for (auto& m : medals) m->setActive(false);
   menus::fade(*backFade, 0, 0);

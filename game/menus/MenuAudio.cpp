@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Volume.h"
 #include "engine/reflect/TypeOf.h"
+#include "engine/ui/Button.h"
 
 namespace shmup {
 
@@ -115,6 +116,27 @@ void ExempleScripte::Pause() {
 }
 
 void ExempleScripte::Continue() { audioData->unPause(); }
+
+namespace menus {
+
+void playClick(engine::World& world) {
+  PlaySound* sounds = world.findComponent<PlaySound>();
+  if (!sounds || !sounds->source) return;
+  engine::AudioClip* click = engine::AudioClip::findAsset(kClickClip);
+  if (click) sounds->source->playOneShot(click);
+}
+
+void clickOnButtons(engine::SceneObject& root) {
+  engine::World& world = root.world();
+  auto wire = [&world](engine::SceneObject& o, auto& self) -> void {
+    if (auto* b = o.getComponent<engine::ui::Button>())
+      b->onClick.addListener([&world] { playClick(world); });
+    for (engine::Node* child : o.node().children()) self(child->object(), self);
+  };
+  wire(root, wire);
+}
+
+}  // namespace menus
 
 void AudioPlayer::describe(engine::Describe<AudioPlayer>&) {}
 

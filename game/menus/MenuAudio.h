@@ -12,7 +12,9 @@
 
 namespace engine {
 class AudioSource;
-}
+class SceneObject;
+class World;
+}  // namespace engine
 
 namespace shmup {
 
@@ -99,6 +101,17 @@ class ExempleScripte : public engine::Behaviour {
   void Pause();
   void Continue();
 };
+
+/// The menus' click for buttons that cannot bind the scene's sounds: a template's buttons bind
+/// only inside the template, so a pop-up gives each of its buttons this sound when it is made.
+namespace menus {
+inline constexpr const char* kClickClip = "UIClick";
+/// Plays the click once through the first running `PlaySound`'s source (the scene's or the
+/// navigation bar's menu sounds, at the effects volume); silent in a scene without one.
+void playClick(engine::World& world);
+/// Every button in `root`'s subtree, inactive ones too, plays the click when clicked.
+void clickOnButtons(engine::SceneObject& root);
+}  // namespace menus
 
 /// Does nothing.
 class AudioPlayer : public engine::Behaviour {

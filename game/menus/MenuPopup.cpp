@@ -6,6 +6,7 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/ui/Image.h"
 #include "game/menus/GlobalDefines.h"
+#include "game/menus/MenuAudio.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"
 #include "game/menus/StageController.h"
@@ -28,6 +29,7 @@ void MenuPopup::describe(engine::Describe<MenuPopup>& d) {
 }
 
 void MenuPopup::onCreate() {
+  menus::clickOnButtons(object());
   // the backdrop dims to the alpha it has in the template, not to opaque, so the screen below
   // still shows through
   if (backFade) {

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectNode.h"
 #include "game/menus/GlobalDefines.h"
+#include "game/menus/MenuAudio.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"
 
@@ -40,6 +41,7 @@ engine::ui::RectNode& rectOf(engine::ui::Image& image) {
 }  // namespace
 
 void PausePopup::onCreate() {
+  menus::clickOnButtons(object());
   menus::fade(*fadeImage, 0, 0);
   menus::fade(*imagePause, 0, 0);
   tween::localMoveY(imagePause->node(), -50, 0).relative();

@@ -1,11 +1,18 @@
 // The menu screens' and widgets' component types, so scene files and templates can name them.
 #include "engine/reflect/TypeOf.h"
+#include "game/menus/AchievementList.h"
 #include "game/menus/BadgeCount.h"
 #include "game/menus/CompletePopup.h"
 #include "game/menus/FadeWith.h"
+#include "game/menus/GameSettings.h"
+#include "game/menus/LevelupPage.h"
 #include "game/menus/LevelupPopup.h"
+#include "game/menus/LoginForm.h"
 #include "game/menus/MenuPopup.h"
+#include "game/menus/MessageInbox.h"
+#include "game/menus/PageEntrance.h"
 #include "game/menus/PageIntro.h"
+#include "game/menus/PausePage.h"
 #include "game/menus/PausePopup.h"
 #include "game/menus/PopupGallery.h"
 #include "game/menus/RankList.h"
@@ -58,6 +65,15 @@ void registerScreenTypes() {
   engine::registerType<BadgeCount>();
   engine::registerType<PageIntro>();
   engine::registerType<SwitchKnob>();
+  // the login, level-up, achievements, message, settings and pause pages
+  engine::registerType<LoginForm>();
+  engine::registerType<LevelupPage>();
+  engine::registerType<AchievementList>();
+  engine::registerType<MessageInbox>();
+  engine::registerType<MessageView>();
+  engine::registerType<GameSettings>();
+  engine::registerType<PausePage>();
+  engine::registerType<PageEntrance>();
 }
 
 }  // namespace shmup
