@@ -174,7 +174,7 @@ bool AchievementList::Claim(const std::string& id) {
         break;
       }
       profile::addGold(a.reward);
-      said = fmt::format("+{} gold for \"{}\"", profile::figure(a.reward), a.title);
+      said = fmt::format("+{} coins for \"{}\"", profile::figure(a.reward), a.title);
       paid = true;
       break;
   }

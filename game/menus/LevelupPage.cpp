@@ -52,7 +52,7 @@ void LevelupPage::Continue() {
   profile::setLevel(newLevel_);
   int32_t purse = profile::addGold(reward());
   if (goldText) goldText->setText(profile::figure(purse));
-  engine::log::info("level {} reached: +{} gold", newLevel_, reward());
+  engine::log::info("level {} reached: +{} coins", newLevel_, reward());
   menuflow::SceneLoad(world(), nextScene);
 }
 

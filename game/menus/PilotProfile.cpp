@@ -1,12 +1,12 @@
-// The pilot's gold, level and flags on the save store.
+// The pilot's gold (the wallet's coins), level and flags on the save store.
 #include "game/menus/PilotProfile.h"
 
 #include "engine/math/Format.h"
 #include "engine/store/SaveStore.h"
 #include "game/menus/GlobalDefines.h"
+#include "game/menus/Wallet.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace shmup::profile {
 
@@ -26,14 +26,16 @@ std::string entryKey(std::string_view prefix, std::string_view id) {
   return k;
 }
 
-int32_t gold() { return std::max(0, storedInt(GlobalDefines::KEY_PLAYER_GOLD)); }
+int32_t gold() { return wallet::amount(Currency::coins); }
 
 int32_t addGold(int32_t amount) {
-  // summed wide so that a large reward cannot wrap a full purse round to a debt
-  int64_t total = static_cast<int64_t>(gold()) + amount;
-  total = std::clamp<int64_t>(total, 0, std::numeric_limits<int32_t>::max());
-  engine::SaveStore::shared().setInt(GlobalDefines::KEY_PLAYER_GOLD, static_cast<int32_t>(total));
-  return static_cast<int32_t>(total);
+  // summed wide and held inside the wallet's bounds, so a large reward cannot wrap a full purse
+  const int32_t have = gold();
+  const auto total = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{have} + amount, 0, wallet::ceiling(Currency::coins)));
+  if (total > have) wallet::add(Currency::coins, total - have);
+  if (total < have) wallet::spend(Currency::coins, have - total);
+  return total;
 }
 
 int32_t level() { return std::max(1, storedInt(GlobalDefines::KEY_PILOT_LEVEL, 1)); }

@@ -8,9 +8,9 @@
 
 namespace shmup::profile {
 
-/// The gold held; 0 when none was ever stored.
+/// The gold held: the coins of the wallet the shops spend from.
 int32_t gold();
-/// Adds `amount` (may be negative), never below 0 nor past the 32-bit range; the new total.
+/// Adds `amount` (may be negative), never below 0 nor past the wallet's ceiling; the new total.
 int32_t addGold(int32_t amount);
 /// The pilot's level, 1 when none is stored.
 int32_t level();

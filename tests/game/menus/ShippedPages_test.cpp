@@ -138,14 +138,14 @@ TEST_F(Pages, ASignInKeepsTheNameAndFlagButNeverThePassword) {
 
 TEST_F(Pages, TheLevelUpPaysItsRewardOnceAndRaisesTheKeptLevel) {
   store().setInt(G::KEY_PILOT_LEVEL, 4);
-  store().setInt(G::KEY_PLAYER_GOLD, 1000);
+  store().setInt(G::KEY_WALLET_COINS, 1000);
   open("06_Levelup");
   EXPECT_EQ(text("Canvas/Burst/Badge/Level"), "5");
   EXPECT_EQ(text("Canvas/Rewards/Tile/Amount"), "+500");
   EXPECT_EQ(text("Canvas/TopBar/Coins/Value"), "1,000");
   click("Canvas/Continue");
   click("Canvas/Continue");
-  EXPECT_EQ(store().getInt(G::KEY_PLAYER_GOLD), 1500);
+  EXPECT_EQ(store().getInt(G::KEY_WALLET_COINS), 1500);
   EXPECT_EQ(store().getInt(G::KEY_PILOT_LEVEL), 5);
   EXPECT_TRUE(reach("03_Stage"));
   open("06_Levelup");
@@ -158,6 +158,7 @@ const char* kList = "Canvas/List";
 
 TEST_F(Pages, AnAchievementIsClaimedOnceWhenFinishedAndTheClaimIsKept) {
   engine::log::Capture log;
+  store().setInt(G::KEY_WALLET_COINS, 0);  // an empty purse
   open("07_Achievements");
   // nothing flown yet: the first row may not be claimed, and saying so changes nothing
   click(std::string(kList) + "/Row0/Claim");
@@ -185,7 +186,7 @@ TEST_F(Pages, AnAchievementIsClaimedOnceWhenFinishedAndTheClaimIsKept) {
 }
 
 TEST_F(Pages, ScrollingTheAchievementsMovesWhatEachClaimButtonClaims) {
-  store().setInt(G::KEY_PLAYER_GOLD, 25000);  // both gold achievements finished
+  store().setInt(G::KEY_WALLET_COINS, 25000);  // both gold achievements finished
   open("07_Achievements");
   auto& list = get<AchievementList>(kList);
   for (int i = 0; i < 6; ++i) click(std::string(kList) + "/Down");
