@@ -32,9 +32,9 @@ using namespace shmup;
 
 namespace {
 
-struct Pages : ::testing::Test, stagetest::StageWorld {
-  Pages() { menuflow::reset(); }
-  ~Pages() override { menuflow::reset(); }
+struct ShopPages : ::testing::Test, stagetest::StageWorld {
+  ShopPages() { menuflow::reset(); }
+  ~ShopPages() override { menuflow::reset(); }
   void open(const char* scene) {
     world.system<engine::Scenes>().loadNow(scene);
     frames(2);
@@ -61,7 +61,7 @@ struct Pages : ::testing::Test, stagetest::StageWorld {
   static constexpr const char* kTop = "Canvas/Title/";
 };
 
-TEST_F(Pages, TradesTakeTheirPriceOrAreRefusedSayingWhy) {
+TEST_F(ShopPages, TradesTakeTheirPriceOrAreRefusedSayingWhy) {
   struct Case {
     const char* scene;
     const char* offer;
@@ -95,7 +95,7 @@ TEST_F(Pages, TradesTakeTheirPriceOrAreRefusedSayingWhy) {
   }
 }
 
-TEST_F(Pages, StageSelectShowsWhatTheShopsLeftInTheWallet) {
+TEST_F(ShopPages, StageSelectShowsWhatTheShopsLeftInTheWallet) {
   open("10_ShopLife");
   click(std::string(kOffers) + "Offer2/Buy");  // 3 lives for 550 coins
   frames(1);
@@ -106,7 +106,7 @@ TEST_F(Pages, StageSelectShowsWhatTheShopsLeftInTheWallet) {
   EXPECT_EQ(textOf("Canvas/TopBar/Gems/Value"), "320");
 }
 
-TEST_F(Pages, EveryPageHasItsWayBackAndTheShopsReachEachOther) {
+TEST_F(ShopPages, EveryPageHasItsWayBackAndTheShopsReachEachOther) {
   engine::log::Capture log;
   struct Case {
     const char* scene;
@@ -130,7 +130,7 @@ TEST_F(Pages, EveryPageHasItsWayBackAndTheShopsReachEachOther) {
   EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
 
-TEST_F(Pages, AGiftAsksFirstAndGrantsOnlyOnceConfirmed) {
+TEST_F(ShopPages, AGiftAsksFirstAndGrantsOnlyOnceConfirmed) {
   engine::log::Capture log;
   open("08_ShopCoin");
   const std::string popup = "Canvas/Popups/Popup08Confirm";
@@ -156,7 +156,7 @@ TEST_F(Pages, AGiftAsksFirstAndGrantsOnlyOnceConfirmed) {
   EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
 
-TEST_F(Pages, BoughtItemsAreCountedOnTheirCard) {
+TEST_F(ShopPages, BoughtItemsAreCountedOnTheirCard) {
   open("11_ShopItem");
   click(std::string(kOffers) + "Offer1/Buy");
   click(std::string(kOffers) + "Offer1/Buy");
@@ -167,7 +167,7 @@ TEST_F(Pages, BoughtItemsAreCountedOnTheirCard) {
   EXPECT_EQ(textOf(std::string(kOffers) + "Offer2/Owned"), "Owned: 0");
 }
 
-TEST_F(Pages, TheWalletOutlivesTheRunAndADamagedOneCannotGoNegative) {
+TEST_F(ShopPages, TheWalletOutlivesTheRunAndADamagedOneCannotGoNegative) {
   const std::string file = (std::filesystem::temp_directory_path() /
                             ("shop-pages-" + std::to_string(::getpid()) + ".db"))
                                .string();
@@ -189,7 +189,7 @@ TEST_F(Pages, TheWalletOutlivesTheRunAndADamagedOneCannotGoNegative) {
   std::filesystem::remove(file);
 }
 
-TEST_F(Pages, OffersThatCannotWorkAreContentErrors) {
+TEST_F(ShopPages, OffersThatCannotWorkAreContentErrors) {
   struct Case {
     Currency grants;
     const char* item;
@@ -224,7 +224,7 @@ TEST_F(Pages, OffersThatCannotWorkAreContentErrors) {
   }
 }
 
-TEST_F(Pages, EveryPopupOfTheGalleryOpensAndClosesAgain) {
+TEST_F(ShopPages, EveryPopupOfTheGalleryOpensAndClosesAgain) {
   engine::log::Capture log;
   open("20_Popup");
   frames(60);
@@ -266,7 +266,7 @@ TEST_F(Pages, EveryPopupOfTheGalleryOpensAndClosesAgain) {
   EXPECT_TRUE(log.contains("PopupNowhere"));
 }
 
-TEST_F(Pages, TheStagePopupsStartButtonLeavesTheGalleryForTheResult) {
+TEST_F(ShopPages, TheStagePopupsStartButtonLeavesTheGalleryForTheResult) {
   engine::log::Capture log;
   open("20_Popup");
   frames(60);
@@ -280,7 +280,7 @@ TEST_F(Pages, TheStagePopupsStartButtonLeavesTheGalleryForTheResult) {
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
 
-TEST_F(Pages, ABadgeShowsItsCountAndHidesAtZero) {
+TEST_F(ShopPages, ABadgeShowsItsCountAndHidesAtZero) {
   open("17_FunctionButton");
   const std::string live = "Canvas/Page/Rows/Badge/Cell0/Normal";
   EXPECT_TRUE(find(live + "/Badge").activeSelf());
@@ -306,7 +306,7 @@ TEST_F(Pages, ABadgeShowsItsCountAndHidesAtZero) {
   }
 }
 
-TEST_F(Pages, TheLiveSwitchSlidesItsKnobWithItsState) {
+TEST_F(ShopPages, TheLiveSwitchSlidesItsKnobWithItsState) {
   open("17_FunctionButton");
   const std::string live = "Canvas/Page/Rows/Toggle/Cell0/Normal";
   engine::Node& knob = find(live + "/Knob").node();
@@ -325,7 +325,7 @@ TEST_F(Pages, TheLiveSwitchSlidesItsKnobWithItsState) {
   EXPECT_FLOAT_EQ(knob.localPosition().x, 27);
 }
 
-TEST_F(Pages, APageComesInWholeAndItsTitleBarEndsInItsPlace) {
+TEST_F(ShopPages, APageComesInWholeAndItsTitleBarEndsInItsPlace) {
   for (const char* scene : {"08_ShopCoin", "15_Icons", "17_FunctionButton"}) {
     SCOPED_TRACE(scene);
     world.system<engine::Scenes>().loadNow(scene);
@@ -340,7 +340,7 @@ TEST_F(Pages, APageComesInWholeAndItsTitleBarEndsInItsPlace) {
   }
 }
 
-TEST_F(Pages, TheNavigationBarStaysClearOfEveryScreensButtonsAndTexts) {
+TEST_F(ShopPages, TheNavigationBarStaysClearOfEveryScreensButtonsAndTexts) {
   const char* scenes[] = {"01_Title",          "03_Stage",    "05_Complete", "08_ShopCoin",
                           "09_ShopGem",        "10_ShopLife", "11_ShopItem", "15_Icons",
                           "17_FunctionButton", "20_Popup"};
