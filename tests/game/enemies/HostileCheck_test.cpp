@@ -37,7 +37,10 @@ struct Hostiles : StageWorld {
     world.system<engine::Scenes>().loadNow("HostileCheck");
     manager = &get<SceneManager>("Manager");
     ship = &get<shmup::PlayerShip>("Stage/Player");
+    frames(1);  // the stage manager takes its first state
     manager->StartScene();
+    // the ship flies in first, out of reach, before the tests place it
+    for (int i = 0; i < 300 && ship->respawnAnimationOn; ++i) run(1.f / 60);
   }
   /// Frames with the ship kept out of harm's way unless a test lets it be hit.
   void run(float seconds) {
@@ -55,7 +58,6 @@ struct Hostiles : StageWorld {
   /// Everything hostile but the listed objects of the course switched off, and no waves.
   void only(std::set<std::string> keep) {
     find("Stage/Waves").setActive(false);
-    find("Boss").setActive(false);
     engine::Node& course = find("Course").node();
     for (int i = 0; i < course.childCount(); ++i) {
       engine::SceneObject& o = course.child(i)->object();
@@ -98,7 +100,7 @@ TEST(StageHostiles, TheScheduleBringsSixKindsOfShipAndAWholeWaveDestroyedDropsIt
   }
   ASSERT_EQ(killed, members);
   EXPECT_EQ(wave.enemyDestroyed, members);
-  s.run(0.1f);
+  s.run(1);
   EXPECT_EQ(s.countNamed(wave.chainBonus->name()), 1);
   // k-th kill pays k times the base score
   int base = wave.enemy->object().getComponent<shmup::Enemy>()->score;
@@ -153,19 +155,22 @@ TEST(StageHostiles, PlatformTurretsTrackTheShipAndTurnWithTheirPlatform) {
   EXPECT_EQ(s.get<shmup::Turret>("Course/SpinPlatform/TurretL").target.get(),
             &s.find("Stage/Player").node());
 
+  s.run(2);  // the turret has settled on its heading
   const engine::vec3 offset0 = turret.position() - platform.position();
   const float yaw0 = platform.eulerAngles().y;
   const engine::vec3 aim0 = gun.forward();
+  const engine::vec3 localAim0 = platform.inverseTransformDirection(gun.forward());
   s.run(1.5f);
   const float turned = std::remainder(platform.eulerAngles().y - yaw0, 360.f);
   EXPECT_NEAR(std::abs(turned), 45.f, 5.f) << "30 degrees a second";
+  auto angle = [](engine::vec3 a, engine::vec3 b) {
+    return glm::degrees(
+        std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.f, 1.f)));
+  };
   const engine::vec3 offset1 = turret.position() - platform.position();
-  const float carried =
-      glm::degrees(std::acos(glm::dot(glm::normalize(offset0), glm::normalize(offset1))));
-  EXPECT_NEAR(carried, std::abs(turned), 3.f) << "the turret rides the platform";
-  const float aimTurned =
-      glm::degrees(std::acos(std::clamp(glm::dot(aim0, gun.forward()), -1.f, 1.f)));
-  EXPECT_NEAR(aimTurned, std::abs(turned), 15.f) << "and its gun turns with it";
+  EXPECT_NEAR(angle(offset0, offset1), std::abs(turned), 3.f) << "the turret rides the platform";
+  EXPECT_NEAR(angle(aim0, gun.forward()), std::abs(turned), 10.f) << "and its gun turns with it";
+  EXPECT_LT(angle(localAim0, platform.inverseTransformDirection(gun.forward())), 10.f);
 }
 
 TEST(StageHostiles, TheLaserHurtsTheShipInItsPathOnlyWhileItBurns) {
@@ -173,7 +178,7 @@ TEST(StageHostiles, TheLaserHurtsTheShipInItsPathOnlyWhileItBurns) {
   s.only({"LaserLeft"});
   auto& laser = s.get<shmup::LaserBeam>("Course/LaserLeft/Beam");
   const float z = laser.node().position().z;
-  s.scrollTo(z + 6);
+  s.scrollTo(z + 9);  // a ship that respawns lands at the start point, beside the beam
   s.placeShip({0, 0, z});
   s.shielded = false;
   int losses = 0, framesOn = 0;
@@ -190,6 +195,7 @@ TEST(StageHostiles, TheLaserHurtsTheShipInItsPathOnlyWhileItBurns) {
   }
   EXPECT_GT(framesOn, 0);
   EXPECT_GT(losses, 0);
+  s.run(3);                    // the last respawn over
   s.placeShip({0, 0, z + 3});  // beside the beam it never hurts
   for (int frame = 0; frame < 60 * 6; ++frame) {
     const int lives = s.ship->currentLives;
@@ -212,7 +218,6 @@ struct Fight : Hostiles {
 
 TEST(StageHostiles, TheBossEntersSwitchesTacticLosesElementsAndDiesWithItsClipToWinTheStage) {
   Fight s;
-  s.find("Boss").setActive(true);
   engine::log::Capture log;
   s.run(0.2f);
   EXPECT_TRUE(s.get<shmup::BossTrigger>("Boss/BossTrigger").triggered);
