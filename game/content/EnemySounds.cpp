@@ -1,6 +1,6 @@
-// The hostiles' own sounds, synthesised: a shot for each kind of gun, the mines' arming beep and
-// burst, the laser's charge and beam, and the boss's entrance, change of form and death. Each
-// recipe is registered in the clip library under the name the enemy templates use.
+// The hostiles' own sounds, synthesised: a shot for each kind of gun, a hit, the mines' burst,
+// the laser's charge and beam, and the boss's entrance, change of form and death. Each recipe is
+// registered in the clip library under the name the enemy templates use.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Synth.h"
 #include "game/content/Content.h"
@@ -35,8 +35,7 @@ void registerEnemySounds() {
     sweep(o, r, 750, 1350, 0.12f, tri);
   });
   add("EnemyHit", 0.07f, [](V& o, int r) { noiseBurst(o, r, 37, 6000, 2500, 0.4f); });
-  // a two-tone beep, then the mine's burst
-  add("EnemyMineArm", 0.3f, [](V& o, int r) { arpeggio(o, r, {88, 84, 88}, 0.09f, 0.25f); });
+  // the mine's burst
   add("EnemyMineBurst", 0.7f, [](V& o, int r) {
     noiseBurst(o, r, 41, 3000, 150, 0.8f);
     sweep(o, r, 160, 50, 0.4f, sine);

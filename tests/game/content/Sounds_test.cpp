@@ -38,7 +38,7 @@ constexpr std::string_view kGameSounds[] = {
     "EnemyShotHeavy",
     "EnemyShotRing",
     "EnemyHit",
-    "EnemyMineArm",
+
     "EnemyMineBurst",
     "EnemyLaserCharge",
     "EnemyLaserBeam",

@@ -3,6 +3,7 @@
 // riding their turning platform, the laser harming only while it burns, the boss's whole
 // fight to the won stage, and a restart in place that puts every hostile back.
 #include "../StageFixture.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
 #include "game/arsenal/LaserBeam.h"
 #include "game/enemies/Boss.h"
@@ -83,6 +84,13 @@ TEST(StageHostiles, TheScheduleBringsSixKindsOfShipAndAWholeWaveDestroyedDropsIt
     EXPECT_LT(start, 140.f) << "every wave has begun before the boss";
   }
   EXPECT_GE(kinds.size(), 6u);
+  // each kind reads at a glance: a model of its own
+  std::set<std::string> models;
+  for (auto& e : schedule.emitters)
+    if (auto* body = e.emitter->enemy->object().getComponent<shmup::Enemy>()->avatarRenderer.get())
+      if (auto* mesh = dynamic_cast<engine::MeshRenderer*>(body))
+        if (engine::Mesh* m = mesh->mesh()) models.insert(m->name);
+  EXPECT_EQ(models.size(), kinds.size());
 
   // the first wave: every member shot down as it enters, kill by kill
   EnemyEmitter& wave = *schedule.emitters[0].emitter;
