@@ -27,6 +27,8 @@ void registerGameTypes() {
   registerRenderingTypes();
   registerGameSounds();
   registerGameMeshes();
+  registerEnemyMeshes();
+  registerEnemySounds();
   registerGameHouseAds();
 }
 

@@ -319,7 +319,7 @@ struct Remap final : RefVisitor {
 };
 }  // namespace
 
-SceneObject& World::clone(SceneObject& original, Node* parent) {
+SceneObject& World::cloneImpl(SceneObject& original, Node* parent, bool wake) {
   static thread_local std::vector<SceneObject*> sources;
   static thread_local std::vector<std::pair<Handle, Handle>> objectMap, componentMap;
   static thread_local std::vector<Component*> made;
@@ -378,9 +378,17 @@ SceneObject& World::clone(SceneObject& original, Node* parent) {
   remap.objects = &objectMap;
   remap.components = &componentMap;
   for (Component* c : made) c->pool_->visitRefs(*c, remap);
-  root->loading_ = false;
+  root->loading_ = !wake;
   refreshActivation(*root);
   return *root;
+}
+
+SceneObject& World::clone(SceneObject& original, Node* parent) {
+  return cloneImpl(original, parent, true);
+}
+
+SceneObject& World::cloneLoading(SceneObject& original, Node* parent) {
+  return cloneImpl(original, parent, false);
 }
 
 SceneObject& World::clone(SceneObject& original, vec3 position, quat rotation, Node* parent) {

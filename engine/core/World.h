@@ -62,6 +62,9 @@ class World {
   /// references inside the subtree re-pointed to the copy; it wakes (onCreate, onEnable) at once.
   SceneObject& clone(SceneObject& original, Node* parent = nullptr);
   SceneObject& clone(SceneObject& original, vec3 position, quat rotation, Node* parent = nullptr);
+  /// The same copy, left asleep as a subtree being loaded: nothing in it wakes before wake(),
+  /// so a loader can read fields that point into it first.
+  SceneObject& cloneLoading(SceneObject& original, Node* parent = nullptr);
   /// Removes the object and its subtree at once: Refs read empty from here on.
   void destroyNow(SceneObject& o);
   /// Removes it at the end of this frame.
@@ -137,6 +140,7 @@ class World {
   friend class SceneObject;
   friend class Node;
   System& attach(std::unique_ptr<System> s, std::type_index type, int order);
+  SceneObject& cloneImpl(SceneObject& original, Node* parent, bool wake);
   Clock& attachClock();  // these three are defined by the time room
   Scheduler& attachScheduler();
   SequenceRunner& attachSequences();

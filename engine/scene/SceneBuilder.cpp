@@ -84,8 +84,25 @@ struct PendingComponent {
   std::string objectPath;
 };
 
-const char* const kObjectKeys[] = {"name",     "tag",   "layer",      "active",  "position",
-                                   "rotation", "scale", "components", "children"};
+const char* const kObjectKeys[] = {"name",     "template", "tag",   "layer",      "active",
+                                   "position", "rotation", "scale", "components", "children"};
+
+// An object that names a template is a copy of it, placed and named as the file says; its
+// copied children are there before fields are read, so the file's paths may reach into them.
+SceneObject& instanceOf(World& world, FileContext& ctx, const Json& name, Node* parent) {
+  PointerScope at(ctx, "template");
+  if (!name.is_string() || !isContentName(name.get_ref<const std::string&>()))
+    ctx.fail("a template name", name);
+  SceneObject* prototype = nullptr;
+  try {
+    prototype = world.system<Templates>().find(name.get_ref<const std::string&>());
+  } catch (const TemplateCycle& e) {
+    ctx.failMessage(std::string("template cycle ") + e.what());
+  }
+  if (!prototype) ctx.failMessage("no template named " + name.dump());
+  // below a root being loaded a copy sleeps as its parent does; a root copy must be held asleep
+  return parent ? world.clone(*prototype, parent) : world.cloneLoading(*prototype);
+}
 
 void buildObject(World& world, FileContext& ctx, const Json& j, Node* parent,
                  const std::string& parentPath, std::vector<SceneObject*>& made,
@@ -110,7 +127,12 @@ void buildObject(World& world, FileContext& ctx, const Json& j, Node* parent,
       ctx.failMessage("unknown object key \"" + it.key() + "\"");
     }
   }
-  SceneObject& o = world.create(name, parent);
+  SceneObject& o = j.contains("template") ? instanceOf(world, ctx, j["template"], parent)
+                                          : world.create(name, parent);
+  if (j.contains("name"))
+    o.setName(name);
+  else
+    path = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
   made.push_back(&o);
   if (!parent) {
     world.beginLoading(o);

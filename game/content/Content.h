@@ -10,6 +10,10 @@ void registerGameSounds();
 /// The ships, enemies, boss parts, shots and pickups as named meshes ("PlayerShip", "Boss", ...).
 void registerGameMeshes();
 
+/// The hostiles' models ("EnemyDart", "BossHull", ...) and sounds ("EnemyShotHeavy", ...).
+void registerEnemyMeshes();
+void registerEnemySounds();
+
 /// The lines the house ads show for this game.
 void registerGameHouseAds();
 

@@ -15,6 +15,7 @@
 #include "game/enemies/Mine.h"
 #include "game/enemies/PlayerHealth.h"
 #include "game/enemies/Rotation.h"
+#include "game/enemies/StagePlayerTarget.h"
 #include "game/enemies/TurnLeftRight.h"
 #include "game/enemies/Turret.h"
 #include "game/enemies/autoTarget.h"
@@ -32,6 +33,7 @@ void registerHostileTypes() {
   engine::registerType<CheckIfVisible>();
   engine::registerType<shootDelay>();
   engine::registerType<Turret>();
+  engine::registerType<StagePlayerTarget>();
   engine::registerType<TurnLeftRight>();
   engine::registerType<Canon>();
   engine::registerType<autoTarget>();

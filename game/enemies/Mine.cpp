@@ -41,6 +41,7 @@ void Mine::onStart() {
 }
 
 void Mine::onVisible() {
+  seen_ = true;
   if (timerTrigger > 0) startTime = static_cast<float>(engine::Time::stageTime());
 }
 
@@ -52,6 +53,7 @@ void Mine::onFrame() {
     return;
   }
   if (mineType == MineType::timer) {
+    if (timerTrigger > 0 && !seen_) return;
     if (engine::Time::stageTime() > static_cast<double>(startTime) + timerTrigger) TriggerMine();
   } else {
     SceneManager* sm = SceneManager::instance();
@@ -98,6 +100,7 @@ void Mine::RestoreMe() {
   if (engine::SceneObject* c = avatarColliderObj.get()) c->setActive(true);
   mineActive = true;
   mineTriggered = false;
+  seen_ = false;
   if (EmitterGroup* g = emitterGroup.get()) {
     g->object().setActive(false);
     g->ResetMe();

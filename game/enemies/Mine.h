@@ -36,6 +36,11 @@ class Mine : public Enemy {
   void Shot();
 
   std::string contentError() const;
+
+ private:
+  // A timer mine counts from when it came on screen; one not yet seen since it was armed has
+  // not begun counting, or a mine far down the route would go off before the ship got there.
+  bool seen_ = false;
 };
 
 }  // namespace shmup

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -310,6 +311,60 @@ TEST_F(SceneTest, TemplateIsReadOnceClonedWithItsOwnPathsAndNamedInTheDump) {
   }
   EXPECT_TRUE(sawGun);
   EXPECT_EQ(dump["objects"].size(), 5u);  // Gun, two bullets and their trails
+}
+
+TEST_F(SceneTest, AnObjectMadeFromATemplateIsReachableByTheFilesPathsBeforeAnythingWakes) {
+  write("templates/Squad.json", R"({"objects": [{"name": "Squad", "position": [9, 9, 9],
+      "children": [{"name": "Leader", "components": [{"type": "Recorder", "label": "lead",
+                    "other": "Leader/Hat"}], "children": [{"name": "Hat"}]}]}]})");
+  probes::journal().clear();
+  Json doc = Json::parse(R"({"objects": [
+      {"name": "Radio", "components": [{"type": "Everything", "recorder": "Waves/Leader",
+                                        "target": "Waves/Leader/Hat"}]},
+      {"name": "Waves", "template": "Squad", "position": [0, 0, 5]},
+      {"name": "Holder", "children": [
+        {"template": "Squad", "children": [{"name": "Extra"}]}]}]})");
+  auto roots = buildObjects(world, doc, "test.json", {.wake = false});
+  ASSERT_EQ(roots.size(), 3u);
+  EXPECT_TRUE(probes::journal().empty()) << "nothing wakes while the file is read";
+  SceneObject& waves = *roots[1];
+  EXPECT_EQ(waves.name(), "Waves");
+  EXPECT_FALSE(waves.isPrototype());
+  EXPECT_EQ(waves.node().position(), vec3(0, 0, 5));
+  SceneObject& leader = waves.node().child(0)->object();
+  auto* radio = roots[0]->getComponent<Everything>();
+  EXPECT_EQ(radio->recorder.get(), leader.getComponent<Recorder>());
+  EXPECT_EQ(radio->target.get(), &leader.node().child(0)->object());
+  // the copy's own references point into the copy, not into the prototype
+  EXPECT_EQ(leader.getComponent<Recorder>()->other.get(), radio->target.get());
+  // unnamed, it keeps the template's name and placement; the file may add children
+  SceneObject& inner = roots[2]->node().child(0)->object();
+  EXPECT_EQ(inner.name(), "Squad");
+  EXPECT_EQ(inner.node().position(), vec3(9, 9, 9));
+  ASSERT_EQ(inner.node().childCount(), 2u);
+  EXPECT_EQ(inner.node().child(1)->object().name(), "Extra");
+  for (SceneObject* r : roots) world.wake(*r);
+  EXPECT_EQ(std::count(probes::journal().begin(), probes::journal().end(), "lead.create"), 2);
+
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"objects": [{"name": "A", "template": "Nowhere"}]})",
+       "/objects/0/template (A): no template named \"Nowhere\""},
+      {R"({"objects": [{"name": "A", "children": [{"template": 3}]}]})",
+       "/objects/0/children/0/template (A/Object): expected a template name, got 3"},
+      {R"({"objects": [{"name": "A", "template": "../Squad"}]})",
+       "/objects/0/template (A): expected a template name"},
+  };
+  for (auto [text, message] : bad) {
+    SCOPED_TRACE(text);
+    size_t before = world.roots().size();
+    try {
+      buildObjects(world, Json::parse(text), "bad.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(world.roots().size(), before) << "nothing of a failed file is left";
+  }
 }
 
 TEST_F(SceneTest, LoadingASceneKeepsPersistentObjectsAndResetsTheStageClock) {

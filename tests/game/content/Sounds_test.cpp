@@ -13,14 +13,44 @@ namespace {
 
 // the names scenes name clips by: a sound renamed here breaks every scene that plays it
 constexpr std::string_view kGameSounds[] = {
-    "PlayerShot", "EnemyShot",    "ChargeShot", "Missile",    "LaserHum",
-    "Explosion",  "BigExplosion", "Hit",        "PlayerHit",  "Pickup",
-    "PowerUp",    "UIClick",      "UIBack",     "Charge",     "Alarm",
-    "Footstep",   "Footstep1",    "MusicTitle", "MusicStage", "MusicBoss",
+    "PlayerShot",
+    "EnemyShot",
+    "ChargeShot",
+    "Missile",
+    "LaserHum",
+    "Explosion",
+    "BigExplosion",
+    "Hit",
+    "PlayerHit",
+    "Pickup",
+    "PowerUp",
+    "UIClick",
+    "UIBack",
+    "Charge",
+    "Alarm",
+    "Footstep",
+    "Footstep1",
+    "MusicTitle",
+    "MusicStage",
+    "MusicBoss",
+    // the hostiles'
+    "EnemyShotLight",
+    "EnemyShotHeavy",
+    "EnemyShotRing",
+    "EnemyHit",
+
+    "EnemyMineBurst",
+    "EnemyLaserCharge",
+    "EnemyLaserBeam",
+    "EnemyTankShot",
+    "BossIntro",
+    "BossTransform",
+    "BossDeath",
 };
 
 TEST(GameSounds, AreRegisteredWithTheirLengthsAndAreAudible) {
   shmup::registerGameSounds();
+  shmup::registerEnemySounds();
   for (std::string_view name : kGameSounds) {
     SCOPED_TRACE(std::string(name));
     engine::AudioClip* c = engine::AudioClip::findAsset(name);
