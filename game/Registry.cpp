@@ -27,6 +27,7 @@ void registerGameTypes() {
   registerRenderingTypes();
   registerGameSounds();
   registerGameMeshes();
+  registerGameIcons();
   registerGameHouseAds();
 }
 

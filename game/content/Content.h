@@ -10,6 +10,10 @@ void registerGameSounds();
 /// The ships, enemies, boss parts, shots and pickups as named meshes ("PlayerShip", "Boss", ...).
 void registerGameMeshes();
 
+/// The secondary weapons' icons as named textures ("IconMissile", "IconLaser", "IconForceField",
+/// "IconSpear", "IconRing", "IconCannon"), which UI images name as sprites.
+void registerGameIcons();
+
 /// The lines the house ads show for this game.
 void registerGameHouseAds();
 
