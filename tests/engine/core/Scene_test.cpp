@@ -338,21 +338,22 @@ TEST_F(SceneTest, ATemplateInstanceIsPartOfTheFileThatPlacesIt) {
   EXPECT_EQ(left->node().localPosition(), vec3(0, 0, 5)) << "the file places the copy";
   std::vector<Recorder*> recorders;
   left->getComponents(recorders);
-  EXPECT_EQ(recorders.size(), 2u) << "the template's and the file's own";
+  ASSERT_EQ(recorders.size(), 1u) << "a type the copy has is changed, not added";
+  EXPECT_EQ(recorders[0]->label, "extra");
   ASSERT_NE(World::walkPath(roots, "Stage/Left/Wing", PathScope::IncludeInactive), nullptr);
   // references from the file reach into the copies; the copies' own point inside themselves
   SceneObject* leader = World::walkPath(roots, "Stage/Left/Leader", PathScope::IncludeInactive);
   auto* holder = roots[0]->getComponent<Everything>();
   EXPECT_EQ(holder->target.get(), leader);
   EXPECT_EQ(left->getComponent<Recorder>()->other.get(), leader);
-  EXPECT_EQ(leader->getComponent<Recorder>()->other.get(), leader);
+  EXPECT_EQ(leader->getComponent<Recorder>()->other.get(), left) << "\".\" is the copy's root";
   SceneObject* right = roots[2];
   EXPECT_EQ(right->name(), "Right");
   EXPECT_FALSE(right->activeSelf());
   EXPECT_EQ(holder->recorder.get(), right->node().child(0)->object().getComponent<Recorder>());
   // the copies wake with the file, the inactive one not at all, and the prototype never
   std::vector<std::string> woke(probes::journal().begin(), probes::journal().end());
-  EXPECT_EQ(std::count(woke.begin(), woke.end(), "squad.create"), 1);
+  EXPECT_EQ(std::count(woke.begin(), woke.end(), "squad.create"), 0);
   EXPECT_EQ(std::count(woke.begin(), woke.end(), "extra.create"), 1);
   EXPECT_EQ(std::count(woke.begin(), woke.end(), "leader.create"), 1);
   // the file changes what the copy brought, by component type and child name, and only there

@@ -1,0 +1,268 @@
+// The shipped stage, played as a player plays it: chosen on its start screen with each fire
+// mode, secondary weapon and control, fired, won and lost on to the menus, and restarted.
+#include "../StageFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Volume.h"
+#include "engine/scene/Scenes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/arsenal/Arsenal.h"
+#include "game/arsenal/LaserBeam.h"
+#include "game/arsenal/Melee.h"
+#include "game/menus/MenuFlow.h"
+#include "game/stage/PlayerController.h"
+#include "game/stage/PlayerShip.h"
+#include "game/stage/SceneManager.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace shmup;
+
+namespace {
+
+/// Hands queued events to the input at the start of the next frame, as a real backend does.
+struct Feed : engine::InputBackend {
+  std::vector<engine::InputEvent> next;
+  void poll(engine::Input& input, int64_t, double) override {
+    for (auto& e : next) input.apply(e);
+    next.clear();
+  }
+};
+
+/// The stage, loaded as the game loads it, in a world of its own.
+struct Stage : stagetest::StageWorld {
+  Stage() {
+    menuflow::reset();
+    auto backend = std::make_unique<Feed>();
+    feed = backend.get();
+    world.system<engine::Input>().setBackend(std::move(backend));
+    scenes().loadNow("04_StageStart");
+    frames(2);
+  }
+  ~Stage() { menuflow::reset(); }
+  engine::Scenes& scenes() { return world.system<engine::Scenes>(); }
+  void choose(const std::string& dropdown, int option) {
+    get<engine::ui::Dropdown>("Canvas/Start/" + dropdown).setValue(option);
+  }
+  void click(const std::string& path) { get<engine::ui::Button>(path).click(); }
+  void button(engine::VirtualButton b, bool down) {
+    engine::InputEvent e;
+    e.kind = engine::InputEventKind::Button;
+    e.button = b;
+    e.down = down;
+    feed->next.push_back(e);
+  }
+  /// Starts play from the start screen and lets the ship's flight in end.
+  void start() {
+    click("Canvas/Start/StartButton");
+    frames(90);
+  }
+  bool reach(const std::string& name, int limit = 240) {
+    for (int i = 0; i < limit && scenes().activeName() != name; ++i) frames(1);
+    return scenes().activeName() == name;
+  }
+  Arsenal& arsenal() { return get<Arsenal>("Stage/Player"); }
+  float energy() { return get<engine::ui::Slider>("Canvas/Game/Top/Energy").value(); }
+  Feed* feed = nullptr;
+};
+
+TEST(StageStart, LoadsAndPlaysWithNoErrorOrWarningAndReachesIntoItsTemplates) {
+  engine::log::Capture log;
+  Stage s;
+  SceneManager& m = SceneManager::current();
+  ASSERT_TRUE(m.enemyEmitterManager);
+  EXPECT_EQ(m.enemyEmitterManager->object().path(), "Stage/Waves/Schedule");
+  EXPECT_EQ(m.followWaypoints->object().path(), "Stage");
+  ASSERT_TRUE(m.stageBoss) << "the boss of the boss template registers itself";
+  EXPECT_EQ(m.stageBoss->object().path(), "Boss/Boss");
+  EXPECT_EQ(m.stageBossTrigger->object().path(), "Boss/BossTrigger");
+  s.start();
+  s.frames(240);
+  EXPECT_EQ(m.currentSceneStatus, SceneStatus::Playing);
+  EXPECT_GT(s.find("Stage").node().position().z, 8.f) << "the route carries the stage";
+  EXPECT_GT(s.countNamed("StageShot"), 0);
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+}
+
+TEST(StageStart, EachSecondaryWeaponChosenOnTheStartScreenFiresWithItsIconAndEnergy) {
+  struct Row {
+    const char* name;
+    const char* icon;
+    std::function<bool(Stage&)> fired;  // looked at while the button is held
+  };
+  const Row rows[] = {
+      {"missile", "IconMissile",
+       [](Stage& s) { return s.countNamed("ArsenalHomingMissile") >= 2; }},
+      {"laser beam", "IconLaser",
+       [](Stage& s) { return s.get<LaserBeam>("Stage/Player/Laser").readyTofire; }},
+      {"force field", "IconForceField",
+       [](Stage& s) { return s.get<engine::Volume>("Stage/Player/Shield").enabled(); }},
+      {"spear", "IconSpear",
+       [](Stage& s) { return s.find("Stage/Player/Spear/Blade").activeInHierarchy(); }},
+      {"ring energy", "IconRing", [](Stage& s) { return s.countNamed("ArsenalRingShot") >= 12; }},
+      {"laser cannon", "IconCannon",
+       [](Stage& s) { return s.countNamed("ArsenalCannonBolt") >= 1; }},
+  };
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(rows[i].name);
+    Stage s;
+    s.choose("Secondary", i);
+    s.start();
+    EXPECT_EQ(s.arsenal().secondaryWeaponSelected, i);
+    const engine::ui::Sprite* icon =
+        s.get<engine::ui::Image>("Canvas/Game/Top/WeaponIcon").getSprite();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->name, rows[i].icon);
+    const float before = s.energy();
+    EXPECT_FALSE(rows[i].fired(s)) << "nothing before the button";
+    s.button(engine::VirtualButton::Fire2, true);
+    bool fired = false;
+    for (int f = 0; f < 40 && !fired; ++f) {
+      s.frames(1);
+      fired = rows[i].fired(s);
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_LT(s.energy(), before);
+  }
+}
+
+TEST(StageStart, EachFireModeChosenOnTheStartScreenFiresTheMainWeaponItsWay) {
+  {
+    Stage s;  // fire forever: the ship fires with no button at all
+    s.choose("FireMode", 0);
+    s.start();
+    EXPECT_GT(s.countNamed("StageShot"), 0);
+    EXPECT_FALSE(s.find("Canvas/Game/Charge").activeSelf());
+  }
+  {
+    Stage s;  // autofire: only while Fire1 is held
+    s.choose("FireMode", 1);
+    s.start();
+    EXPECT_EQ(s.countNamed("StageShot"), 0);
+    s.button(engine::VirtualButton::Fire1, true);
+    s.frames(20);
+    EXPECT_GT(s.countNamed("StageShot"), 0);
+  }
+  {
+    Stage s;  // charge shot: bars shown; a held button charges, its release fires the charge
+    s.choose("FireMode", 2);
+    s.start();
+    EXPECT_TRUE(s.find("Canvas/Game/Charge").activeSelf());
+    s.button(engine::VirtualButton::Fire1, true);
+    s.frames(100);
+    EXPECT_GE(s.arsenal().currentChargeLevel, 1);
+    s.button(engine::VirtualButton::Fire1, false);
+    s.frames(3);
+    EXPECT_GE(s.countNamed("StageChargeShot"), 1);
+  }
+}
+
+TEST(StageStart, TheControlsChosenOnTheStartScreenDriveTheShip) {
+  struct Row {
+    int option;
+    InputType mode;
+    bool touchPad;
+  };
+  for (Row r : {Row{0, InputType::Buttons, false}, Row{1, InputType::MouseAndFollowTheTouch, false},
+                Row{2, InputType::Accelerometer, false}, Row{3, InputType::VirtulaButtons, true}}) {
+    SCOPED_TRACE(r.option);
+    Stage s;
+    s.choose("Controls", r.option);
+    s.start();
+    EXPECT_EQ(s.get<PlayerController>("Stage/Player").inputType, r.mode);
+    EXPECT_EQ(s.find("Canvas/Game/TouchPad").activeSelf(), r.touchPad);
+  }
+  Stage s;  // on the keyboard the arrows steer the ship across the sea
+  s.start();
+  const float x = s.find("Stage/Player").node().localPosition().x;
+  engine::InputEvent right;
+  right.kind = engine::InputEventKind::Axis;
+  right.axis = engine::InputAxis::Horizontal;
+  right.value = 1;
+  s.feed->next.push_back(right);
+  s.frames(30);
+  EXPECT_GT(s.find("Stage/Player").node().localPosition().x, x + 2);
+}
+
+TEST(StageStart, AWinLeadsOnToTheCompleteScreenAndAGameOverBackToStageSelect) {
+  struct Row {
+    bool win;
+    const char* screen;
+    const char* button;
+    const char* scene;
+  };
+  for (Row r : {Row{true, "Canvas/Win", "Canvas/Win/Complete", "05_Complete"},
+                Row{false, "Canvas/GameOver", "Canvas/GameOver/Stages", "03_Stage"}}) {
+    SCOPED_TRACE(r.scene);
+    Stage s;
+    s.start();
+    if (r.win)
+      SceneManager::current().Win();
+    else
+      SceneManager::current().GameOver();
+    s.frames(2);
+    EXPECT_TRUE(s.find(r.screen).activeInHierarchy());
+    s.click(r.button);
+    EXPECT_TRUE(s.reach(r.scene));
+  }
+}
+
+TEST(StageStart, TheLastLifeLostShowsGameOver) {
+  Stage s;
+  s.start();
+  PlayerShip& ship = s.get<PlayerShip>("Stage/Player");
+  for (int life = 0; life < 3; ++life) {
+    ship.invulnerable = false;
+    ship.HitMe();
+    s.frames(200);  // the respawn flight and its invulnerability
+  }
+  EXPECT_EQ(SceneManager::current().currentSceneStatus, SceneStatus::sceneEnd);
+  EXPECT_TRUE(s.find("Canvas/GameOver").activeInHierarchy());
+}
+
+TEST(StageStart, RestartInPlaceResetsTheRunAndKeepsTheChoices) {
+  Stage s;
+  s.choose("Secondary", 4);
+  s.start();
+  SceneManager& m = SceneManager::current();
+  m.GainScore(500, s.find("Stage/Player").node());
+  s.get<PlayerShip>("Stage/Player").invulnerable = false;
+  s.get<PlayerShip>("Stage/Player").HitMe();
+  s.find("Bonuses/Life1").setActive(false);  // taken, as a permanent pickup is
+  s.button(engine::VirtualButton::Fire2, true);
+  s.frames(200);
+  s.button(engine::VirtualButton::Fire2, false);
+  s.frames(2);
+  ASSERT_GT(s.find("Stage").node().position().z, 5.f);
+  ASSERT_LT(s.energy(), 100.f);
+
+  s.click("Canvas/Game/Top/PauseButton");
+  s.frames(1);
+  ASSERT_TRUE(s.find("Canvas/Pause").activeSelf());
+  s.click("Canvas/Pause/Restart");
+  s.frames(2);
+  EXPECT_EQ(m.currentSceneStatus, SceneStatus::WaitingStart);
+  EXPECT_TRUE(s.find("Canvas/Start").activeSelf());
+  EXPECT_EQ(m.totalScore, 0);
+  EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Score").text, "Score: 0");
+  EXPECT_EQ(s.get<PlayerShip>("Stage/Player").currentLives, 3);
+  EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Lives/Value").text, "3");
+  EXPECT_NEAR(s.find("Stage").node().position().z, 0, 1e-3f) << "back to the route's start";
+  EXPECT_TRUE(s.find("Bonuses/Life1").activeSelf());
+  EXPECT_EQ(s.countNamed("ArsenalRingShot"), 0) << "free shots are cleared";
+
+  s.start();
+  EXPECT_EQ(s.arsenal().secondaryWeaponSelected, 4) << "the start screen's choice is kept";
+  EXPECT_FLOAT_EQ(s.energy(), 100.f);
+}
+
+}  // namespace
