@@ -96,9 +96,9 @@ void registerGameSounds() {
     arpeggio(o, r, {84, 91, 96}, 0.05f, 0.15f);
   });
   add("LaserCannon", 0.7f, [](V& o, int r) {
-    sweep(o, r, 2200, 90, 0.45f, saw);
-    sweep(o, r, 1100, 60, 0.3f, square);
-    noiseBurst(o, r, 31, 6000, 200, 0.35f);
+    sweep(o, r, 2200, 90, 0.4f, saw);
+    sweep(o, r, 1100, 60, 0.25f, square);
+    noiseBurst(o, r, 31, 6000, 200, 0.3f);
   });
   add("ShootBonus", 0.12f, [](V& o, int r) { sweep(o, r, 1800, 2600, 0.3f, tri); });
   // the stage's loop: two four-bar halves, the second a fourth higher, sixteen seconds that

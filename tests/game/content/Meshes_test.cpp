@@ -15,8 +15,9 @@ TEST(GameMeshes, EveryRegisteredMeshIsWellFormed) {
   shmup::registerGameMeshes();
   shmup::registerGameMeshes();  // a second registration changes nothing
   const auto& names = Mesh::builderNames();
-  for (const char* game : {"PlayerShip", "EnemyShip", "EnemyFighter", "Turret", "Mine", "Boss",
-                           "BossElement", "Bullet", "Missile", "Bonus", "Planet", "Asteroid"})
+  for (const char* game : {"PlayerShip", "PlayerFighter", "SpearBlade", "EnergyRing", "CannonBolt",
+                           "EnemyShip", "EnemyFighter", "Turret", "Mine", "Boss", "BossElement",
+                           "Bullet", "Missile", "Bonus", "Planet", "Asteroid"})
     EXPECT_EQ(std::count(names.begin(), names.end(), game), 1) << game;
   for (const std::string& name : names) {
     Mesh* m = Mesh::findAsset(name);
