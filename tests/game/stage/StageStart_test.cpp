@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/arsenal/Arsenal.h"
+#include "game/arsenal/Bonus.h"
 #include "game/arsenal/LaserBeam.h"
 #include "game/arsenal/Melee.h"
 #include "game/menus/MenuFlow.h"
@@ -227,6 +228,31 @@ TEST(StageStart, TheLastLifeLostShowsGameOver) {
   }
   EXPECT_EQ(SceneManager::current().currentSceneStatus, SceneStatus::sceneEnd);
   EXPECT_TRUE(s.find("Canvas/GameOver").activeInHierarchy());
+}
+
+TEST(StageStart, TheRoutesPickupsGiveWhatTheyShowTheWayTheyAreTaken) {
+  Stage s;
+  s.start();
+  engine::Node& ship = s.find("Stage/Player").node();
+  // the cycling weapon pickup, flown into: the weapon it shows at that moment
+  s.frames(100);  // into its second showing
+  Bonus& weapons = s.get<Bonus>("Bonuses/Weapons1");
+  const int shown = static_cast<int>(weapons.bonusTypologySelected);
+  ASSERT_GE(shown, static_cast<int>(BonusTypology::missile));
+  EXPECT_NE(shown, static_cast<int>(BonusTypology::missile)) << "it has moved on from the first";
+  weapons.node().setPosition(ship.position());
+  s.frames(3);
+  EXPECT_EQ(s.arsenal().secondaryWeaponSelected, shown - static_cast<int>(BonusTypology::missile));
+  s.frames(30);  // gone once its pick sound has played
+  EXPECT_FALSE(s.find("Bonuses/Weapons1").activeSelf()) << "taken";
+  // a shoot-to-collect energy pickup is not taken by touch, only by a shot
+  Bonus& energy = s.get<Bonus>("Bonuses/Energy1");
+  energy.node().setPosition(ship.position());
+  s.frames(3);
+  EXPECT_TRUE(s.find("Bonuses/Energy1").activeSelf()) << "touching is not enough";
+  energy.node().setPosition(ship.position() + engine::vec3(0, 0, 5));
+  s.frames(70);  // fire forever reaches it; it goes a quarter second after the hit and its sound
+  EXPECT_FALSE(s.find("Bonuses/Energy1").activeSelf());
 }
 
 TEST(StageStart, RestartInPlaceResetsTheRunAndKeepsTheChoices) {
