@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Volume.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -92,6 +93,27 @@ TEST(StageStart, LoadsAndPlaysWithNoErrorOrWarningAndReachesIntoItsTemplates) {
   EXPECT_GT(s.countNamed("StageShot"), 0);
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
   EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+}
+
+TEST(StageStart, ItsOwnCameraIsTheMainOneEvenUnderTheMenusBackdropSoPopupsLandOnTheShip) {
+  Stage s;
+  ASSERT_NE(s.at("Camera_Background"), nullptr) << "the menus' backdrop camera is in the world";
+  engine::Camera* main = engine::Camera::mainCamera();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->object().path(), "Stage/CameraPivot/Camera");
+  s.start();
+  engine::Node& ship = s.find("Stage/Player").node();
+  SceneManager::current().GainScore(100, ship);
+  s.frames(1);
+  engine::vec3 at = main->worldToScreenPoint(ship.position());
+  engine::Node* popups = &s.find("Canvas/Game/Popups").node();
+  ASSERT_GT(popups->childCount(), 0);
+  engine::vec3 popup = popups->child(popups->childCount() - 1)->position();
+  const engine::vec4 screen = main->pixelRect();
+  EXPECT_GT(popup.y, 0);
+  EXPECT_LT(popup.y, screen.w);
+  EXPECT_NEAR(popup.x, at.x, 1);
+  EXPECT_NEAR(popup.y, at.y, 1);
 }
 
 TEST(StageStart, EachSecondaryWeaponChosenOnTheStartScreenFiresWithItsIconAndEnergy) {
