@@ -214,6 +214,18 @@ TEST(StageStart, TheControlsChosenOnTheStartScreenDriveTheShip) {
   s.feed->next.push_back(right);
   s.frames(30);
   EXPECT_GT(s.find("Stage/Player").node().localPosition().x, x + 2);
+
+  Stage f;  // following the pointer: the ship heads for the pointer's place on the sea
+  f.choose("Controls", 1);
+  f.start();
+  const engine::vec3 from = f.find("Stage/Player").node().localPosition();
+  engine::Input& in = engine::Input::current();
+  f.feed->next.push_back(engine::InputEvent::pointer(0.85f * static_cast<float>(in.screenWidth()),
+                                                     0.5f * static_cast<float>(in.screenHeight())));
+  f.frames(30);
+  const engine::vec3 to = f.find("Stage/Player").node().localPosition();
+  EXPECT_GT(to.x, from.x + 2) << "right, towards the pointer";
+  EXPECT_GT(to.z, from.z + 2) << "and up the screen";
 }
 
 TEST(StageStart, AWinLeadsOnToTheCompleteScreenAndAGameOverBackToStageSelect) {
