@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Volume.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -226,6 +227,43 @@ TEST(StageStart, TheControlsChosenOnTheStartScreenDriveTheShip) {
   const engine::vec3 to = f.find("Stage/Player").node().localPosition();
   EXPECT_GT(to.x, from.x + 2) << "right, towards the pointer";
   EXPECT_GT(to.z, from.z + 2) << "and up the screen";
+}
+
+TEST(StageStart, TheWallsKeepTheShipInThePlayAreaAndInView) {
+  struct Row {
+    engine::InputAxis axis;
+    float value;
+    float reached;  // how far along the held direction the ship gets before its wall
+  };
+  for (Row r :
+       {Row{engine::InputAxis::Horizontal, -1, 10.5f}, Row{engine::InputAxis::Horizontal, 1, 10.5f},
+        Row{engine::InputAxis::Vertical, -1, 7}, Row{engine::InputAxis::Vertical, 1, 8}}) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(r.axis) << " " << r.value);
+    Stage s;
+    // a phone held upright, as the stage is laid out for
+    s.world.system<engine::RenderSystem>().setScreenSize({720, 1280});
+    engine::Input::current().setScreenSize(720, 1280);
+    s.start();
+    engine::InputEvent e;
+    e.kind = engine::InputEventKind::Axis;
+    e.axis = r.axis;
+    e.value = r.value;
+    s.feed->next.push_back(e);
+    s.frames(240);
+    engine::Node& ship = s.find("Stage/Player").node();
+    const engine::vec3 p = ship.localPosition();
+    EXPECT_GE(p.x, -12.5f);
+    EXPECT_LE(p.x, 12.5f);
+    EXPECT_GE(p.z, -8.5f);
+    EXPECT_LE(p.z, 10.5f);
+    EXPECT_GT(r.value * (r.axis == engine::InputAxis::Horizontal ? p.x : p.z), r.reached)
+        << "it got to the wall";
+    const engine::vec3 v = engine::Camera::mainCamera()->worldToViewportPoint(ship.position());
+    EXPECT_GT(v.x, 0.03f);
+    EXPECT_LT(v.x, 0.97f);
+    EXPECT_GT(v.y, 0.02f);
+    EXPECT_LT(v.y, 0.75f) << "below the HUD";
+  }
 }
 
 TEST(StageStart, AWinLeadsOnToTheCompleteScreenAndAGameOverBackToStageSelect) {
