@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scenes.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -286,6 +287,25 @@ TEST(StageStart, AWinLeadsOnToTheCompleteScreenAndAGameOverBackToStageSelect) {
     EXPECT_TRUE(s.find(r.screen).activeInHierarchy());
     s.click(r.button);
     EXPECT_TRUE(s.reach(r.scene));
+  }
+}
+
+TEST(StageStart, ReloadLoadsTheStageAnewFromEachScreenThatOffersIt) {
+  for (const char* screen : {"Canvas/Pause", "Canvas/Win", "Canvas/GameOver"}) {
+    SCOPED_TRACE(screen);
+    engine::log::Capture log;
+    Stage s;
+    s.start();
+    SceneManager::current().GainScore(700, s.find("Stage/Player").node());
+    s.find(screen).setActive(true);
+    s.click(std::string(screen) + "/Reload");
+    for (int i = 0; i < 30 && log.count("scene loaded: 04_StageStart") < 2; ++i) s.frames(1);
+    EXPECT_EQ(log.count("scene loaded: 04_StageStart"), 2);
+    s.frames(2);
+    EXPECT_EQ(SceneManager::current().totalScore, 0);
+    EXPECT_EQ(SceneManager::current().currentSceneStatus, SceneStatus::WaitingStart);
+    EXPECT_TRUE(s.find("Canvas/Start").activeSelf());
+    EXPECT_EQ(s.world.clock().timeScale(), 1);
   }
 }
 
