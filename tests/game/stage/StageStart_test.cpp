@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Volume.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scenes.h"
 #include "engine/time/Clock.h"
@@ -176,6 +177,28 @@ TEST(StageStart, EachFireModeChosenOnTheStartScreenFiresTheMainWeaponItsWay) {
     s.button(engine::VirtualButton::Fire1, true);
     s.frames(20);
     EXPECT_GT(s.countNamed("StageShot"), 0);
+  }
+  {
+    Stage s;  // autofire's muzzle flash marks the volleys, never the idle gun
+    s.choose("FireMode", 1);
+    s.start();
+    auto& flash = s.get<engine::ParticleSystem>("Stage/Player/Avatar/MuzzleFlash");
+    auto flashes = [&](int frames) {
+      int lit = 0;
+      for (int i = 0; i < frames; ++i) {
+        s.frames(1);
+        lit += flash.isPlaying() ? 1 : 0;
+      }
+      return lit;
+    };
+    EXPECT_EQ(flashes(30), 0);
+    s.button(engine::VirtualButton::Fire1, true);
+    const int lit = flashes(60);
+    EXPECT_GT(lit, 3);
+    EXPECT_LT(lit, 55) << "a flash a volley, dark between them";
+    s.button(engine::VirtualButton::Fire1, false);
+    s.frames(10);
+    EXPECT_EQ(flashes(30), 0);
   }
   {
     Stage s;  // charge shot: bars shown; a held button charges, its release fires the charge
