@@ -365,7 +365,7 @@ TEST(StageStart, TheRoutesPickupsGiveWhatTheyShowTheWayTheyAreTaken) {
   energy.node().setPosition(ship.position());
   s.frames(3);
   EXPECT_TRUE(s.find("Bonuses/Energy1").activeSelf()) << "touching is not enough";
-  energy.node().setPosition(ship.position() + engine::vec3(0, 0, 5));
+  energy.node().setPosition(ship.position() + engine::vec3(0, 0, 3));  // just past the muzzle
   s.frames(70);  // fire forever reaches it; it goes a quarter second after the hit and its sound
   EXPECT_FALSE(s.find("Bonuses/Energy1").activeSelf());
 }
