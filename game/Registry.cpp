@@ -29,6 +29,7 @@ void registerGameTypes() {
   registerGameMeshes();
   registerEnemyMeshes();
   registerEnemySounds();
+  registerGameIcons();
   registerGameHouseAds();
 }
 

@@ -87,28 +87,51 @@ struct PendingComponent {
 const char* const kObjectKeys[] = {"name",     "template", "tag",   "layer",      "active",
                                    "position", "rotation", "scale", "components", "children"};
 
-// An object that names a template is a copy of it, placed and named as the file says; its
-// copied children are there before fields are read, so the file's paths may reach into them.
-SceneObject& instanceOf(World& world, FileContext& ctx, const Json& name, Node* parent) {
+/// The prototype an object's "template" key names; the place fails when there is none.
+SceneObject& namedTemplate(World& world, FileContext& ctx, const Json& j) {
   PointerScope at(ctx, "template");
-  if (!name.is_string() || !isContentName(name.get_ref<const std::string&>()))
-    ctx.fail("a template name", name);
-  SceneObject* prototype = nullptr;
+  const Json& t = j["template"];
+  if (!t.is_string() || !isContentName(t.get_ref<const std::string&>()))
+    ctx.fail("a template name", t);
+  const std::string& name = t.get_ref<const std::string&>();
+  SceneObject* proto = nullptr;
   try {
-    prototype = world.system<Templates>().find(name.get_ref<const std::string&>());
+    proto = world.system<Templates>().find(name);
   } catch (const TemplateCycle& e) {
     ctx.failMessage(std::string("template cycle ") + e.what());
   }
-  if (!prototype) ctx.failMessage("no template named " + name.dump());
-  // below a root being loaded a copy sleeps as its parent does; a root copy must be held asleep
-  return parent ? world.clone(*prototype, parent) : world.cloneLoading(*prototype);
+  if (!proto) ctx.failMessage("no template named \"" + name + "\"");
+  return *proto;
 }
 
+/// A copy of `proto` placed under `parent`, asleep like every object the file makes: it
+/// wakes with the file's roots, after every field of the file has been read. Below a root being
+/// loaded a copy sleeps as its parent does; a root copy is held asleep from the start.
+SceneObject& sleepingCopy(World& world, SceneObject& proto, Node* parent) {
+  return parent ? world.clone(proto, parent) : world.cloneLoading(proto);
+}
+
+/// The child of a template's copy that a child entry of the file names, to be changed rather
+/// than added to: only children the copy brought (the first `copied`), never the file's own.
+SceneObject* copiedChild(SceneObject& o, size_t copied, const Json& entry) {
+  if (!entry.is_object() || entry.contains("template") || !entry.contains("name") ||
+      !entry["name"].is_string())
+    return nullptr;
+  const std::string& name = entry["name"].get_ref<const std::string&>();
+  const auto& children = o.node().children();
+  for (size_t i = 0; i < copied && i < children.size(); ++i)
+    if (children[i]->object().name() == name) return &children[i]->object();
+  return nullptr;
+}
+
+/// Builds one object of the file, or (`existing`) changes an object a template's copy brought.
 void buildObject(World& world, FileContext& ctx, const Json& j, Node* parent,
                  const std::string& parentPath, std::vector<SceneObject*>& made,
-                 std::vector<PendingComponent>& pending) {
+                 std::vector<PendingComponent>& pending, SceneObject* existing = nullptr) {
   if (!j.is_object()) ctx.fail("an object", j);
   std::string name = "Object";
+  if (j.contains("template") && j["template"].is_string())
+    name = j["template"].get<std::string>();  // the place an error names, until the copy is made
   if (j.contains("name")) {
     PointerScope at(ctx, "name");
     if (!j["name"].is_string() || j["name"].get_ref<const std::string&>().empty())
@@ -127,14 +150,22 @@ void buildObject(World& world, FileContext& ctx, const Json& j, Node* parent,
       ctx.failMessage("unknown object key \"" + it.key() + "\"");
     }
   }
-  SceneObject& o = j.contains("template") ? instanceOf(world, ctx, j["template"], parent)
-                                          : world.create(name, parent);
-  if (j.contains("name"))
-    o.setName(name);
-  else
-    path = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
-  made.push_back(&o);
-  if (!parent) {
+  // an instance of a template: its copy is this object, named as the template's root unless
+  // the file names it, and the keys below change or add to the copy
+  SceneObject* proto = j.contains("template") ? &namedTemplate(world, ctx, j) : nullptr;
+  if (proto && !j.contains("name")) {
+    name = proto->name();
+    path = parentPath.empty() ? name : parentPath + "/" + name;
+  }
+  SceneObject& o = existing ? *existing
+                   : proto  ? sleepingCopy(world, *proto, parent)
+                            : world.create(name, parent);
+  // what a copy brought may be changed: its components' fields, its children by name
+  const bool copied = proto || existing;
+  const size_t copiedChildren = copied ? o.node().children().size() : 0;
+  o.setName(name);
+  if (!existing) made.push_back(&o);
+  if (!parent && !existing) {
     world.beginLoading(o);
     ctx.roots.push_back(&o);
   }
@@ -193,8 +224,15 @@ void buildObject(World& world, FileContext& ctx, const Json& j, Node* parent,
         PointerScope tp(ctx, "type");
         ctx.failMessage("\"" + type + "\" is an abstract component type");
       }
-      Component& comp = o.addComponent(*t);
-      pending.push_back({&comp, &c, ctx.parts_, path});
+      Component* comp = nullptr;
+      if (copied)
+        for (Component* had : o.components())
+          if (&had->type() == t) {
+            comp = had;  // the copy's own: the file's fields are written over the template's
+            break;
+          }
+      if (!comp) comp = &o.addComponent(*t);
+      pending.push_back({comp, &c, ctx.parts_, path});
     }
   }
   if (j.contains("children")) {
@@ -203,7 +241,8 @@ void buildObject(World& world, FileContext& ctx, const Json& j, Node* parent,
     if (!ch.is_array()) ctx.fail("an array of objects", ch);
     for (size_t i = 0; i < ch.size(); ++i) {
       PointerScope ci(ctx, i);
-      buildObject(world, ctx, ch[i], &o.node(), path, made, pending);
+      buildObject(world, ctx, ch[i], &o.node(), path, made, pending,
+                  copied ? copiedChild(o, copiedChildren, ch[i]) : nullptr);
     }
   }
 }

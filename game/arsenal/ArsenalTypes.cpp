@@ -7,6 +7,7 @@
 #include "game/arsenal/ForceField.h"
 #include "game/arsenal/LaserBeam.h"
 #include "game/arsenal/Melee.h"
+#include "game/arsenal/MuzzleFlash.h"
 #include "game/arsenal/OutScreenTrigger.h"
 #include "game/arsenal/PlayerEmitter.h"
 #include "game/arsenal/ReusableWeapon.h"
@@ -27,6 +28,7 @@ void registerArsenalTypes() {
   engine::registerType<LaserBeam>();
   engine::registerType<Melee>();
   engine::registerType<ForceField>();
+  engine::registerType<MuzzleFlash>();
   engine::registerType<AutoAiming>();
   engine::registerType<SmartMissile3D>();
   engine::registerType<SmartMissile2D>();

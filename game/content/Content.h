@@ -13,6 +13,9 @@ void registerGameMeshes();
 /// The hostiles' models ("EnemyDart", "BossHull", ...) and sounds ("EnemyShotHeavy", ...).
 void registerEnemyMeshes();
 void registerEnemySounds();
+/// The secondary weapons' icons as named textures ("IconMissile", "IconLaser", "IconForceField",
+/// "IconSpear", "IconRing", "IconCannon"), which UI images name as sprites.
+void registerGameIcons();
 
 /// The lines the house ads show for this game.
 void registerGameHouseAds();

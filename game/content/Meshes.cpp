@@ -45,6 +45,55 @@ Mesh playerShip() {
   return m;
 }
 
+Mesh playerFighter() {
+  // the stage's own fighter, about 1.6 units long and 1.8 across: a long nose, swept wings
+  // with tips raised, twin tail fins, so its outline reads at a glance on a small screen
+  Mesh m = extrude({{0, 0.95f},
+                    {0.12f, 0.55f},
+                    {0.2f, 0.1f},
+                    {0.9f, -0.35f},
+                    {0.9f, -0.55f},
+                    {0.25f, -0.45f},
+                    {0.22f, -0.65f},
+                    {-0.22f, -0.65f},
+                    {-0.25f, -0.45f},
+                    {-0.9f, -0.55f},
+                    {-0.9f, -0.35f},
+                    {-0.2f, 0.1f},
+                    {-0.12f, 0.55f}},
+                   0.14f);
+  // a raised spine along the body
+  Mesh spine = lathe({{0, -0.7f}, {0.14f, -0.5f}, {0.16f, 0.2f}, {0.08f, 0.7f}, {0, 0.9f}}, 12);
+  m.append(spine, at({0, 0.05f, 0}, {90, 0, 0}, {1, 1, 0.6f}));
+  Mesh fin = extrude({{0, -0.65f}, {0, -0.25f}, {0.05f, -0.25f}, {0.05f, -0.65f}}, 0.3f);
+  m.append(fin, at({0.18f, 0.18f, 0}, {0, 0, -12}));
+  m.append(fin, at({-0.23f, 0.18f, 0}, {0, 0, 12}));
+  Mesh tip = cone(0.06f, 0.35f, 8);
+  m.append(tip, at({0.88f, 0.02f, -0.3f}, {90, 0, 0}));
+  m.append(tip, at({-0.88f, 0.02f, -0.3f}, {90, 0, 0}));
+  return m;
+}
+
+Mesh spearBlade() {
+  // a long leaf blade along +z from its guard at the origin
+  Mesh m =
+      extrude({{0, 2.2f}, {0.16f, 1.6f}, {0.12f, 0.2f}, {-0.12f, 0.2f}, {-0.16f, 1.6f}}, 0.06f);
+  m.append(cube({0.7f, 0.08f, 0.12f}), at({0, 0, 0.15f}));
+  return m;
+}
+
+Mesh energyRing() {
+  // a flat ring lying in the xz plane
+  return lathe({{0.3f, -0.04f}, {0.42f, 0}, {0.3f, 0.04f}, {0.18f, 0}, {0.3f, -0.04f}}, 20);
+}
+
+Mesh cannonBolt() {
+  // a long bolt along z: the laser cannon's discharge
+  Mesh m;
+  m.append(capsule(0.22f, 2.4f, 10, 3), at({0, 0, 0}, {90, 0, 0}));
+  return m;
+}
+
 Mesh enemyShip() {
   // a saucer: a lathe profile with a dome, pointing nowhere in particular
   return lathe({{0, -0.12f}, {0.3f, -0.1f}, {0.5f, 0}, {0.3f, 0.08f}, {0.18f, 0.2f}, {0, 0.24f}},
@@ -147,6 +196,10 @@ void registerGameMeshes() {
   registered = true;
   const std::pair<const char*, Mesh (*)()> all[] = {
       {"PlayerShip", playerShip},
+      {"PlayerFighter", playerFighter},
+      {"SpearBlade", spearBlade},
+      {"EnergyRing", energyRing},
+      {"CannonBolt", cannonBolt},
       {"EnemyShip", enemyShip},
       {"EnemyFighter", enemyFighter},
       {"Turret", turret},

@@ -6,6 +6,7 @@
 #include "game/content/Content.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -77,6 +78,39 @@ void registerGameSounds() {
   });
   add("Footstep", 0.1f, [](V& o, int r) { noiseBurst(o, r, 21, 900, 200, 0.6f); });
   add("Footstep1", 0.1f, [](V& o, int r) { noiseBurst(o, r, 23, 1100, 250, 0.6f); });
+  // the secondary weapons' own voices, beside "Missile" and "LaserHum"
+  // 0.5 s holds whole periods of 80 Hz, 160 Hz and the 6 Hz shimmer: the shield hums in a loop
+  add("ForceFieldHum", 0.5f, [](V& o, int r) {
+    for (size_t i = 0; i < o.size(); ++i) {
+      float t = static_cast<float>(i) / static_cast<float>(r);
+      float shimmer = 0.7f + 0.3f * sine(6 * t);
+      o[i] = 0.22f * shimmer * (sine(80 * t) + 0.6f * tri(160 * t) + 0.15f * sine(1280 * t));
+    }
+  });
+  add("SpearThrust", 0.3f, [](V& o, int r) {
+    noiseBurst(o, r, 29, 1500, 7000, 0.55f);
+    sweep(o, r, 300, 1200, 0.25f, saw);
+  });
+  add("RingBurst", 0.5f, [](V& o, int r) {
+    sweep(o, r, 180, 1400, 0.35f, sine);
+    arpeggio(o, r, {84, 91, 96}, 0.05f, 0.15f);
+  });
+  add("LaserCannon", 0.7f, [](V& o, int r) {
+    sweep(o, r, 2200, 90, 0.4f, saw);
+    sweep(o, r, 1100, 60, 0.25f, square);
+    noiseBurst(o, r, 31, 6000, 200, 0.3f);
+  });
+  add("ShootBonus", 0.12f, [](V& o, int r) { sweep(o, r, 1800, 2600, 0.3f, tri); });
+  // the stage's loop: two four-bar halves, the second a fourth higher, sixteen seconds that
+  // join without a seam since each half does
+  add("MusicStage04", 16.f, [](V& o, int r) {
+    const size_t half = o.size() / 2;
+    V a(half), b(o.size() - half);
+    music(a, r, {{57, 57, 53, 55}, true, 0.07f, 0.07f});
+    music(b, r, {{62, 60, 58, 57}, true, 0.08f, 0.08f});
+    std::copy(a.begin(), a.end(), o.begin());
+    std::copy(b.begin(), b.end(), o.begin() + static_cast<std::ptrdiff_t>(half));
+  });
   add("MusicTitle", 8.f, [](V& o, int r) { music(o, r, {{60, 57, 53, 55}, false, 0.04f, 0.03f}); });
   add("MusicStage", 8.f, [](V& o, int r) { music(o, r, {{57, 53, 60, 55}, true, 0.06f, 0.06f}); });
   add("MusicBoss", 8.f, [](V& o, int r) { music(o, r, {{52, 52, 48, 50}, true, 0.08f, 0.09f}); });

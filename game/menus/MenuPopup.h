@@ -24,7 +24,7 @@ class MenuPopup : public engine::Behaviour {
   engine::Ref<engine::SceneObject> panel;              // springs open and shut (may be absent)
   std::vector<engine::Ref<engine::SceneObject>> tabs;  // pages; one shown at a time
   int tab = 0;
-  std::string stageScene = "TestStage";  // what the Play button loads
+  std::string stageScene = "04_StageStart";  // what the Play button loads
 
   void SetTab(int index);
   void ClosePopup();

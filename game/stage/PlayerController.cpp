@@ -36,6 +36,7 @@ void PlayerController::describe(engine::Describe<PlayerController>& d) {
       .property(
           "Fire2", [](PlayerController&) { return PlayerController::Fire2; },
           [](PlayerController&, const std::string&) {})
+      .field("fireButtonsInEveryMode", &PlayerController::fireButtonsInEveryMode)
       .field("arsenal", &PlayerController::arsenal)
       .field("touchPad", &PlayerController::touchPad)
       .field("touchFire", &PlayerController::touchFire)
@@ -46,6 +47,7 @@ void PlayerController::describe(engine::Describe<PlayerController>& d) {
           "inputOn", [](PlayerController&) { return PlayerController::inputOn; },
           [](PlayerController&, bool on) { PlayerController::inputOn = on; })
       .call("InputOnOff", &PlayerController::InputOnOff)
+      .call("SetInputType", &PlayerController::SetInputType)
       .call("CalibrateAccelerometer", &PlayerController::CalibrateAccelerometer)
       .call("CheckPause", &PlayerController::CheckPause);
 }
@@ -63,6 +65,18 @@ void PlayerController::onStart() {
   // flight ends, whichever of the two starts first.
   if (PlayerShip* ship = getComponent<PlayerShip>(); ship && ship->respawnAnimationOn)
     InputOnOff(false);
+}
+
+void PlayerController::SetInputType(int32_t type) {
+  if (type < 0 || type > static_cast<int32_t>(InputType::VirtulaButtons)) {
+    engine::log::warning("input mode {} is none of the four; the controls stay as they are", type);
+    return;
+  }
+  inputType = static_cast<InputType>(type);
+  if (inputType == InputType::Accelerometer) CalibrateAccelerometer();
+  if (touchPad) touchPad->setActive(inputType == InputType::VirtulaButtons);
+  // a stick left held from another mode must not steer the new one
+  engine::Input::current().touchPad().reset();
 }
 
 void PlayerController::CalibrateAccelerometer() {
@@ -107,7 +121,7 @@ void PlayerController::onFrame() {
   if (SceneManager::status() == SceneStatus::Paused || !inputOn) return;
   engine::Input& in = engine::Input::current();
   const bool virtualButtons = inputType == InputType::VirtulaButtons;
-  if (virtualButtons) {
+  if (virtualButtons || fireButtonsInEveryMode) {
     pressFire = in.getButton(Fire1);
     pressSecondaryFire = in.getButton(Fire2);
   }

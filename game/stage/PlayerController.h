@@ -45,6 +45,9 @@ class PlayerController : public engine::Behaviour {
   static inline const std::string Fire1 = "Fire1";
   bool pressSecondaryFire = false;
   static inline const std::string Fire2 = "Fire2";
+  /// Fire1 and Fire2 fire in every input mode, not only on the touch pad: a keyboard, mouse
+  /// or tilt player of a finished stage needs the charge shot and the secondary weapon too.
+  bool fireButtonsInEveryMode = false;
   engine::Ref<Arsenal> arsenal;
   /// The on-screen stick's parent UI object, shown only in VirtulaButtons mode.
   engine::Ref<engine::SceneObject> touchPad;
@@ -56,6 +59,10 @@ class PlayerController : public engine::Behaviour {
   static inline bool inputOn = true;
 
   void InputOnOff(bool _inputOn);
+  /// Switches the input mode while the stage runs (the start screen's choice): shows the touch
+  /// pad only for its own mode and calibrates the tilt from the device's pose of the moment.
+  /// A value that names no mode keeps the current one.
+  void SetInputType(int32_t type);
   void CalibrateAccelerometer();
   engine::vec3 FixAcceleration(engine::vec3 acceleration) const;
   void CheckPause();

@@ -7,6 +7,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/stage/AdRequests.h"
+#include "game/stage/PlayerController.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/TimerManager.h"
 
@@ -17,6 +18,8 @@ void StartMenu::describe(engine::Describe<StartMenu>& d) {
       .field("secondaryWeapon", &StartMenu::secondaryWeapon)
       .field("timerToggle", &StartMenu::timerToggle)
       .field("arsenal", &StartMenu::arsenal)
+      .field("inputType", &StartMenu::inputType)
+      .field("playerController", &StartMenu::playerController)
       .call("StartButton", &StartMenu::StartButton)
       .call("InterstitialClosed", &StartMenu::InterstitialClosed);
 }
@@ -25,6 +28,7 @@ void StartMenu::StartButton() {
   arsenal->fireButtonDown = static_cast<FireButtonDown>(fireMode->value());
   arsenal->ChangeSecondaryWeapon(secondaryWeapon->value());
   arsenal->StartGUI();
+  if (inputType && playerController) playerController->SetInputType(inputType->value());
   if (TimerManager* timer = TimerManager::instance()) {
     timer->useTimer = timerToggle && timerToggle->isOn();
     timer->StartGUI();

@@ -14,6 +14,7 @@ class Toggle;
 namespace shmup {
 
 class Arsenal;
+class PlayerController;
 
 class StartMenu : public engine::Behaviour {
   ENGINE_COMPONENT(StartMenu, engine::Behaviour)
@@ -22,6 +23,10 @@ class StartMenu : public engine::Behaviour {
   engine::Ref<engine::ui::Dropdown> secondaryWeapon;  // option index = arsenal weapon index
   engine::Ref<engine::ui::Toggle> timerToggle;
   engine::Ref<Arsenal> arsenal;
+  /// Optional: the controls drop-down, whose option index is an `InputType` value, and the
+  /// controller it sets; a stage without them keeps the controller's own mode.
+  engine::Ref<engine::ui::Dropdown> inputType;
+  engine::Ref<PlayerController> playerController;
 
   void StartButton();
   void InterstitialClosed();

@@ -17,9 +17,11 @@ TEST(GameMeshes, EveryRegisteredMeshIsWellFormed) {
   shmup::registerEnemyMeshes();
   shmup::registerEnemyMeshes();
   const auto& names = Mesh::builderNames();
-  for (const char* game : {"PlayerShip", "EnemyShip", "EnemyFighter", "Turret", "Mine", "Boss",
-                           "BossElement", "Bullet", "Missile", "Bonus", "Planet", "Asteroid",
-                           "EnemyDart", "EnemySaucer", "BossHull", "EnemyOrb"})
+  for (const char* game :
+       {"PlayerShip",  "PlayerFighter", "SpearBlade",  "EnergyRing", "CannonBolt",
+        "EnemyShip",   "EnemyFighter",  "Turret",      "Mine",       "Boss",
+        "BossElement", "Bullet",        "Missile",     "Bonus",      "Planet",
+        "Asteroid",    "EnemyDart",     "EnemySaucer", "BossHull",   "EnemyOrb"})
     EXPECT_EQ(std::count(names.begin(), names.end(), game), 1) << game;
   for (const std::string& name : names) {
     Mesh* m = Mesh::findAsset(name);

@@ -13,39 +13,14 @@ namespace {
 
 // the names scenes name clips by: a sound renamed here breaks every scene that plays it
 constexpr std::string_view kGameSounds[] = {
-    "PlayerShot",
-    "EnemyShot",
-    "ChargeShot",
-    "Missile",
-    "LaserHum",
-    "Explosion",
-    "BigExplosion",
-    "Hit",
-    "PlayerHit",
-    "Pickup",
-    "PowerUp",
-    "UIClick",
-    "UIBack",
-    "Charge",
-    "Alarm",
-    "Footstep",
-    "Footstep1",
-    "MusicTitle",
-    "MusicStage",
-    "MusicBoss",
-    // the hostiles'
-    "EnemyShotLight",
-    "EnemyShotHeavy",
-    "EnemyShotRing",
-    "EnemyHit",
-
-    "EnemyMineBurst",
-    "EnemyLaserCharge",
-    "EnemyLaserBeam",
-    "EnemyTankShot",
-    "BossIntro",
-    "BossTransform",
-    "BossDeath",
+    "PlayerShot",       "EnemyShot",      "ChargeShot",    "Missile",    "LaserHum",
+    "Explosion",        "BigExplosion",   "Hit",           "PlayerHit",  "Pickup",
+    "PowerUp",          "UIClick",        "UIBack",        "Charge",     "Alarm",
+    "Footstep",         "Footstep1",      "MusicTitle",    "MusicStage", "MusicBoss",
+    "EnemyShotLight",   "EnemyShotHeavy", "EnemyShotRing", "EnemyHit",   "EnemyMineBurst",
+    "EnemyLaserCharge", "EnemyLaserBeam", "EnemyTankShot", "BossIntro",  "BossTransform",
+    "BossDeath",        "ForceFieldHum",  "SpearThrust",   "RingBurst",  "LaserCannon",
+    "ShootBonus",       "MusicStage04",
 };
 
 TEST(GameSounds, AreRegisteredWithTheirLengthsAndAreAudible) {

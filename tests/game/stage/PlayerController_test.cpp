@@ -140,6 +140,61 @@ TEST(PlayerControllerFire, OutsideTheTouchPadModeTheFlagsStayFalseAndOverwriteTh
   }
 }
 
+TEST(PlayerControllerFire, WithFireButtonsInEveryModeTheButtonsFireOutsideTheTouchPadToo) {
+  struct Row {
+    bool fire1, fire2, main, secondary;
+  };
+  const Row rows[] = {{true, false, true, false},
+                      {false, true, false, true},
+                      {true, true, false, true},  // secondary wins, as on the touch pad
+                      {false, false, false, false}};
+  for (const char* mode : {"Buttons", "MouseAndFollowTheTouch", "Accelerometer"}) {
+    Ship ship(mode);
+    ship.controller->fireButtonsInEveryMode = true;
+    ship.touchFire->canFire = true;  // the on-screen area stays the touch pad's own
+    for (const Row& r : rows) {
+      ship.frame({buttonEvent(engine::VirtualButton::Fire1, r.fire1),
+                  buttonEvent(engine::VirtualButton::Fire2, r.fire2)});
+      SCOPED_TRACE(testing::Message() << mode << ": Fire1 " << r.fire1 << ", Fire2 " << r.fire2);
+      EXPECT_EQ(ship.arsenal->pressFire, r.main);
+      EXPECT_EQ(ship.arsenal->pressSecondaryFire, r.secondary);
+    }
+  }
+}
+
+TEST(PlayerControllerModes, SetInputTypeSwitchesTheModeAndTheTouchPadWithIt) {
+  Ship ship("Buttons");
+  engine::SceneObject& pad = ship.world.create("Pad");
+  ship.controller->touchPad = &pad;
+  struct Row {
+    int32_t type;
+    InputType mode;
+    bool padShown;
+  };
+  const Row rows[] = {{3, InputType::VirtulaButtons, true},
+                      {1, InputType::MouseAndFollowTheTouch, false},
+                      {2, InputType::Accelerometer, false},
+                      {7, InputType::Accelerometer, false},  // no such mode: kept
+                      {-1, InputType::Accelerometer, false},
+                      {0, InputType::Buttons, false}};
+  engine::log::Capture log;
+  for (const Row& r : rows) {
+    ship.controller->SetInputType(r.type);
+    EXPECT_EQ(ship.controller->inputType, r.mode) << r.type;
+    EXPECT_EQ(pad.activeSelf(), r.padShown) << r.type;
+  }
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 2);
+  // the tilt is calibrated from the pose of the moment it is chosen
+  engine::InputEvent tilt;
+  tilt.kind = engine::InputEventKind::Acceleration;
+  tilt.vec = engine::vec3(0, -0.6f, -0.8f);
+  ship.frame({tilt});
+  ship.controller->SetInputType(2);
+  engine::vec3 fixed = ship.controller->FixAcceleration(tilt.vec);
+  EXPECT_NEAR(fixed.x, 0, 1e-4f);
+  EXPECT_NEAR(fixed.y, 0, 1e-4f);
+}
+
 TEST(PlayerControllerFire, FireForeverLeavesTheArsenalsMainFlagAlone) {
   Ship ship("VirtulaButtons", "fireForever");
   ship.arsenal->pressFire = true;

@@ -1,0 +1,409 @@
+// The shipped stage, played as a player plays it: chosen on its start screen with each fire
+// mode, secondary weapon and control, fired, won and lost on to the menus, and restarted.
+#include "../StageFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Volume.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Scenes.h"
+#include "engine/time/Clock.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/arsenal/Arsenal.h"
+#include "game/arsenal/Bonus.h"
+#include "game/arsenal/LaserBeam.h"
+#include "game/arsenal/Melee.h"
+#include "game/menus/MenuFlow.h"
+#include "game/stage/PlayerController.h"
+#include "game/stage/PlayerShip.h"
+#include "game/stage/SceneManager.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace shmup;
+
+namespace {
+
+/// Hands queued events to the input at the start of the next frame, as a real backend does.
+struct Feed : engine::InputBackend {
+  std::vector<engine::InputEvent> next;
+  void poll(engine::Input& input, int64_t, double) override {
+    for (auto& e : next) input.apply(e);
+    next.clear();
+  }
+};
+
+/// The stage, loaded as the game loads it, in a world of its own.
+struct Stage : stagetest::StageWorld {
+  Stage() {
+    menuflow::reset();
+    auto backend = std::make_unique<Feed>();
+    feed = backend.get();
+    world.system<engine::Input>().setBackend(std::move(backend));
+    scenes().loadNow("04_StageStart");
+    frames(2);
+  }
+  ~Stage() { menuflow::reset(); }
+  engine::Scenes& scenes() { return world.system<engine::Scenes>(); }
+  void choose(const std::string& dropdown, int option) {
+    get<engine::ui::Dropdown>("Canvas/Start/" + dropdown).setValue(option);
+  }
+  void click(const std::string& path) { get<engine::ui::Button>(path).click(); }
+  void button(engine::VirtualButton b, bool down) {
+    engine::InputEvent e;
+    e.kind = engine::InputEventKind::Button;
+    e.button = b;
+    e.down = down;
+    feed->next.push_back(e);
+  }
+  /// Starts play from the start screen and lets the ship's flight in end.
+  void start() {
+    click("Canvas/Start/StartButton");
+    frames(90);
+  }
+  bool reach(const std::string& name, int limit = 240) {
+    for (int i = 0; i < limit && scenes().activeName() != name; ++i) frames(1);
+    return scenes().activeName() == name;
+  }
+  Arsenal& arsenal() { return get<Arsenal>("Stage/Player"); }
+  float energy() { return get<engine::ui::Slider>("Canvas/Game/Top/Energy").value(); }
+  Feed* feed = nullptr;
+};
+
+TEST(StageStart, LoadsAndPlaysWithNoErrorOrWarningAndReachesIntoItsTemplates) {
+  engine::log::Capture log;
+  Stage s;
+  SceneManager& m = SceneManager::current();
+  ASSERT_TRUE(m.enemyEmitterManager);
+  EXPECT_EQ(m.enemyEmitterManager->object().path(), "Stage/Waves/Schedule");
+  EXPECT_EQ(m.followWaypoints->object().path(), "Stage");
+  ASSERT_TRUE(m.stageBoss) << "the boss of the boss template registers itself";
+  EXPECT_EQ(m.stageBoss->object().path(), "Boss/Boss");
+  EXPECT_EQ(m.stageBossTrigger->object().path(), "Boss/BossTrigger");
+  s.start();
+  s.frames(240);
+  EXPECT_EQ(m.currentSceneStatus, SceneStatus::Playing);
+  EXPECT_GT(s.find("Stage").node().position().z, 8.f) << "the route carries the stage";
+  EXPECT_GT(s.countNamed("StageShot"), 0);
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+}
+
+TEST(StageStart, ItsOwnCameraIsTheMainOneEvenUnderTheMenusBackdropSoPopupsLandOnTheShip) {
+  Stage s;
+  ASSERT_NE(s.at("Camera_Background"), nullptr) << "the menus' backdrop camera is in the world";
+  engine::Camera* main = engine::Camera::mainCamera();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->object().path(), "Stage/CameraPivot/Camera");
+  s.start();
+  engine::Node& ship = s.find("Stage/Player").node();
+  SceneManager::current().GainScore(100, ship);
+  s.frames(1);
+  engine::vec3 at = main->worldToScreenPoint(ship.position());
+  engine::Node* popups = &s.find("Canvas/Game/Popups").node();
+  ASSERT_GT(popups->childCount(), 0);
+  engine::vec3 popup = popups->child(popups->childCount() - 1)->position();
+  const engine::vec4 screen = main->pixelRect();
+  EXPECT_GT(popup.y, 0);
+  EXPECT_LT(popup.y, screen.w);
+  EXPECT_NEAR(popup.x, at.x, 1);
+  EXPECT_NEAR(popup.y, at.y, 1);
+}
+
+TEST(StageStart, EachSecondaryWeaponChosenOnTheStartScreenFiresWithItsIconAndEnergy) {
+  struct Row {
+    const char* name;
+    const char* icon;
+    std::function<bool(Stage&)> fired;  // looked at while the button is held
+  };
+  const Row rows[] = {
+      {"missile", "IconMissile",
+       [](Stage& s) { return s.countNamed("ArsenalHomingMissile") >= 2; }},
+      {"laser beam", "IconLaser",
+       [](Stage& s) { return s.get<LaserBeam>("Stage/Player/Laser").readyTofire; }},
+      {"force field", "IconForceField",
+       [](Stage& s) { return s.get<engine::Volume>("Stage/Player/Shield").enabled(); }},
+      {"spear", "IconSpear",
+       [](Stage& s) { return s.find("Stage/Player/Spear/Blade").activeInHierarchy(); }},
+      {"ring energy", "IconRing", [](Stage& s) { return s.countNamed("ArsenalRingShot") >= 12; }},
+      {"laser cannon", "IconCannon",
+       [](Stage& s) { return s.countNamed("ArsenalCannonBolt") >= 1; }},
+  };
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(rows[i].name);
+    Stage s;
+    s.choose("Secondary", i);
+    s.start();
+    EXPECT_EQ(s.arsenal().secondaryWeaponSelected, i);
+    const engine::ui::Sprite* icon =
+        s.get<engine::ui::Image>("Canvas/Game/Top/WeaponIcon").getSprite();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->name, rows[i].icon);
+    const float before = s.energy();
+    EXPECT_FALSE(rows[i].fired(s)) << "nothing before the button";
+    s.button(engine::VirtualButton::Fire2, true);
+    bool fired = false;
+    for (int f = 0; f < 40 && !fired; ++f) {
+      s.frames(1);
+      fired = rows[i].fired(s);
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_LT(s.energy(), before);
+  }
+}
+
+TEST(StageStart, EachFireModeChosenOnTheStartScreenFiresTheMainWeaponItsWay) {
+  {
+    Stage s;  // fire forever: the ship fires with no button at all
+    s.choose("FireMode", 0);
+    s.start();
+    EXPECT_GT(s.countNamed("StageShot"), 0);
+    EXPECT_FALSE(s.find("Canvas/Game/Charge").activeSelf());
+  }
+  {
+    Stage s;  // autofire: only while Fire1 is held
+    s.choose("FireMode", 1);
+    s.start();
+    EXPECT_EQ(s.countNamed("StageShot"), 0);
+    s.button(engine::VirtualButton::Fire1, true);
+    s.frames(20);
+    EXPECT_GT(s.countNamed("StageShot"), 0);
+  }
+  {
+    Stage s;  // autofire's muzzle flash marks the volleys, never the idle gun
+    s.choose("FireMode", 1);
+    s.start();
+    auto& flash = s.get<engine::ParticleSystem>("Stage/Player/Avatar/MuzzleFlash");
+    auto flashes = [&](int frames) {
+      int lit = 0;
+      for (int i = 0; i < frames; ++i) {
+        s.frames(1);
+        lit += flash.isPlaying() ? 1 : 0;
+      }
+      return lit;
+    };
+    EXPECT_EQ(flashes(30), 0);
+    s.button(engine::VirtualButton::Fire1, true);
+    const int lit = flashes(60);
+    EXPECT_GT(lit, 3);
+    EXPECT_LT(lit, 55) << "a flash a volley, dark between them";
+    s.button(engine::VirtualButton::Fire1, false);
+    s.frames(10);
+    EXPECT_EQ(flashes(30), 0);
+  }
+  {
+    Stage s;  // charge shot: bars shown; a held button charges, its release fires the charge
+    s.choose("FireMode", 2);
+    s.start();
+    EXPECT_TRUE(s.find("Canvas/Game/Charge").activeSelf());
+    s.button(engine::VirtualButton::Fire1, true);
+    s.frames(100);
+    EXPECT_GE(s.arsenal().currentChargeLevel, 1);
+    s.button(engine::VirtualButton::Fire1, false);
+    s.frames(3);
+    EXPECT_GE(s.countNamed("StageChargeShot"), 1);
+  }
+}
+
+TEST(StageStart, TheControlsChosenOnTheStartScreenDriveTheShip) {
+  struct Row {
+    int option;
+    InputType mode;
+    bool touchPad;
+  };
+  for (Row r : {Row{0, InputType::Buttons, false}, Row{1, InputType::MouseAndFollowTheTouch, false},
+                Row{2, InputType::Accelerometer, false}, Row{3, InputType::VirtulaButtons, true}}) {
+    SCOPED_TRACE(r.option);
+    Stage s;
+    s.choose("Controls", r.option);
+    s.start();
+    EXPECT_EQ(s.get<PlayerController>("Stage/Player").inputType, r.mode);
+    EXPECT_EQ(s.find("Canvas/Game/TouchPad").activeSelf(), r.touchPad);
+  }
+  Stage s;  // on the keyboard the arrows steer the ship across the sea
+  s.start();
+  const float x = s.find("Stage/Player").node().localPosition().x;
+  engine::InputEvent right;
+  right.kind = engine::InputEventKind::Axis;
+  right.axis = engine::InputAxis::Horizontal;
+  right.value = 1;
+  s.feed->next.push_back(right);
+  s.frames(30);
+  EXPECT_GT(s.find("Stage/Player").node().localPosition().x, x + 2);
+
+  Stage f;  // following the pointer: the ship heads for the pointer's place on the sea
+  f.choose("Controls", 1);
+  f.start();
+  const engine::vec3 from = f.find("Stage/Player").node().localPosition();
+  engine::Input& in = engine::Input::current();
+  f.feed->next.push_back(engine::InputEvent::pointer(0.85f * static_cast<float>(in.screenWidth()),
+                                                     0.5f * static_cast<float>(in.screenHeight())));
+  f.frames(30);
+  const engine::vec3 to = f.find("Stage/Player").node().localPosition();
+  EXPECT_GT(to.x, from.x + 2) << "right, towards the pointer";
+  EXPECT_GT(to.z, from.z + 2) << "and up the screen";
+}
+
+TEST(StageStart, TheWallsKeepTheShipInThePlayAreaAndInView) {
+  struct Row {
+    engine::InputAxis axis;
+    float value;
+    float reached;  // how far along the held direction the ship gets before its wall
+  };
+  for (Row r :
+       {Row{engine::InputAxis::Horizontal, -1, 10.5f}, Row{engine::InputAxis::Horizontal, 1, 10.5f},
+        Row{engine::InputAxis::Vertical, -1, 7}, Row{engine::InputAxis::Vertical, 1, 8}}) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(r.axis) << " " << r.value);
+    Stage s;
+    // a phone held upright, as the stage is laid out for
+    s.world.system<engine::RenderSystem>().setScreenSize({720, 1280});
+    engine::Input::current().setScreenSize(720, 1280);
+    s.start();
+    engine::InputEvent e;
+    e.kind = engine::InputEventKind::Axis;
+    e.axis = r.axis;
+    e.value = r.value;
+    s.feed->next.push_back(e);
+    s.frames(240);
+    engine::Node& ship = s.find("Stage/Player").node();
+    const engine::vec3 p = ship.localPosition();
+    EXPECT_GE(p.x, -12.5f);
+    EXPECT_LE(p.x, 12.5f);
+    EXPECT_GE(p.z, -8.5f);
+    EXPECT_LE(p.z, 10.5f);
+    EXPECT_GT(r.value * (r.axis == engine::InputAxis::Horizontal ? p.x : p.z), r.reached)
+        << "it got to the wall";
+    const engine::vec3 v = engine::Camera::mainCamera()->worldToViewportPoint(ship.position());
+    EXPECT_GT(v.x, 0.03f);
+    EXPECT_LT(v.x, 0.97f);
+    EXPECT_GT(v.y, 0.02f);
+    EXPECT_LT(v.y, 0.75f) << "below the HUD";
+  }
+}
+
+TEST(StageStart, AWinLeadsOnToTheCompleteScreenAndAGameOverBackToStageSelect) {
+  struct Row {
+    bool win;
+    const char* screen;
+    const char* button;
+    const char* scene;
+  };
+  for (Row r : {Row{true, "Canvas/Win", "Canvas/Win/Complete", "05_Complete"},
+                Row{false, "Canvas/GameOver", "Canvas/GameOver/Stages", "03_Stage"}}) {
+    SCOPED_TRACE(r.scene);
+    Stage s;
+    s.start();
+    if (r.win)
+      SceneManager::current().Win();
+    else
+      SceneManager::current().GameOver();
+    s.frames(2);
+    EXPECT_TRUE(s.find(r.screen).activeInHierarchy());
+    s.click(r.button);
+    EXPECT_TRUE(s.reach(r.scene));
+  }
+}
+
+TEST(StageStart, ReloadLoadsTheStageAnewFromEachScreenThatOffersIt) {
+  for (const char* screen : {"Canvas/Pause", "Canvas/Win", "Canvas/GameOver"}) {
+    SCOPED_TRACE(screen);
+    engine::log::Capture log;
+    Stage s;
+    s.start();
+    SceneManager::current().GainScore(700, s.find("Stage/Player").node());
+    s.find(screen).setActive(true);
+    s.click(std::string(screen) + "/Reload");
+    for (int i = 0; i < 30 && log.count("scene loaded: 04_StageStart") < 2; ++i) s.frames(1);
+    EXPECT_EQ(log.count("scene loaded: 04_StageStart"), 2);
+    s.frames(2);
+    EXPECT_EQ(SceneManager::current().totalScore, 0);
+    EXPECT_EQ(SceneManager::current().currentSceneStatus, SceneStatus::WaitingStart);
+    EXPECT_TRUE(s.find("Canvas/Start").activeSelf());
+    EXPECT_EQ(s.world.clock().timeScale(), 1);
+  }
+}
+
+TEST(StageStart, TheLastLifeLostShowsGameOver) {
+  Stage s;
+  s.start();
+  PlayerShip& ship = s.get<PlayerShip>("Stage/Player");
+  for (int life = 0; life < 3; ++life) {
+    ship.invulnerable = false;
+    ship.HitMe();
+    s.frames(200);  // the respawn flight and its invulnerability
+  }
+  EXPECT_EQ(SceneManager::current().currentSceneStatus, SceneStatus::sceneEnd);
+  EXPECT_TRUE(s.find("Canvas/GameOver").activeInHierarchy());
+}
+
+TEST(StageStart, TheRoutesPickupsGiveWhatTheyShowTheWayTheyAreTaken) {
+  Stage s;
+  s.start();
+  engine::Node& ship = s.find("Stage/Player").node();
+  // the cycling weapon pickup, flown into: the weapon it shows at that moment
+  s.frames(100);  // into its second showing
+  Bonus& weapons = s.get<Bonus>("Bonuses/Weapons1");
+  const int shown = static_cast<int>(weapons.bonusTypologySelected);
+  ASSERT_GE(shown, static_cast<int>(BonusTypology::missile));
+  EXPECT_NE(shown, static_cast<int>(BonusTypology::missile)) << "it has moved on from the first";
+  weapons.node().setPosition(ship.position());
+  s.frames(3);
+  EXPECT_EQ(s.arsenal().secondaryWeaponSelected, shown - static_cast<int>(BonusTypology::missile));
+  s.frames(30);  // gone once its pick sound has played
+  EXPECT_FALSE(s.find("Bonuses/Weapons1").activeSelf()) << "taken";
+  // a shoot-to-collect energy pickup is not taken by touch, only by a shot
+  Bonus& energy = s.get<Bonus>("Bonuses/Energy1");
+  energy.node().setPosition(ship.position());
+  s.frames(3);
+  EXPECT_TRUE(s.find("Bonuses/Energy1").activeSelf()) << "touching is not enough";
+  energy.node().setPosition(ship.position() + engine::vec3(0, 0, 3));  // just past the muzzle
+  s.frames(70);  // fire forever reaches it; it goes a quarter second after the hit and its sound
+  EXPECT_FALSE(s.find("Bonuses/Energy1").activeSelf());
+}
+
+TEST(StageStart, RestartInPlaceResetsTheRunAndKeepsTheChoices) {
+  Stage s;
+  s.choose("Secondary", 4);
+  s.start();
+  SceneManager& m = SceneManager::current();
+  m.GainScore(500, s.find("Stage/Player").node());
+  s.get<PlayerShip>("Stage/Player").invulnerable = false;
+  s.get<PlayerShip>("Stage/Player").HitMe();
+  s.find("Bonuses/Life1").setActive(false);  // taken, as a permanent pickup is
+  s.button(engine::VirtualButton::Fire2, true);
+  s.frames(200);
+  s.button(engine::VirtualButton::Fire2, false);
+  s.frames(2);
+  ASSERT_GT(s.find("Stage").node().position().z, 5.f);
+  ASSERT_LT(s.energy(), 100.f);
+
+  s.click("Canvas/Game/Top/PauseButton");
+  s.frames(1);
+  ASSERT_TRUE(s.find("Canvas/Pause").activeSelf());
+  s.click("Canvas/Pause/Restart");
+  s.frames(2);
+  EXPECT_EQ(m.currentSceneStatus, SceneStatus::WaitingStart);
+  EXPECT_TRUE(s.find("Canvas/Start").activeSelf());
+  EXPECT_EQ(m.totalScore, 0);
+  EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Score").text, "Score: 0");
+  EXPECT_EQ(s.get<PlayerShip>("Stage/Player").currentLives, 3);
+  EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Lives/Value").text, "3");
+  EXPECT_NEAR(s.find("Stage").node().position().z, 0, 1e-3f) << "back to the route's start";
+  EXPECT_TRUE(s.find("Bonuses/Life1").activeSelf());
+  EXPECT_EQ(s.countNamed("ArsenalRingShot"), 0) << "free shots are cleared";
+
+  s.start();
+  EXPECT_EQ(s.arsenal().secondaryWeaponSelected, 4) << "the start screen's choice is kept";
+  EXPECT_FLOAT_EQ(s.energy(), 100.f);
+}
+
+}  // namespace
