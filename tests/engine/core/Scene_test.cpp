@@ -369,13 +369,15 @@ TEST_F(SceneTest, AnObjectMadeFromATemplateIsReachableByTheFilesPathsBeforeAnyth
     }
     EXPECT_EQ(world.roots().size(), before) << "nothing of a failed file is left";
   }
-  TEST_F(SceneTest, ATemplateInstanceIsPartOfTheFileThatPlacesIt) {
-    write("templates/Squad.json", R"({"objects": [{"name": "Squad", "position": [1, 0, 0],
+}
+
+TEST_F(SceneTest, ATemplateInstanceIsPartOfTheFileThatPlacesIt) {
+  write("templates/Squad.json", R"({"objects": [{"name": "Squad", "position": [1, 0, 0],
       "components": [{"type": "Recorder", "label": "squad", "other": "Leader"}],
       "children": [{"name": "Leader", "components": [{"type": "Recorder", "label": "leader",
                                                       "other": "."}]}]}]})");
-    probes::journal().clear();
-    auto roots = buildObjects(world, Json::parse(R"({ "objects": [
+  probes::journal().clear();
+  auto roots = buildObjects(world, Json::parse(R"({ "objects": [
     { "name": "Holder", "components": [ { "type": "Everything", "target": "Stage/Left/Leader",
                                           "recorder": "Right/Leader" } ] },
     { "name": "Stage", "children": [
@@ -383,106 +385,106 @@ TEST_F(SceneTest, AnObjectMadeFromATemplateIsReachableByTheFilesPathsBeforeAnyth
         "components": [ { "type": "Recorder", "label": "extra" } ],
         "children": [ { "name": "Wing" } ] } ] },
     { "template": "Squad", "name": "Right", "active": false } ] })"),
-                              "stage.json");
-    ASSERT_EQ(roots.size(), 3u);
-    SceneObject* left = world.find("Stage/Left");
-    ASSERT_NE(left, nullptr);
-    EXPECT_EQ(left->node().localPosition(), vec3(0, 0, 5)) << "the file places the copy";
-    std::vector<Recorder*> recorders;
-    left->getComponents(recorders);
-    ASSERT_EQ(recorders.size(), 1u) << "a type the copy has is changed, not added";
-    EXPECT_EQ(recorders[0]->label, "extra");
-    ASSERT_NE(World::walkPath(roots, "Stage/Left/Wing", PathScope::IncludeInactive), nullptr);
-    // references from the file reach into the copies; the copies' own point inside themselves
-    SceneObject* leader = World::walkPath(roots, "Stage/Left/Leader", PathScope::IncludeInactive);
-    auto* holder = roots[0]->getComponent<Everything>();
-    EXPECT_EQ(holder->target.get(), leader);
-    EXPECT_EQ(left->getComponent<Recorder>()->other.get(), leader);
-    EXPECT_EQ(leader->getComponent<Recorder>()->other.get(), left) << "\".\" is the copy's root";
-    SceneObject* right = roots[2];
-    EXPECT_EQ(right->name(), "Right");
-    EXPECT_FALSE(right->activeSelf());
-    EXPECT_EQ(holder->recorder.get(), right->node().child(0)->object().getComponent<Recorder>());
-    // the copies wake with the file, the inactive one not at all, and the prototype never
-    std::vector<std::string> woke(probes::journal().begin(), probes::journal().end());
-    EXPECT_EQ(std::count(woke.begin(), woke.end(), "squad.create"), 0);
-    EXPECT_EQ(std::count(woke.begin(), woke.end(), "extra.create"), 1);
-    EXPECT_EQ(std::count(woke.begin(), woke.end(), "leader.create"), 1);
-    // the file changes what the copy brought, by component type and child name, and only there
-    auto more = buildObjects(world, Json::parse(R"({ "objects": [
+                            "stage.json");
+  ASSERT_EQ(roots.size(), 3u);
+  SceneObject* left = world.find("Stage/Left");
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->node().localPosition(), vec3(0, 0, 5)) << "the file places the copy";
+  std::vector<Recorder*> recorders;
+  left->getComponents(recorders);
+  ASSERT_EQ(recorders.size(), 1u) << "a type the copy has is changed, not added";
+  EXPECT_EQ(recorders[0]->label, "extra");
+  ASSERT_NE(World::walkPath(roots, "Stage/Left/Wing", PathScope::IncludeInactive), nullptr);
+  // references from the file reach into the copies; the copies' own point inside themselves
+  SceneObject* leader = World::walkPath(roots, "Stage/Left/Leader", PathScope::IncludeInactive);
+  auto* holder = roots[0]->getComponent<Everything>();
+  EXPECT_EQ(holder->target.get(), leader);
+  EXPECT_EQ(left->getComponent<Recorder>()->other.get(), leader);
+  EXPECT_EQ(leader->getComponent<Recorder>()->other.get(), left) << "\".\" is the copy's root";
+  SceneObject* right = roots[2];
+  EXPECT_EQ(right->name(), "Right");
+  EXPECT_FALSE(right->activeSelf());
+  EXPECT_EQ(holder->recorder.get(), right->node().child(0)->object().getComponent<Recorder>());
+  // the copies wake with the file, the inactive one not at all, and the prototype never
+  std::vector<std::string> woke(probes::journal().begin(), probes::journal().end());
+  EXPECT_EQ(std::count(woke.begin(), woke.end(), "squad.create"), 0);
+  EXPECT_EQ(std::count(woke.begin(), woke.end(), "extra.create"), 1);
+  EXPECT_EQ(std::count(woke.begin(), woke.end(), "leader.create"), 1);
+  // the file changes what the copy brought, by component type and child name, and only there
+  auto more = buildObjects(world, Json::parse(R"({ "objects": [
     { "name": "Scout", "template": "Squad",
       "components": [ { "type": "Recorder", "label": "scout" } ],
       "children": [ { "name": "Leader", "position": [0, 2, 0],
                       "components": [ { "type": "Recorder", "other": "Holder" } ] } ] },
     { "name": "Holder" } ] })"),
-                             "more.json");
-    SceneObject& scout = *more[0];
-    ASSERT_EQ(scout.node().children().size(), 1u) << "the named child changed, none added";
-    std::vector<Recorder*> scoutRecorders;
-    scout.getComponents(scoutRecorders);
-    ASSERT_EQ(scoutRecorders.size(), 1u);
-    EXPECT_EQ(scoutRecorders[0]->label, "scout");
-    EXPECT_EQ(scoutRecorders[0]->other.get(), &scout.node().child(0)->object());
-    SceneObject& scoutLeader = scout.node().child(0)->object();
-    EXPECT_EQ(scoutLeader.node().localPosition(), vec3(0, 2, 0));
-    EXPECT_EQ(scoutLeader.getComponent<Recorder>()->other.get(), more[1]);
-    SceneObject* proto = world.system<Templates>().find("Squad");
-    EXPECT_EQ(proto->getComponent<Recorder>()->label, "squad") << "the prototype is untouched";
+                           "more.json");
+  SceneObject& scout = *more[0];
+  ASSERT_EQ(scout.node().children().size(), 1u) << "the named child changed, none added";
+  std::vector<Recorder*> scoutRecorders;
+  scout.getComponents(scoutRecorders);
+  ASSERT_EQ(scoutRecorders.size(), 1u);
+  EXPECT_EQ(scoutRecorders[0]->label, "scout");
+  EXPECT_EQ(scoutRecorders[0]->other.get(), &scout.node().child(0)->object());
+  SceneObject& scoutLeader = scout.node().child(0)->object();
+  EXPECT_EQ(scoutLeader.node().localPosition(), vec3(0, 2, 0));
+  EXPECT_EQ(scoutLeader.getComponent<Recorder>()->other.get(), more[1]);
+  SceneObject* proto = world.system<Templates>().find("Squad");
+  EXPECT_EQ(proto->getComponent<Recorder>()->label, "squad") << "the prototype is untouched";
 
-    // a failing file takes its copies with it
-    size_t before = world.objectCount();
-    EXPECT_THROW(buildObjects(world, Json::parse(R"({ "objects": [
+  // a failing file takes its copies with it
+  size_t before = world.objectCount();
+  EXPECT_THROW(buildObjects(world, Json::parse(R"({ "objects": [
     { "name": "A", "template": "Squad" },
     { "name": "B", "components": [ { "type": "Everything", "target": "A/Nobody" } ] } ] })"),
-                              "bad.json"),
-                 ContentError);
-    EXPECT_EQ(world.objectCount(), before);
-  }
+                            "bad.json"),
+               ContentError);
+  EXPECT_EQ(world.objectCount(), before);
+}
 
-  TEST_F(SceneTest, LoadingASceneKeepsPersistentObjectsAndResetsTheStageClock) {
-    write("scenes/One.json", R"({"objects": [{"name": "Keeper"}, {"name": "Temp"}]})");
-    write("scenes/Two.json", R"({"objects": [{"name": "Other"}]})");
-    write("build.json", R"({"scenes": ["One", "Two"]})");
-    auto& scenes = world.system<Scenes>();
-    scenes.loadNow("One");
-    world.makePersistent(*world.find("Keeper"));
-    world.step(0.5f);
-    scenes.load(1);
-    world.step(0.1f);
-    EXPECT_EQ(scenes.activeName(), "Two");
-    EXPECT_EQ(scenes.activeIndex(), 1);
-    EXPECT_NE(world.find("Keeper"), nullptr);
-    EXPECT_EQ(world.find("Temp"), nullptr);
-    EXPECT_NE(world.find("Other"), nullptr);
-    EXPECT_LT(world.clock().stageTime(), 1e-6);
-  }
+TEST_F(SceneTest, LoadingASceneKeepsPersistentObjectsAndResetsTheStageClock) {
+  write("scenes/One.json", R"({"objects": [{"name": "Keeper"}, {"name": "Temp"}]})");
+  write("scenes/Two.json", R"({"objects": [{"name": "Other"}]})");
+  write("build.json", R"({"scenes": ["One", "Two"]})");
+  auto& scenes = world.system<Scenes>();
+  scenes.loadNow("One");
+  world.makePersistent(*world.find("Keeper"));
+  world.step(0.5f);
+  scenes.load(1);
+  world.step(0.1f);
+  EXPECT_EQ(scenes.activeName(), "Two");
+  EXPECT_EQ(scenes.activeIndex(), 1);
+  EXPECT_NE(world.find("Keeper"), nullptr);
+  EXPECT_EQ(world.find("Temp"), nullptr);
+  EXPECT_NE(world.find("Other"), nullptr);
+  EXPECT_LT(world.clock().stageTime(), 1e-6);
+}
 
-  TEST_F(SceneTest, AsyncLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
-    write("scenes/Next.json", R"({"objects": [{"name": "Arrived"}]})");
-    auto& scenes = world.system<Scenes>();
-    auto load = scenes.loadAsync("Next");
-    load->allowActivation = false;
-    for (int i = 0; i < 5; ++i) world.step(0.1f);
-    EXPECT_FLOAT_EQ(load->progress, 0.9f);
-    EXPECT_FALSE(load->isDone);
-    EXPECT_EQ(world.find("Arrived"), nullptr);
-    load->allowActivation = true;
-    world.step(0.1f);
-    EXPECT_TRUE(load->isDone);
-    EXPECT_FLOAT_EQ(load->progress, 1.f);
-    EXPECT_NE(world.find("Arrived"), nullptr);
-  }
+TEST_F(SceneTest, AsyncLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
+  write("scenes/Next.json", R"({"objects": [{"name": "Arrived"}]})");
+  auto& scenes = world.system<Scenes>();
+  auto load = scenes.loadAsync("Next");
+  load->allowActivation = false;
+  for (int i = 0; i < 5; ++i) world.step(0.1f);
+  EXPECT_FLOAT_EQ(load->progress, 0.9f);
+  EXPECT_FALSE(load->isDone);
+  EXPECT_EQ(world.find("Arrived"), nullptr);
+  load->allowActivation = true;
+  world.step(0.1f);
+  EXPECT_TRUE(load->isDone);
+  EXPECT_FLOAT_EQ(load->progress, 1.f);
+  EXPECT_NE(world.find("Arrived"), nullptr);
+}
 
-  TEST_F(SceneTest, AMissingSceneKeepsTheLoadedOne) {
-    write("scenes/Here.json", R"({"objects": [{"name": "Stay"}]})");
-    auto& scenes = world.system<Scenes>();
-    scenes.loadNow("Here");
-    log::Capture logs;
-    scenes.load("Nowhere");
-    world.step(0.1f);
-    EXPECT_TRUE(logs.contains("no scene named \"Nowhere\""));
-    EXPECT_NE(world.find("Stay"), nullptr);
-    EXPECT_THROW(scenes.loadNow("../etc/passwd"), ContentError);
-  }
+TEST_F(SceneTest, AMissingSceneKeepsTheLoadedOne) {
+  write("scenes/Here.json", R"({"objects": [{"name": "Stay"}]})");
+  auto& scenes = world.system<Scenes>();
+  scenes.loadNow("Here");
+  log::Capture logs;
+  scenes.load("Nowhere");
+  world.step(0.1f);
+  EXPECT_TRUE(logs.contains("no scene named \"Nowhere\""));
+  EXPECT_NE(world.find("Stay"), nullptr);
+  EXPECT_THROW(scenes.loadNow("../etc/passwd"), ContentError);
+}
 
 }  // namespace
