@@ -264,7 +264,11 @@ bool Runner::frame() {
     impl_->lastFrame = now;
   }
   // warm frames' allocations are counted by call site too, to be traced and removed
-  if (options_.stats && frames_ == static_cast<int64_t>(kWarmFrames)) recordAllocationSites(true);
+  if (options_.stats && frames_ == static_cast<int64_t>(kWarmFrames)) {
+    frameMs_.reserve(frameMs_.size() + 36000);  // ten minutes of frames, not counted as ours
+    frameAllocs_.reserve(frameAllocs_.size() + 36000);
+    recordAllocationSites(true);
+  }
   auto t0 = std::chrono::steady_clock::now();
   int64_t a0 = allocationCount();
   world_->step(dt);
