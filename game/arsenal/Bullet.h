@@ -3,8 +3,8 @@
 /// on a target, and removes itself on contact (with a pooled spark) or when it leaves the view.
 #pragma once
 
-#include "engine/physics/Swarm.h"
 #include "engine/reflect/Type.h"
+#include "engine/time/Swarm.h"
 #include "game/arsenal/Recycled.h"
 #include "game/arsenal/Weapon.h"
 

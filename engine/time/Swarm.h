@@ -52,6 +52,9 @@ class Swarm : public System {
     if (slot.index < steers_.size()) steers_[slot.index] = steer;
   }
   size_t size() const { return nodes_.size(); }
+  /// The members' nodes, in the swarm's order, for those that draw or place them all at once
+  /// (an entry is nullptr only while the loop runs, for a member that has just left).
+  const std::vector<Node*>& nodes() const { return nodes_; }
 
   void onDetach() override;
 
