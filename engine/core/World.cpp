@@ -120,6 +120,9 @@ SceneObject& World::allocObject() {
   } else {
     index = static_cast<uint32_t>(objects_.size());
     objects_.emplace_back();
+    // room for the usual few components at once, rather than growing one by one as a new
+    // object is first filled; a reused slot keeps what it had
+    objects_.back().components_.reserve(4);
     tables_.objects.push_back({});
   }
   SceneObject& o = objects_[index];
