@@ -1,6 +1,7 @@
 // A swarm of live player shots cloned from the stage's shot template (a `Bullet` with its
 // sphere volume, bare or with the template's model child), flying in the ground plane under a
-// top-down camera, one world step per frame on one core; optionally drawn at 720x1280 offscreen.
+// top-down camera, one world step per frame on one core; optionally drawn at 720x1280 offscreen,
+// by their model children or, bare, by one SwarmRenderer as quads.
 #include "engine/app/Alloc.h"
 #include "engine/app/App.h"
 #include "engine/core/World.h"
@@ -8,6 +9,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SwarmRenderer.h"
 #include "engine/scene/Scene.h"
 #include "game/Registry.h"
 #include "game/arsenal/Bullet.h"
@@ -39,7 +41,7 @@ constexpr float kAreaPerShot = 10.f;
 std::vector<int> g_counts = {1000, 10000, 50000, 100000};
 int g_frames = 300, g_drawnFrames = 60, g_warm = 30;
 
-enum class Variant { Bare, Model };
+enum class Variant { Bare, Model, Quads };
 
 struct Arena {
   float halfX, halfZ;
@@ -120,6 +122,7 @@ void Swarm(benchmark::State& state, Variant variant, bool drawn) {
     cam.node().setPosition({0, 50, 0});
     cam.node().setEulerAngles({90, 0, 0});
     world.create("Sun").addComponent<engine::Light>().node().setEulerAngles({55, -30, 0});
+    if (variant == Variant::Quads) world.create("Shots").addComponent<engine::SwarmRenderer>();
 
     std::mt19937 rng(1);
     std::uniform_real_distribution<float> x(-arena.halfX, arena.halfX),
@@ -209,7 +212,8 @@ int main(int argc, char** argv) {
     bool drawn;
   } cases[] = {{"Swarm/bare", Variant::Bare, false},
                {"Swarm/model", Variant::Model, false},
-               {"SwarmDrawn/model", Variant::Model, true}};
+               {"SwarmDrawn/model", Variant::Model, true},
+               {"SwarmDrawn/quads", Variant::Quads, true}};
   for (const Case& c : cases) {
     auto* b = benchmark::RegisterBenchmark(c.name, Swarm, c.variant, c.drawn);
     for (int n : g_counts) b->Arg(n);

@@ -35,6 +35,8 @@
 namespace engine::app {
 
 namespace {
+// frames of loading and warming pools, left out of the allocation figures
+constexpr size_t kWarmFrames = 30;
 
 Json recordJson(const LogRecord& r) {
   return Json{{"frame", r.frame}, {"time", r.time}, {"level", levelName(r.level)}, {"msg", r.msg}};
@@ -261,6 +263,12 @@ bool Runner::frame() {
     dt = std::clamp(std::chrono::duration<float>(now - impl_->lastFrame).count(), 0.f, 0.1f);
     impl_->lastFrame = now;
   }
+  // warm frames' allocations are counted by call site too, to be traced and removed
+  if (options_.stats && frames_ == static_cast<int64_t>(kWarmFrames)) {
+    frameMs_.reserve(frameMs_.size() + 36000);  // ten minutes of frames, not counted as ours
+    frameAllocs_.reserve(frameAllocs_.size() + 36000);
+    recordAllocationSites(true);
+  }
   auto t0 = std::chrono::steady_clock::now();
   int64_t a0 = allocationCount();
   world_->step(dt);
@@ -283,6 +291,7 @@ bool Runner::frame() {
 }
 
 int Runner::finish() {
+  recordAllocationSites(false);  // what the run's end allocates is no frame's
   if (!options_.screenshot.empty()) {
     if (!impl_->device) {
       attachOffscreen();  // the run did not end on a known frame: draw its final state now
@@ -305,7 +314,7 @@ int Runner::finish() {
   }
   if (options_.stats) {
     // allocations of the first frames (loading, warming pools) say little about steady play
-    size_t warm = std::min<size_t>(frameAllocs_.size(), 30);
+    size_t warm = std::min<size_t>(frameAllocs_.size(), kWarmFrames);
     int64_t total = 0;
     for (size_t i = warm; i < frameAllocs_.size(); ++i) total += frameAllocs_[i];
     size_t n = frameAllocs_.size() - warm;
@@ -315,6 +324,14 @@ int Runner::finish() {
     std::printf("allocations per frame after %zu warm-up frames: %.2f\n", warm,
                 n ? static_cast<double>(total) / static_cast<double>(n) : 0.0);
     std::printf("objects: %zu\n", world_->objectCount());
+    if (n > 0) {
+      std::vector<AllocationSite> sites = allocationSites();
+      if (sites.size() > 12) sites.resize(12);
+      for (const AllocationSite& site : sites)
+        std::printf("allocation site: %.3f a frame  %s\n",
+                    static_cast<double>(site.count) / static_cast<double>(n),
+                    describeSite(site.where).c_str());
+    }
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // Node placement: cached world transforms, conversions and re-parenting.
 // A dirty node's descendants are dirty too (a child's update cleans its parents first), so
-// marking stops at the first node that is already dirty.
+// marking stops at the first node that is already dirty, unless it is a turn or a scale that
+// the node below has not yet heard of.
 #include "engine/core/Node.h"
 
 #include "engine/core/SceneObject.h"
@@ -11,37 +12,47 @@
 
 namespace engine {
 
-void Node::markDirty() {
+void Node::markDirty(bool shape) {
   ++moves_;
-  if (dirty_) return;
+  // a turn or a scale reaches the children even when they already wait for a move
+  const bool newShape = shape && !shapeDirty_;
+  shapeDirty_ = shapeDirty_ || shape;
+  if (dirty_ && !newShape) return;
   dirty_ = true;
-  for (Node* c : children_) c->markDirty();
+  for (Node* c : children_) c->markDirty(shape);
 }
 
 // The local matrix is built straight from its parts (the rotation's columns scaled, then the
-// position), and a parent's matrix is applied as the affine map it is: no 4x4 products.
+// position), and a parent's matrix is applied as the affine map it is: no 4x4 products. A node
+// that only moved, with nothing above it turned or scaled, keeps its columns and its derived
+// rotation, axes and scale, and rebuilds only its position.
 void Node::update() const {
   if (!dirty_) return;
-  const glm::mat3 r = glm::mat3_cast(localRot_);
-  const vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
   if (parent_) {
     const mat4& p = parent_->localToWorld();
     const glm::mat3 pl(p);
-    world_[0] = vec4(pl * c0, 0);
-    world_[1] = vec4(pl * c1, 0);
-    world_[2] = vec4(pl * c2, 0);
+    if (shapeDirty_) {
+      const glm::mat3& r = localAxes_;
+      world_[0] = vec4(pl * (r[0] * localScale_.x), 0);
+      world_[1] = vec4(pl * (r[1] * localScale_.y), 0);
+      world_[2] = vec4(pl * (r[2] * localScale_.z), 0);
+      derived_ = false;
+    }
     world_[3] = vec4(pl * localPos_ + vec3(p[3]), 1);
-    derived_ = false;
   } else {
-    world_[0] = vec4(c0, 0);
-    world_[1] = vec4(c1, 0);
-    world_[2] = vec4(c2, 0);
+    if (shapeDirty_) {
+      const glm::mat3& r = localAxes_;
+      world_[0] = vec4(r[0] * localScale_.x, 0);
+      world_[1] = vec4(r[1] * localScale_.y, 0);
+      world_[2] = vec4(r[2] * localScale_.z, 0);
+      worldRot_ = localRot_;
+      worldAxes_ = r;
+      worldScale_ = glm::abs(localScale_);
+      derived_ = true;
+    }
     world_[3] = vec4(localPos_, 1);
-    worldRot_ = localRot_;
-    worldAxes_ = r;
-    worldScale_ = glm::abs(localScale_);
-    derived_ = true;
   }
+  shapeDirty_ = false;
   dirty_ = false;
 }
 
@@ -57,11 +68,21 @@ void Node::derive() const {
 
 void Node::setLocalPosition(vec3 p) {
   localPos_ = p;
-  markDirty();
+  markDirty(false);
 }
 void Node::setLocalRotation(quat q) {
   localRot_ = glm::normalize(q);
+  localAxes_ = glm::mat3_cast(localRot_);
   markDirty();
+}
+
+void Node::advance(float distance) {
+  if (parent_) {
+    setPosition(position() + forward() * distance);
+    return;
+  }
+  localPos_ = position() + forward() * distance;
+  markDirty(false);
 }
 void Node::setLocalScale(vec3 s) {
   localScale_ = s;

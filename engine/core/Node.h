@@ -86,11 +86,15 @@ class Node {
   /// Changes whenever the world placement may have changed (this node's or one above), so a
   /// service caching something derived from it (bounds, shapes) recomputes only what moved.
   uint32_t moves() const { return moves_; }
+  /// Moves it `distance` along its own forward axis: the step of everything that flies
+  /// straight, with no matrix product for a node without a parent.
+  void advance(float distance);
 
  private:
   friend class World;
   friend class SceneObject;
-  void markDirty();
+  // `shape`: the rotation or scale changed too, not only the position
+  void markDirty(bool shape = true);
   void update() const;
   // the world rotation, its axes and the scale of a node under a parent, on first demand: a
   // child that is only drawn needs its matrix alone
@@ -108,11 +112,16 @@ class Node {
   vec3 localPos_{0};
   quat localRot_{1, 0, 0, 0};
   vec3 localScale_{1};
+  // the local rotation as a matrix, made when the rotation is set rather than at every update
+  glm::mat3 localAxes_{1};
   mutable mat4 world_{1};
   mutable quat worldRot_{1, 0, 0, 0};
   mutable glm::mat3 worldAxes_{1};
   mutable vec3 worldScale_{1};
   mutable bool dirty_ = true;
+  // the matrix columns need rebuilding: this node or one above turned or scaled (a change
+  // of position only rewrites just the last column)
+  mutable bool shapeDirty_ = true;
   mutable bool derived_ = false;
   uint32_t moves_ = 0;
   uint64_t lineage_ = 0;

@@ -19,6 +19,7 @@ enum class Phase { Input, PhysicsStep, AfterFrame, AfterLateFrame, Visibility, R
 /// frame readable in one spot. Gaps leave room for services still to come.
 namespace order {
 inline constexpr int kClock = 0;
+inline constexpr int kSwarms = 5;      // straight fliers move right after every onFrame
 inline constexpr int kScheduler = 10;  // delayed calls before the sequences they may start
 inline constexpr int kSequences = 20;  // first at the end of the frame
 inline constexpr int kInput = 100;

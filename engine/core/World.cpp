@@ -120,6 +120,9 @@ SceneObject& World::allocObject() {
   } else {
     index = static_cast<uint32_t>(objects_.size());
     objects_.emplace_back();
+    // room for the usual few components at once, rather than growing one by one as a new
+    // object is first filled; a reused slot keeps what it had
+    objects_.back().components_.reserve(4);
     tables_.objects.push_back({});
   }
   SceneObject& o = objects_[index];
@@ -135,8 +138,9 @@ SceneObject& World::allocObject() {
   o.node_.parent_ = nullptr;
   o.node_.localPos_ = vec3(0);
   o.node_.localRot_ = quat(1, 0, 0, 0);
+  o.node_.localAxes_ = glm::mat3(1);
   o.node_.localScale_ = vec3(1);
-  o.node_.dirty_ = true;
+  o.node_.dirty_ = o.node_.shapeDirty_ = true;
   o.node_.lineage_ = ++g_lineages;
   ++liveObjects_;
   return o;
@@ -339,6 +343,7 @@ SceneObject& World::cloneImpl(SceneObject& original, Node* parent, bool wake) {
     o.activeSelf_ = src.activeSelf_;
     o.node_.localPos_ = src.node_.localPos_;
     o.node_.localRot_ = src.node_.localRot_;
+    o.node_.localAxes_ = src.node_.localAxes_;
     o.node_.localScale_ = src.node_.localScale_;
     objectMap.emplace_back(src.handle_, o.handle_);
     if (i == 0) {

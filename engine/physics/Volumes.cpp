@@ -21,7 +21,8 @@ float largest(vec3 s) { return std::max({std::abs(s.x), std::abs(s.y), std::abs(
 // the shapes of the volume kinds, shared by their worldShape() and the batch placement
 physics::Shape sphereShape(const SphereVolume& v) {
   const Node& n = v.node();
-  vec3 c = n.transformPoint(v.center);
+  // most spheres sit on their node's origin (every shot's does): that is the matrix's last column
+  vec3 c = v.center == vec3(0) ? n.position() : n.transformPoint(v.center);
   return physics::Shape::sphere(c, std::abs(v.radius) * largest(n.lossyScale()));
 }
 

@@ -358,6 +358,7 @@ std::unique_ptr<Material> builtinMaterial(std::string_view name) {
     return m;
   }
   if (name == "Default-Line") return make("Line");
+  if (name == "Default-Swarm") return make("Swarm");
   if (name == "UI") return make("UI");
   return nullptr;
 }

@@ -119,7 +119,8 @@ class Material {
   const MaterialProperty* lookup(int id) const;
 
   /// A material by name: a file content/materials/NAME.json, or a built-in one ("Default",
-  /// "Default-Unlit", "Default-Particle", "Default-Line", "UI"); nullptr when none (logged).
+  /// "Default-Unlit", "Default-Particle", "Default-Line", "Default-Swarm", "UI"); nullptr when
+  /// none (logged).
   static Material* findAsset(std::string_view name);
   /// Reads a material file; throws ContentError naming the file, the place and what was expected.
   static std::unique_ptr<Material> load(const std::string& path, std::string name);

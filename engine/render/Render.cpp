@@ -10,6 +10,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SwarmRenderer.h"
 
 #include <algorithm>
 
@@ -27,6 +28,7 @@ void registerRenderTypes() {
   registerType<ParticleEmission>();
   registerType<ParticleShape>();
   registerType<ParticleSystem>();
+  registerType<SwarmRenderer>();
   registerType<FlyCamera>();
 }
 

@@ -124,19 +124,47 @@ void RenderSystem::simulateParticles(float dt) {
   for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->simulate(dt);
 }
 
+namespace {
+// A camera's planes with the magnitudes of their normals worked out once a pass rather than
+// once a renderer: the same test as Frustum::intersects, term for term.
+struct CullView {
+  Plane planes[6];
+  vec3 reach[6];
+  uint32_t mask;
+  bool sees(const Bounds& b) const {
+    for (int i = 0; i < 6; ++i) {
+      float r = reach[i].x * b.extents.x + reach[i].y * b.extents.y + reach[i].z * b.extents.z;
+      if (planes[i].signedDistance(b.center) < -r) return false;
+    }
+    return true;
+  }
+};
+}  // namespace
+
 void RenderSystem::updateVisibility() {
   views_.clear();
   for (Camera* c : cameras_)
     if (c->isRunning()) views_.push_back({c->frustum(), c->cullingMask});
+  // one list for every pass, grown only when a camera is added
+  static thread_local std::vector<CullView> cull;
+  cull.resize(views_.size());
+  for (size_t v = 0; v < views_.size(); ++v) {
+    for (int i = 0; i < 6; ++i) {
+      const Plane& p = views_[v].frustum.planes[i];
+      cull[v].planes[i] = p;
+      cull[v].reach[i] = {std::fabs(p.normal.x), std::fabs(p.normal.y), std::fabs(p.normal.z)};
+    }
+    cull[v].mask = static_cast<uint32_t>(views_[v].mask);
+  }
   changed_.clear();
-  const size_t nViews = views_.size();
+  const size_t nViews = cull.size();
+  const CullView* views = cull.data();
   for (Entry& e : entries_) {
     e.bounds = e.renderer->worldBounds();
     e.layerBit = 1u << (e.renderer->object().layer() & 31);
     bool seen = false;
     for (size_t v = 0; v < nViews; ++v)
-      if ((static_cast<uint32_t>(views_[v].mask) & e.layerBit) &&
-          views_[v].frustum.intersects(e.bounds)) {
+      if ((views[v].mask & e.layerBit) && views[v].sees(e.bounds)) {
         seen = true;
         break;
       }

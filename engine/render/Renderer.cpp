@@ -81,15 +81,20 @@ Mesh* MeshRenderer::mesh() const {
 }
 
 Bounds MeshRenderer::worldBounds() const {
-  const Mesh* m = mesh();
   const Node& n = node();
   BoundsCache& c = cache_;
+  // the common case first: the same mesh, unmoved
+  const Mesh* m = mesh_.ptr ? mesh_.ptr : mesh();
   if (c.known && m == c.source && n.moves() == c.moves &&
       (!m || (m->bounds.center == c.mesh.center && m->bounds.extents == c.mesh.extents)))
     return c.world;
   const mat4& w = n.localToWorld();
-  c.world = m ? m->bounds.transformed(w) : Bounds{vec3(w[3]), vec3(0)};
-  if (m) c.mesh = m->bounds;
+  if (m) {
+    c.world = m->bounds.transformed(w);
+    c.mesh = m->bounds;
+  } else {
+    c.world = Bounds{vec3(w[3]), vec3(0)};
+  }
   c.source = m;
   c.moves = n.moves();
   c.known = true;

@@ -68,13 +68,40 @@ void Bullet::onStart() {
   }
   if (speed.size() >= 2 && !speedDuration.empty()) invoke("ChangeSpeed", speedDuration[0]);
   if (aimed) invoke("AimNow", aimingDelay);
+  begun_.yes = true;
+  refreshFlight();
 }
+
+void Bullet::onEnable() {
+  if (begun_.yes) refreshFlight();
+}
+
+void Bullet::onDisable() {
+  if (flight_.in())
+    if (auto* swarm = world().findSystem<engine::Swarm>()) swarm->leave(flight_);
+}
+
+void Bullet::refreshFlight() {
+  if (!begun_.yes || !isRunning()) return;
+  auto& swarm = world().system<engine::Swarm>();
+  // homing and acceleration change the step every frame: the shot works it out itself
+  bool steers = targetAcquired || acceleration > 0;
+  float perSecond = 0;
+  if (!speed.empty())
+    perSecond = speed[std::clamp(speedSelected, 0, static_cast<int>(speed.size()) - 1)];
+  if (!flight_.in()) swarm.join(*this, flight_, perSecond, steers ? &Bullet::steer : nullptr);
+  swarm.setSpeed(flight_, perSecond);
+  swarm.setSteer(flight_, steers ? &Bullet::steer : nullptr);
+}
+
+void Bullet::steer(engine::Component& self, float) { static_cast<Bullet&>(self).steerFrame(); }
 
 void Bullet::ChangeSpeed() {
   if (speedSelected + 1 >= static_cast<int>(speed.size())) return;
   if (speedSelected < static_cast<int>(speedDuration.size()))
     invoke("ChangeSpeed", speedDuration[speedSelected]);
   ++speedSelected;
+  refreshFlight();
 }
 
 void Bullet::AimNow() {
@@ -82,6 +109,7 @@ void Bullet::AimNow() {
     AimTarget(1000.f);
   else
     FindEnemies();
+  refreshFlight();
 }
 
 void Bullet::FindEnemies() {
@@ -130,8 +158,11 @@ void Bullet::AimTarget(float rotationSpeed) {
   maneuverability += maneuverabilityIncrement;
 }
 
-void Bullet::onFrame() {
-  if (targetAcquired) AimTarget(maneuverability);
+void Bullet::steerFrame() {
+  if (targetAcquired) {
+    AimTarget(maneuverability);
+    if (!targetAcquired) refreshFlight();  // lost its target: straight on from here
+  }
   if (speed.empty()) return;
   int i = std::clamp(speedSelected, 0, static_cast<int>(speed.size()) - 1);
   float step = speed[i] * engine::Time::deltaTime();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/reflect/Type.h"
+#include "engine/time/Swarm.h"
 #include "game/arsenal/Recycled.h"
 #include "game/arsenal/Weapon.h"
 
@@ -32,7 +33,6 @@ class Bullet : public Weapon {
 
   void onCreate() override;
   void onStart() override;
-  void onFrame() override;
   void OnContact(engine::SceneObject& other) override;
   using Weapon::DestroyMe;
   /// Removal, with the hit spark when `showFX`.
@@ -46,6 +46,26 @@ class Bullet : public Weapon {
 
   /// A schedule the bullet cannot follow is a content error.
   std::string contentError() const;
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  // The flight of one frame: the swarm moves a shot that flies straight; one that homes or
+  // speeds up flies itself through this.
+  void steerFrame();
+  static void steer(engine::Component& self, float dt);
+  // tells the swarm the speed it flies at now and whether it steers itself
+  void refreshFlight();
+  engine::SwarmSlot flight_;
+  // onStart has run (a copy has not started)
+  struct Started {
+    bool yes = false;
+    Started() = default;
+    Started(const Started&) {}
+    Started& operator=(const Started&) { return *this; }
+  } begun_;
 };
 
 }  // namespace shmup

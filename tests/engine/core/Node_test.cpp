@@ -80,4 +80,36 @@ TEST(Node, WorldValuesMatchTheProductsAndFollowEveryChangeAbove) {
   }
 }
 
+TEST(Node, ARootMovedOnlyInPlaceKeepsItsTurnAndScaleThroughEveryChangeOfParent) {
+  World world;
+  Node& holder = world.create("Holder").node();
+  holder.setLocalPosition({0, 2, 0});
+  holder.setLocalEulerAngles({0, 90, 0});
+  holder.setLocalScale({2, 2, 2});
+  Node& n = world.create("N").node();
+  Placement p{{1, 0, 0}, {0, 45, 0}, {1, 3, 1}};
+  n.setLocalPosition(p.position);
+  n.setLocalEulerAngles(p.euler);
+  n.setLocalScale(p.scale);
+  expectConsistent(n, product(p), eulerToQuat(p.euler));
+  // steps of position only, each read back: the columns and axes stay those of the turn
+  for (int i = 0; i < 3; ++i) {
+    n.advance(2);
+    p.position += eulerToQuat(p.euler) * kForward * 2.f;
+    expectConsistent(n, product(p), eulerToQuat(p.euler));
+  }
+  // under a parent (read there), then a root again, then moved in place once more
+  n.setParent(&holder);
+  expectConsistent(n, product(p), eulerToQuat(p.euler));
+  n.advance(1);
+  p.position += eulerToQuat(p.euler) * kForward;
+  expectConsistent(n, product(p), eulerToQuat(p.euler));
+  n.setParent(nullptr);
+  n.setLocalPosition(p.position += vec3(0, 1, 0));
+  expectConsistent(n, product(p), eulerToQuat(p.euler));
+  n.setLocalEulerAngles(p.euler = {10, 0, 0});
+  n.setLocalPosition(p.position += vec3(0, 0, 1));
+  expectConsistent(n, product(p), eulerToQuat(p.euler));
+}
+
 }  // namespace
