@@ -30,6 +30,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error, s
       ->check(CLI::Range(1e-4, 1.0));
   cli.add_option("--seed", o.seed, "random seed");
   cli.add_option("--input", o.input, "input script to replay")->check(CLI::ExistingFile);
+  cli.add_option("--record", o.record,
+                 "write the input of this run as a script to FILE (replay it with --input)");
   cli.add_option("--log", o.log, "write the debug log as JSON lines to FILE, or - for stdout");
   cli.add_option("--dump", o.dump, "write the final state as JSON to FILE");
   cli.add_option("--screenshot", o.screenshot, "write the last frame as a PNG to FILE");

@@ -1,0 +1,143 @@
+// Recorded runs: a stage flown by the autopilot through a restart in place, a reload and a
+// change of scene, recorded as it goes, replays from its script alone to the same final state.
+#include "engine/app/App.h"
+#include "engine/app/Application.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/scene/Scene.h"
+#include "game/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+engine::app::Options stageOptions() {
+  engine::app::Options o;
+  o.headless = true;
+  o.seed = 7;
+  o.content = std::string(SHMUP_SOURCE_DIR) + "/content";
+  o.scene = "TestStage";
+  return o;
+}
+
+std::string runToEnd(const engine::app::Options& o) {
+  engine::app::Runner runner(o);
+  EXPECT_TRUE(runner.start()) << runner.error();
+  while (runner.frame()) {
+  }
+  runner.finish();
+  return engine::dumpWorld(runner.world(), runner.world().system<engine::Scenes>().activeName())
+      .dump();
+}
+
+class Replay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::app::registerEngineTypes();
+    shmup::registerGameTypes();
+    dir_ = fs::temp_directory_path() /
+           ("shmup-replay-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string file(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_F(Replay, AnAutopilotRunReplaysFromItsRecordingToTheSameDump) {
+  {
+    std::ofstream s(file("script.txt"));
+    s << "@1 click Canvas/Start/StartButton\n"
+         "@150 call Manager SceneManager.Restart\n"  // a restart in place
+         "@230 call Manager Restart.RestartGame\n"   // the scene loaded again
+         "@233 click Canvas/Start/StartButton\n"
+         "@330 call Manager SceneManager.GameOver\n"
+         "@340 click Canvas/GameOver/Stages\n";  // on to another scene
+  }
+  engine::app::Options rec = stageOptions();
+  rec.autopilot = true;
+  rec.input = file("script.txt");
+  rec.record = file("run.txt");
+  rec.frames = 420;
+  std::string recorded = runToEnd(rec);
+
+  std::string text = readFile(file("run.txt"));
+  auto header = engine::readReplayHeader(text);
+  ASSERT_TRUE(header) << text.substr(0, 200);
+  EXPECT_EQ(header->scene, "TestStage");
+  EXPECT_EQ(header->seed, 7u);
+  EXPECT_NE(text.find("@419 quit"), std::string::npos) << "the replay ends where the run did";
+
+  engine::app::Options play = stageOptions();
+  play.input = file("run.txt");
+  std::string replayed = runToEnd(play);
+  EXPECT_NE(recorded.find("\"frame\":420"), std::string::npos);
+  EXPECT_EQ(recorded.find("\"scene\":\"TestStage\""), std::string::npos)
+      << "the run should have left the stage";
+  EXPECT_TRUE(recorded == replayed) << "the replay ends in another state than the run";
+}
+
+TEST_F(Replay, ARunCutShortLeavesItsRecordingWholeUpToItsLastFrame) {
+  engine::app::Options rec = stageOptions();
+  rec.autopilot = true;
+  rec.record = file("cut.txt");
+  std::string atCut;
+  {
+    engine::app::Runner runner(rec);
+    ASSERT_TRUE(runner.start()) << runner.error();
+    for (int i = 0; i < 90; ++i) ASSERT_TRUE(runner.frame());
+    atCut = engine::dumpWorld(runner.world(), "TestStage").dump();
+    // no finish(): the file must already hold every frame, as after a crash
+    std::string text = readFile(file("cut.txt"));
+    EXPECT_NE(text.find("\n@89 axis Horizontal"), std::string::npos);
+    EXPECT_EQ(text.find("quit"), std::string::npos);
+  }
+  engine::app::Options play = stageOptions();
+  play.input = file("cut.txt");
+  play.frames = 90;
+  EXPECT_TRUE(runToEnd(play) == atCut) << "the replay of the cut recording ends elsewhere";
+}
+
+TEST_F(Replay, ARecordingPlaysBackInsideARunningGameAndTheGameStartsAfresh) {
+  engine::app::Options rec = stageOptions();
+  rec.autopilot = true;
+  rec.record = file("watch.txt");
+  rec.frames = 120;
+  std::string recorded = runToEnd(rec);
+
+  engine::app::Options o = stageOptions();
+  o.scene = "WaveStage";
+  engine::app::Runner runner(o);
+  ASSERT_TRUE(runner.start()) << runner.error();
+  ASSERT_TRUE(runner.frame());
+  runner.world().system<engine::Application>().playReplay(file("watch.txt"));
+  std::string atEnd;
+  for (int i = 0; i < 400 && atEnd.empty(); ++i) {
+    ASSERT_TRUE(runner.frame());
+    ASSERT_TRUE(runner.playingBack()) << "frame " << i;
+    EXPECT_TRUE(runner.world().system<engine::Application>().playingBack());
+    if (runner.world().system<engine::Input>().quitRequested())
+      atEnd = engine::dumpWorld(runner.world(), "TestStage").dump();
+  }
+  EXPECT_TRUE(atEnd == recorded) << "the playback ends in another state than the run";
+  ASSERT_TRUE(runner.frame());
+  EXPECT_FALSE(runner.playingBack());
+  EXPECT_EQ(runner.world().system<engine::Scenes>().activeName(), "WaveStage");
+}
+
+}  // namespace
