@@ -140,4 +140,42 @@ TEST_F(Replay, ARecordingPlaysBackInsideARunningGameAndTheGameStartsAfresh) {
   EXPECT_EQ(runner.world().system<engine::Scenes>().activeName(), "WaveStage");
 }
 
+TEST_F(Replay, SaveReplayOnThePauseScreenWritesTheRunUpToThePressBesideTheStore) {
+  {
+    std::ofstream s(file("script.txt"));
+    s << "@1 click Canvas/Start/StartButton\n"
+         "@60 call Manager SceneManager.Pause true\n"
+         "@100 click Canvas/Pause/SaveReplay\n";
+  }
+  engine::app::Options o = stageOptions();
+  o.autopilot = true;
+  o.input = file("script.txt");
+  o.savePath = file("store/save.db");
+  std::string beforePress;
+  {
+    engine::app::Runner runner(o);
+    ASSERT_TRUE(runner.start()) << runner.error();
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(runner.frame());
+    beforePress = engine::dumpWorld(runner.world(), "TestStage").dump();
+    ASSERT_TRUE(runner.frame());
+    engine::SceneObject* button = engine::findByPath(runner.world(), "Canvas/Pause/SaveReplay");
+    ASSERT_TRUE(button);
+    engine::Json fields = engine::dumpWorld(runner.world(), "")["objects"];
+    std::string label;
+    for (const auto& obj : fields)
+      if (obj["path"] == "Canvas/Pause/SaveReplay/Label")
+        label = obj["components"][1]["fields"]["text"].get<std::string>();
+    EXPECT_EQ(label, "Replay saved");
+  }
+  std::vector<fs::path> saved;
+  for (auto& e : fs::directory_iterator(dir_ / "store" / "replays")) saved.push_back(e.path());
+  ASSERT_EQ(saved.size(), 1u);
+  std::string name = saved[0].filename().string();
+  EXPECT_TRUE(name.size() > 20 && name.find("_TestStage.replay") == name.size() - 17) << name;
+
+  engine::app::Options play = stageOptions();
+  play.input = saved[0].string();
+  EXPECT_TRUE(runToEnd(play) == beforePress) << "the saved replay ends elsewhere than the run";
+}
+
 }  // namespace
