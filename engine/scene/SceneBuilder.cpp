@@ -251,6 +251,7 @@ std::vector<SceneObject*> buildObjects(World& world, const Json& doc, std::strin
     world.sweep();
     throw;
   }
+  if (options.made) *options.made = made;
   if (options.asTemplate) {
     for (SceneObject* r : ctx.roots) r->node();  // prototypes stay asleep
   } else if (options.wake) {

@@ -18,6 +18,9 @@ namespace engine {
 struct LoadOptions {
   bool wake = true;         // run onCreate/onEnable once built (validation builds asleep)
   bool asTemplate = false;  // one root; paths start below it; the result is a prototype
+  /// When given, gets every object made, in the file's order (depth first, a parent before
+  /// its children), so a tool can pair the file's objects with the world's.
+  std::vector<SceneObject*>* made = nullptr;
 };
 
 /// Builds the objects of a scene document; returns its roots. Throws ContentError.

@@ -57,19 +57,49 @@ std::string Scenes::resolvePath(std::string_view nameOrPath, std::string* name) 
   return path;
 }
 
-void Scenes::activate(const Json& doc, const std::string& path, const std::string& name) {
+void Scenes::activate(const Json& doc, const std::string& path, const std::string& name,
+                      std::string text) {
   World& w = world();
   w.unloadScene();
   active_ = name;
-  buildObjects(w, doc, path);
+  source_ = SceneSource{};
+  edits_.clear();
+  std::vector<SceneObject*> made;
+  LoadOptions o;
+  o.made = &made;
+  buildObjects(w, doc, path, o);
+  source_.path = path;
+  source_.name = name;
+  source_.text = std::move(text);
+  source_.objects.reserve(made.size());
+  for (SceneObject* m : made) source_.objects.emplace_back(m);
   log::info("scene loaded: {}", name);
 }
 
 void Scenes::loadNow(std::string_view nameOrPath) {
   std::string name;
   std::string path = resolvePath(nameOrPath, &name);
-  Json doc = readJsonFile(path);
-  activate(doc, path, name);
+  std::string text = readTextFile(path);
+  Json doc = parseJsonText(text, path);
+  activate(doc, path, name, std::move(text));
+}
+
+void Scenes::noteEdit(SceneObject& object, int component, std::string key) {
+  for (const SceneEdit& e : edits_)
+    if (e.object.get() == &object && e.component == component && e.key == key) return;
+  edits_.push_back({Ref<SceneObject>(&object), component, std::move(key)});
+}
+
+std::string Scenes::saveActive() {
+  if (source_.path.empty()) throw ContentError("no scene file is loaded to save");
+  std::string text = writeScene(world(), source_, &edits_);
+  // the written document must load: a value the loader would refuse is not saved
+  parseJsonText(text, source_.path);
+  writeFileSafely(source_.path, text);
+  source_.text = std::move(text);
+  edits_.clear();
+  log::info("scene saved: {}", source_.path);
+  return source_.path;
 }
 
 void Scenes::load(std::string_view nameOrPath) {
@@ -78,8 +108,9 @@ void Scenes::load(std::string_view nameOrPath) {
     try {
       std::string name;
       std::string path = resolvePath(target, &name);
-      Json doc = readJsonFile(path);  // read first, so a missing file keeps the old scene
-      activate(doc, path, name);
+      std::string text = readTextFile(path);  // read first, so a missing file keeps the old scene
+      Json doc = parseJsonText(text, path);
+      activate(doc, path, name, std::move(text));
     } catch (const ContentError& e) {
       log::error("cannot load scene: {}", e.what());
     }
@@ -111,7 +142,8 @@ void Scenes::onPhase(Phase phase) {
     if (p.stage == 0) {
       try {
         p.path = resolvePath(p.load->scene, &p.name);
-        p.doc = readJsonFile(p.path);
+        p.text = readTextFile(p.path);
+        p.doc = parseJsonText(p.text, p.path);
       } catch (const ContentError& e) {
         log::error("cannot load scene: {}", e.what());
         p.load->isDone = true;
@@ -131,7 +163,7 @@ void Scenes::onPhase(Phase phase) {
     pending_.erase(pending_.begin() + static_cast<long>(i));
     world().atEndOfFrame([this, done] {
       try {
-        activate(done.doc, done.path, done.name);
+        activate(done.doc, done.path, done.name, done.text);
       } catch (const ContentError& e) {
         log::error("cannot load scene: {}", e.what());
       }
