@@ -6,6 +6,7 @@
 #include "engine/app/Alloc.h"
 #include "engine/app/Application.h"
 #include "engine/app/Inspector.h"
+#include "engine/app/LiveReload.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/AutopilotInput.h"
@@ -122,6 +123,8 @@ struct Runner::Impl {
   ScriptedInput* script = nullptr;       // the replayed script, if any (owned by the input)
   Options original;                      // what the run was started with, before a playback
   bool playback = false;                 // this world plays a recording back
+  std::unique_ptr<LiveReload> live;      // edited content files, in a window or with --watch
+  std::chrono::steady_clock::time_point lastWatch;
   ~Impl() {
     for (int id : sinks) log::removeSink(id);
   }
@@ -243,6 +246,8 @@ bool Runner::startWorld() {
       log::warning("no audio device: the game plays silent");
     impl_->lastFrame = std::chrono::steady_clock::now();
   }
+  if ((impl_->windowed || options_.watch) && !impl_->live)
+    impl_->live = std::make_unique<LiveReload>(options_.content);
   World* world = world_.get();
   input.setCommandHandler([this, world](const InputEvent& e) { runCommand(*world, e, quit_); });
   auto& scenes = world_->system<Scenes>();
@@ -345,6 +350,13 @@ bool Runner::frame() {
     attachOffscreen();
   float dt = options_.dt;
   auto now = std::chrono::steady_clock::now();
+  if (impl_->live &&
+      (!impl_->windowed || now - impl_->lastWatch > std::chrono::milliseconds(500))) {
+    // between frames, where a scene may be built anew; a window looks twice a second
+    impl_->lastWatch = now;
+    impl_->live->poll(*world_);
+    if (impl_->inspector) impl_->inspector->setBanner(impl_->live->errors());
+  }
   if (impl_->script) {
     // a replay runs at the steps it was recorded at, in a window too
     dt = impl_->script->script().stepAt(world_->clock().frameCount(), options_.dt);
@@ -418,6 +430,7 @@ int Runner::finish() {
 }
 
 bool Runner::playingBack() const { return impl_->playback; }
+std::string Runner::contentErrors() const { return impl_->live ? impl_->live->errors() : ""; }
 
 int Runner::run() {
   if (!start()) {

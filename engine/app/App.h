@@ -51,6 +51,8 @@ class Runner {
   const std::string& error() const { return error_; }
   int64_t framesRun() const { return frames_; }
   void requestQuit() { quit_ = true; }
+  /// The errors of content files edited into a broken state (live reload), "" when none.
+  std::string contentErrors() const;
   /// True while the world plays a recording back (Application::playReplay).
   bool playingBack() const;
 

@@ -175,7 +175,7 @@ bool Inspector::save() {
 }
 
 void Inspector::paint(Painter2D& painter) {
-  if (!visible_) return;
+  if (!visible_ && banner_.empty()) return;
   double now = world_.clock().unscaledTime();
   float dt = lastPaint_ < 0 ? 1.f / 60.f : static_cast<float>(now - lastPaint_);
   lastPaint_ = now;
@@ -301,6 +301,25 @@ void Inspector::frame(World& world, const Input* input, vec2 screen, float dt) {
   ensureContext();
   feed(input, screen, dt);
   ImGui::NewFrame();
+  if (!banner_.empty()) {
+    // across the bottom, over the game, taking no input: it stays until the file is mended
+    ImGui::SetNextWindowPos(ImVec2(10, screen.y - 10), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSize(ImVec2(screen.x - 20, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    if (ImGui::Begin("Content error", nullptr, flags)) {
+      ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.45f, 0.4f, 1));
+      ImGui::TextWrapped("%s", banner_.c_str());
+      ImGui::PopStyleColor();
+    }
+    ImGui::End();
+  }
+  if (!visible_) {
+    ImGui::Render();
+    wantsPointer_ = wantsKeyboard_ = false;
+    return;
+  }
   ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(std::min(420.f, screen.x - 20), std::max(200.f, screen.y - 20)),
                            ImGuiCond_FirstUseEver);

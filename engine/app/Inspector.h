@@ -61,6 +61,10 @@ class Inspector final : public ui::ModalLayer {
   /// the reason on the window and in the log, when it cannot.
   bool save();
   const std::string& status() const { return status_; }
+  /// A message shown over the game whether the inspector is open or not (the content errors
+  /// of a live reload); "" hides it.
+  void setBanner(std::string text) { banner_ = std::move(text); }
+  const std::string& banner() const { return banner_; }
 
   SceneObject* selected() const { return selected_.get(); }
   void select(SceneObject* o) { selected_ = Ref<SceneObject>(o); }
@@ -77,6 +81,7 @@ class Inspector final : public ui::ModalLayer {
   ImGuiContext* context_ = nullptr;
   Ref<SceneObject> selected_;
   std::string status_;  // the last save's outcome
+  std::string banner_;
   bool visible_ = false;
   bool wantsPointer_ = false, wantsKeyboard_ = false;
   uint32_t fontTexture_ = 0;

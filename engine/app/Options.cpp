@@ -39,6 +39,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error, s
   cli.add_option("--width", o.width, "window or image width")->check(CLI::Range(16, 8192));
   cli.add_option("--height", o.height, "window or image height")->check(CLI::Range(16, 8192));
   cli.add_option("--content", o.content, "content folder")->check(CLI::ExistingDirectory);
+  cli.add_flag("--watch", o.watch,
+               "take in content files edited while the game runs (always on in a window; "
+               "headless: checked every frame)");
   cli.add_flag("--autopilot", o.autopilot, "let the game steer and fire by itself");
   cli.add_flag("--validate", o.validate, "check every scene and template, then exit");
   cli.add_flag("--list-components", o.listComponents, "print the component types, one a line");

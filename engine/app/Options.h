@@ -24,6 +24,7 @@ struct Options {
   int width = 1280, height = 720;
   std::string content = "content";
   bool autopilot = false, validate = false, listComponents = false, stats = false;
+  bool watch = false;  // take in edited content files (always in a window; headless: each frame)
 };
 
 /// Parses the arguments; on a bad one returns nullopt and sets `error` (exit code 2).

@@ -257,6 +257,19 @@ Shader* Shader::find(std::string_view name) {
   return p;
 }
 
+bool Shader::reload(std::string_view name) {
+  auto& all = shaders();
+  auto it = all.find(std::string(name));
+  if (it == all.end() || !it->second) return false;
+  Shader& old = *it->second;
+  std::unique_ptr<Shader> fresh = parse(old.name, old.path, readTextFile(old.path));
+  // the old programs are the device's to drop; a new device id makes it compile anew
+  fresh->gpuPrograms.clear();
+  fresh->gpuDevice = 0;
+  old = std::move(*fresh);
+  return true;
+}
+
 // ---- materials
 
 const MaterialProperty* Material::own(int id) const {
@@ -477,6 +490,16 @@ Material* Material::add(std::unique_ptr<Material> m) {
   Material* p = m.get();
   materials()[p->name] = std::move(m);
   return p;
+}
+
+bool Material::reload(std::string_view name) {
+  auto& all = materials();
+  auto it = all.find(std::string(name));
+  if (it == all.end() || !it->second) return false;
+  std::string path = content::root() + "/materials/" + it->first + ".json";
+  std::unique_ptr<Material> fresh = load(path, it->first);
+  *it->second = std::move(*fresh);
+  return true;
 }
 
 Material* Material::findAsset(std::string_view name) {

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneBuilder.h"
 
 #include <filesystem>
+#include <unordered_map>
 
 namespace engine {
 
@@ -82,6 +83,73 @@ void Scenes::loadNow(std::string_view nameOrPath) {
   std::string text = readTextFile(path);
   Json doc = parseJsonText(text, path);
   activate(doc, path, name, std::move(text));
+}
+
+namespace {
+
+struct Placement {
+  vec3 position{0}, scale{1};
+  quat rotation{1, 0, 0, 0};
+};
+
+// Each object's placement keys as the file writes them, by path (the first of a name wins,
+// as paths resolve).
+void filedPlacements(const Json& objects, const std::string& parent,
+                     std::unordered_map<std::string, Json>& out) {
+  if (!objects.is_array()) return;
+  for (const Json& o : objects) {
+    if (!o.is_object()) continue;
+    std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
+                                                                   : std::string("Object");
+    std::string path = parent.empty() ? name : parent + "/" + name;
+    Json keys = Json::object();
+    for (const char* k : {"position", "rotation", "scale"})
+      if (o.contains(k)) keys[k] = o[k];
+    out.emplace(path, std::move(keys));
+    if (o.contains("children")) filedPlacements(o["children"], path, out);
+  }
+}
+
+}  // namespace
+
+void Scenes::reloadActive() {
+  if (source_.path.empty()) throw ContentError("no scene file is loaded to reload");
+  std::string path = source_.path, name = source_.name;
+  std::string text = readTextFile(path);
+  Json doc = parseJsonText(text, path);
+  {
+    // built aside first: a file with an error must not take the running scene with it
+    World aside;
+    LoadOptions o;
+    o.wake = false;
+    buildObjects(aside, doc, path, o);
+  }
+  std::unordered_map<std::string, Placement> live;
+  for (const Ref<SceneObject>& r : source_.objects)
+    if (SceneObject* o = r.get()) {
+      Node& n = o->node();
+      live.emplace(o->path(), Placement{n.localPosition(), n.localScale(), n.localRotation()});
+    }
+  std::unordered_map<std::string, Json> before, after;
+  Json old = Json::parse(source_.text, nullptr, false);
+  if (old.is_object() && old.contains("objects")) filedPlacements(old["objects"], "", before);
+  filedPlacements(doc["objects"], "", after);
+  activate(doc, path, name, std::move(text));
+  for (const Ref<SceneObject>& r : source_.objects) {
+    SceneObject* o = r.get();
+    if (!o) continue;
+    std::string p = o->path();
+    auto l = live.find(p);
+    if (l == live.end()) continue;
+    auto b = before.find(p), a = after.find(p);
+    // a placement the file changed is the designer's; one it kept is where the game had it
+    if (b == before.end() || a == after.end() || b->second != a->second) continue;
+    Node& n = o->node();
+    n.setLocalPosition(l->second.position);
+    n.setLocalRotation(l->second.rotation);
+    n.setLocalScale(l->second.scale);
+  }
+  log::info("scene reloaded: {}", name);
 }
 
 void Scenes::noteEdit(SceneObject& object, int component, std::string key) {

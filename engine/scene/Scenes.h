@@ -49,6 +49,10 @@ class Scenes : public System {
   /// Writes the active scene back to its file: the noted edits from the world, the rest as
   /// the file has it. Returns the path; throws ContentError (nothing written) on a failure.
   std::string saveActive();
+  /// Reads the active scene's file again and builds it anew, between frames. Objects whose
+  /// path still exists keep the placement they had, unless the file moved them. A file with
+  /// an error raises ContentError and leaves the running scene as it was.
+  void reloadActive();
 
   void onPhase(Phase p) override;
 

@@ -1,0 +1,108 @@
+// Content edited while a run steps: a material changes in place, the scene is built anew with
+// what the game moved kept where it was, and a broken edit leaves everything as it was and
+// names its fault until it is mended.
+#include "engine/app/App.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kScene = R"({"objects": [
+  {"name": "Lamp", "components": [{"type": "Light", "intensity": 0.5}]},
+  {"name": "Box", "position": [1, 0, 0],
+   "components": [{"type": "MeshRenderer", "mesh": "Cube", "material": "LiveTint"}]}
+]})";
+
+struct LiveReloadRun : ::testing::Test {
+  void SetUp() override {
+    app::registerEngineTypes();
+    root = fs::temp_directory_path() / "shmup-live-content";
+    fs::remove_all(root);
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "materials");
+    fs::copy(std::string(SHMUP_SOURCE_DIR) + "/content/shaders", root / "shaders",
+             fs::copy_options::recursive);
+    write("materials/LiveTint.json",
+          R"({"shader": "Standard", "properties": {"_Color": [1, 0, 0, 1]}})");
+    write("scenes/Live.json", kScene);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  // a later modification time each write, as an editor saving the file would give it
+  void write(const std::string& rel, const std::string& text) {
+    fs::path p = root / rel;
+    std::ofstream(p) << text;
+    fs::last_write_time(p, fs::file_time_type::clock::now() + std::chrono::seconds(++ticks));
+  }
+  float intensity(app::Runner& r) {
+    return findByPath(r.world(), "Lamp")->getComponent<Light>()->intensity;
+  }
+  fs::path root;
+  int ticks = 0;
+};
+
+TEST_F(LiveReloadRun, EditsComeInBetweenFramesAndABrokenEditKeepsTheOldState) {
+  app::Options o;
+  o.headless = true;
+  o.watch = true;
+  o.content = root.string();
+  o.scene = (root / "scenes/Live.json").string();
+  app::Runner r(o);
+  ASSERT_TRUE(r.start()) << r.error();
+  ASSERT_TRUE(r.frame());
+  Material* tint = Material::findAsset("LiveTint");
+  ASSERT_TRUE(tint);
+  EXPECT_EQ(tint->color(), Color(1, 0, 0, 1));
+  // the game moves the box; the designer retunes the lamp and the material
+  findByPath(r.world(), "Box")->node().setLocalPosition({5, 0, 2});
+  write("materials/LiveTint.json",
+        R"({"shader": "Standard", "properties": {"_Color": [0, 1, 0, 1]}})");
+  std::string tuned = kScene;
+  tuned.replace(tuned.find("0.5"), 3, "2.5");
+  write("scenes/Live.json", tuned);
+  ASSERT_TRUE(r.frame());
+  EXPECT_EQ(Material::findAsset("LiveTint"), tint) << "the material changes in place";
+  EXPECT_EQ(tint->color(), Color(0, 1, 0, 1));
+  EXPECT_EQ(intensity(r), 2.5f);
+  EXPECT_EQ(findByPath(r.world(), "Box")->node().localPosition(), vec3(5, 0, 2))
+      << "an object the file did not move stays where the game had it";
+  EXPECT_EQ(r.contentErrors(), "");
+  std::string before = dumpWorld(r.world(), "Live").dump();
+
+  // broken edits: a scene that names an unknown field, a material without its shader
+  std::string bad = tuned;
+  bad.replace(bad.find("\"intensity\""), 11, "\"intensty\"");
+  write("scenes/Live.json", bad);
+  write("materials/LiveTint.json", R"({"shader": "NoSuchShader", "properties": {}})");
+  ASSERT_TRUE(r.frame());
+  ASSERT_TRUE(r.frame());
+  EXPECT_EQ(tint->color(), Color(0, 1, 0, 1));
+  std::string errors = r.contentErrors();
+  EXPECT_NE(errors.find("LiveTint.json: /shader"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Live.json: /objects/0/components/0/intensty (Lamp, Light)"),
+            std::string::npos)
+      << errors;
+  std::string after = dumpWorld(r.world(), "Live").dump();
+  // the same state, but two frames on
+  Json a = Json::parse(before), b = Json::parse(after);
+  EXPECT_EQ(a["objects"], b["objects"]);
+
+  write("scenes/Live.json", tuned);
+  write("materials/LiveTint.json",
+        R"({"shader": "Standard", "properties": {"_Color": [0, 0, 1, 1]}})");
+  ASSERT_TRUE(r.frame());
+  EXPECT_EQ(r.contentErrors(), "") << "mended files clear their errors";
+  EXPECT_EQ(tint->color(), Color(0, 0, 1, 1));
+}
+
+}  // namespace
