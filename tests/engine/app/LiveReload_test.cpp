@@ -2,6 +2,7 @@
 // what the game moved kept where it was, and a broken edit leaves everything as it was and
 // names its fault until it is mended.
 #include "engine/app/App.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
@@ -13,6 +14,19 @@
 #include <fstream>
 
 using namespace engine;
+
+namespace {
+
+// holds a template the way game components do: a reference resolved when the scene loads
+class Spawner : public Behaviour {
+  ENGINE_COMPONENT(Spawner, Behaviour)
+ public:
+  Ref<SceneObject> prefab;
+};
+
+}  // namespace
+
+void Spawner::describe(Describe<Spawner>& d) { d.field("prefab", &Spawner::prefab); }
 
 namespace {
 
@@ -103,6 +117,64 @@ TEST_F(LiveReloadRun, EditsComeInBetweenFramesAndABrokenEditKeepsTheOldState) {
   ASSERT_TRUE(r.frame());
   EXPECT_EQ(r.contentErrors(), "") << "mended files clear their errors";
   EXPECT_EQ(tint->color(), Color(0, 0, 1, 1));
+}
+
+TEST_F(LiveReloadRun, AnObjectTheFileMovesGoesWhereTheFileSays) {
+  app::Options o;
+  o.headless = true;
+  o.watch = true;
+  o.content = root.string();
+  o.scene = (root / "scenes/Live.json").string();
+  app::Runner r(o);
+  ASSERT_TRUE(r.start()) << r.error();
+  ASSERT_TRUE(r.frame());
+  findByPath(r.world(), "Box")->node().setLocalPosition({5, 0, 2});
+  findByPath(r.world(), "Lamp")->node().setLocalPosition({0, 7, 0});
+  std::string moved = kScene;
+  moved.replace(moved.find("[1, 0, 0]"), 9, "[3, 0, 0]");
+  write("scenes/Live.json", moved);
+  ASSERT_TRUE(r.frame());
+  EXPECT_EQ(findByPath(r.world(), "Box")->node().localPosition(), vec3(3, 0, 0));
+  EXPECT_EQ(findByPath(r.world(), "Lamp")->node().localPosition(), vec3(0, 7, 0));
+}
+
+TEST_F(LiveReloadRun, AnEditedTemplateIsWhatTheNextCloneAndItsHoldersGet) {
+  registerType<Spawner>();
+  fs::create_directories(root / "templates");
+  write("templates/LiveSpark.json",
+        R"({"objects": [{"name": "Spark", "components": [{"type": "Light", "intensity": 1}]}]})");
+  write(
+      "scenes/Spawn.json",
+      R"({"objects": [{"name": "Spawner", "components": [{"type": "Spawner", "prefab": "LiveSpark"}]}]})");
+  app::Options o;
+  o.headless = true;
+  o.watch = true;
+  o.content = root.string();
+  o.scene = (root / "scenes/Spawn.json").string();
+  app::Runner r(o);
+  ASSERT_TRUE(r.start()) << r.error();
+  ASSERT_TRUE(r.frame());
+  auto held = [&] {
+    SceneObject* p = findByPath(r.world(), "Spawner")->getComponent<Spawner>()->prefab.get();
+    return p ? p->getComponent<Light>()->intensity : -1.f;
+  };
+  EXPECT_EQ(held(), 1.f);
+  write("templates/LiveSpark.json",
+        R"({"objects": [{"name": "Spark", "components": [{"type": "Light", "intensity": 4}]}]})");
+  ASSERT_TRUE(r.frame());
+  EXPECT_EQ(held(), 4.f) << "the holder's reference now names the new prototype";
+  SceneObject* clone = instantiate("LiveSpark");
+  ASSERT_TRUE(clone);
+  EXPECT_EQ(clone->getComponent<Light>()->intensity, 4.f);
+  write(
+      "templates/LiveSpark.json",
+      R"({"objects": [{"name": "Spark", "components": [{"type": "Light", "intensity": "bright"}]}]})");
+  ASSERT_TRUE(r.frame());
+  EXPECT_EQ(held(), 4.f) << "a broken template keeps the one in use";
+  EXPECT_NE(r.contentErrors().find("LiveSpark.json: /objects/0/components/0/intensity"),
+            std::string::npos)
+      << r.contentErrors();
+  EXPECT_EQ(instantiate("LiveSpark")->getComponent<Light>()->intensity, 4.f);
 }
 
 }  // namespace
