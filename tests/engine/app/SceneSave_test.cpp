@@ -43,9 +43,8 @@ struct SceneSave : ::testing::Test {
   void SetUp() override {
     app::registerEngineTypes();
     dir = fs::temp_directory_path() /
-          ("shmup-scenesave-" + std::string(::testing::UnitTest::GetInstance()
-                                                ->current_test_info()
-                                                ->name()));
+          ("shmup-scenesave-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "Tuned.json").string();
@@ -124,8 +123,7 @@ TEST_F(SceneSave, ASaveThatCannotBeWrittenLeavesTheFileAndSaysWhy) {
   fs::create_directory(path);  // a folder where the file was: nothing can replace it
   app::Inspector inspector(w);
   EXPECT_FALSE(inspector.save());
-  EXPECT_NE(inspector.status().find("not saved: " + path), std::string::npos)
-      << inspector.status();
+  EXPECT_NE(inspector.status().find("not saved: " + path), std::string::npos) << inspector.status();
   EXPECT_EQ(scenes.edits().size(), 1u) << "the edit is kept for the next try";
   EXPECT_FALSE(fs::exists(path + ".saving"));
 }
