@@ -296,9 +296,19 @@ bool Runner::beginPlayback(const std::string& path) {
     log::error("cannot play {}: {}", path, in ? "it is not an input recording" : "no such file");
     return false;
   }
+  // a replay may come from another machine: it names a scene of this game, never a file
+  std::string scene = header->scene;
+  if (scene.find('/') != std::string::npos || scene.ends_with(".json"))
+    scene = std::filesystem::path(scene).stem().string();
+  std::error_code ec;
+  if (!isContentName(scene) || !std::filesystem::is_regular_file(content::scenePath(scene), ec)) {
+    log::error("cannot play {}: it starts in \"{}\", which is no scene of this game", path,
+               header->scene);
+    return false;
+  }
   Options o = impl_->original;
   o.input = path;
-  o.scene = header->scene;
+  o.scene = scene;
   o.seed = header->seed;
   o.dt = header->step;
   o.physicsDt = header->physicsStep;
@@ -310,7 +320,12 @@ bool Runner::beginPlayback(const std::string& path) {
   o.autopilot = false;
   o.frames.reset();
   o.seconds.reset();
-  return restart(o, true);
+  if (restart(o, true)) return true;
+  // the game goes on as it was first started rather than in a half-made world
+  Options back = impl_->original;
+  back.record.clear();
+  restart(back, false);
+  return false;
 }
 
 bool Runner::restart(const Options& o, bool playback) {

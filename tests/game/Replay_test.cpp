@@ -178,4 +178,32 @@ TEST_F(Replay, SaveReplayOnThePauseScreenWritesTheRunUpToThePressBesideTheStore)
   EXPECT_TRUE(runToEnd(play) == beforePress) << "the saved replay ends elsewhere than the run";
 }
 
+TEST_F(Replay, AFileThatIsNoRecordingOrNamesNoSceneIsRefusedAndTheGameGoesOn) {
+  struct Case {
+    const char* text;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"@0 key a down\n", "it is not an input recording"},
+      {"# shmup input recording\n# scene: ../../etc/passwd.json\n@0 quit\n",
+       "which is no scene of this game"},
+  };
+  engine::app::Options o = stageOptions();
+  o.log = file("log.txt");
+  {
+    engine::app::Runner runner(o);
+    ASSERT_TRUE(runner.start()) << runner.error();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      std::ofstream(file("bad.replay")) << c.text;
+      runner.world().system<engine::Application>().playReplay(file("bad.replay"));
+      ASSERT_TRUE(runner.frame());
+      EXPECT_FALSE(runner.playingBack());
+      EXPECT_EQ(runner.world().system<engine::Scenes>().activeName(), "TestStage");
+    }
+  }
+  std::string log = readFile(file("log.txt"));
+  for (const Case& c : cases) EXPECT_NE(log.find(c.said), std::string::npos) << log;
+}
+
 }  // namespace
