@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UISystem.h"
 #include "game/Registry.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,41 @@ TEST_F(Replay, AFileThatIsNoRecordingOrNamesNoSceneIsRefusedAndTheGameGoesOn) {
   }
   std::string log = readFile(file("log.txt"));
   for (const Case& c : cases) EXPECT_NE(log.find(c.said), std::string::npos) << log;
+}
+
+TEST_F(Replay, TheRankPageShowsTheSavedReplaysNewestFirstAndPlaysTheOneShown) {
+  engine::app::Options o = stageOptions();
+  o.scene = "16_Rank";
+  o.savePath = file("store/save.db");
+  fs::create_directories(dir_ / "store" / "replays");
+  for (const char* name : {"2026-01-02_10-00-00_TestStage", "2026-03-04_21-30-15_WaveStage"})
+    std::ofstream(dir_ / "store" / "replays" / (std::string(name) + ".replay"))
+        << "# shmup input recording\n# scene: TestStage\n@0 quit\n";
+  engine::app::Runner runner(o);
+  ASSERT_TRUE(runner.start()) << runner.error();
+  ASSERT_TRUE(runner.frame());
+  auto caption = [&] {
+    engine::Json d = engine::dumpWorld(runner.world(), "")["objects"];
+    for (const auto& obj : d)
+      if (obj["path"] == "Canvas/Replays/Caption")
+        for (const auto& c : obj["components"])
+          if (c["type"] == "Text") return c["fields"]["text"].get<std::string>();
+    return std::string("(no caption)");
+  };
+  EXPECT_EQ(caption(), "2026-03-04 21:30 WaveStage");
+  engine::SceneObject* watch = engine::findByPath(runner.world(), "Canvas/Replays/Watch");
+  ASSERT_TRUE(watch);
+  EXPECT_TRUE(watch->activeSelf());
+  ASSERT_TRUE(runner.world().system<engine::ui::UISystem>().click(
+      *engine::findByPath(runner.world(), "Canvas/Replays/Next")));
+  EXPECT_EQ(caption(), "2026-01-02 10:00 TestStage");
+  ASSERT_TRUE(runner.world().system<engine::ui::UISystem>().click(*watch));
+  EXPECT_NE(runner.world().system<engine::Application>().replayRequested().find(
+                "2026-01-02_10-00-00_TestStage.replay"),
+            std::string::npos);
+  ASSERT_TRUE(runner.frame());
+  EXPECT_TRUE(runner.playingBack());
+  EXPECT_EQ(runner.world().system<engine::Scenes>().activeName(), "TestStage");
 }
 
 }  // namespace

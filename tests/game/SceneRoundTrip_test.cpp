@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,7 +45,7 @@ TEST(SceneRoundTrip, EveryBuildListSceneLoadsSavesAndLoadsToTheSameDump) {
   shmup::registerGameTypes();
   engine::content::setRoot(std::string(SHMUP_SOURCE_DIR) + "/content");
   engine::SaveStore::openShared(":memory:");
-  fs::path dir = fs::temp_directory_path() / "shmup-roundtrip";
+  fs::path dir = fs::temp_directory_path() / ("shmup-roundtrip-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::vector<std::string> build;

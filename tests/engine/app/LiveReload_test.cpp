@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace engine;
 
 namespace {
@@ -41,7 +43,10 @@ const char* kScene = R"({"objects": [
 struct LiveReloadRun : ::testing::Test {
   void SetUp() override {
     app::registerEngineTypes();
-    root = fs::temp_directory_path() / "shmup-live-content";
+    // a folder of its own: ctest runs the cases side by side
+    root = fs::temp_directory_path() /
+           ("shmup-live-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "scenes");
     fs::create_directories(root / "materials");
