@@ -103,6 +103,40 @@ void windowEvent(SDL_Window* window, GraphicsDevice& device, const SDL_Event& e)
   }
 }
 
+// A script replayed in a window: the game's input is the script's, but the window's own events
+// are still read, so it can be resized, closed, or (escape) leave a playback.
+class WindowedScript final : public InputBackend {
+ public:
+  WindowedScript(std::unique_ptr<InputBackend> script, SDL_Window* window, GraphicsDevice& device,
+                 World& world, bool escapeEnds)
+      : script_(std::move(script)),
+        window_(window),
+        device_(device),
+        world_(world),
+        escapeEnds_(escapeEnds) {}
+  void poll(Input& input, int64_t frame, double t) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      windowEvent(window_, device_, e);
+      if (e.type == SDL_QUIT) world_.system<Application>().quit();
+      if (escapeEnds_ && e.type == SDL_KEYDOWN && !e.key.repeat &&
+          e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+        InputEvent q;
+        q.kind = InputEventKind::Quit;
+        input.apply(q);
+      }
+    }
+    script_->poll(input, frame, t);
+  }
+
+ private:
+  std::unique_ptr<InputBackend> script_;
+  SDL_Window* window_;
+  GraphicsDevice& device_;
+  World& world_;
+  bool escapeEnds_;
+};
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -230,7 +264,11 @@ bool Runner::startWorld() {
     impl_->windowed = true;
     ui::allowBrowser(true);
     world_->system<RenderSystem>().setDevice(impl_->device.get());
-    if (options_.input.empty()) {
+    if (!options_.input.empty()) {
+      input.setBackend(std::make_unique<WindowedScript>(input.releaseBackend(),
+                                                        SDL_GL_GetCurrentWindow(), *impl_->device,
+                                                        *world_, impl_->playback));
+    } else {
       SDL_Window* window = SDL_GL_GetCurrentWindow();
       auto live = std::make_unique<SdlInput>(window);
       // the window's own keys and sizes, seen before the frame's input is read, so the frame

@@ -97,6 +97,8 @@ class Input : public System {
   // feeding
   void setBackend(std::unique_ptr<InputBackend> backend);
   InputBackend* backend() const { return backend_.get(); }
+  /// Hands the backend over (to be wrapped by another); the input has none until it is set.
+  std::unique_ptr<InputBackend> releaseBackend() { return std::move(backend_); }
   /// Starts a frame: clears the edges of the last one, ages touches. The Input phase of the
   /// world's frame calls it and then polls the backend.
   void beginFrame();
