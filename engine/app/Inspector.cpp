@@ -243,6 +243,7 @@ void Inspector::details(World& world, SceneObject& o) {
   ImGui::Text("%s", o.path().c_str());
   // every edit is noted, so Ctrl+S writes what was tuned and nothing the game moved by itself
   Scenes& scenes = world.system<Scenes>();
+  if (!scenes.edits().empty() && status_.rfind("saved ", 0) == 0) status_.clear();
   bool active = o.activeSelf();
   if (ImGui::Checkbox("active", &active)) {
     o.setActive(active);

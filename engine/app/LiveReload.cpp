@@ -31,8 +31,9 @@ bool LiveReload::apply(World& world, const std::string& path) {
     } else if (folder == "shaders" && ext == ".glsl") {
       used = Shader::reload(name);
     } else if (folder == "include" && p.parent_path().parent_path().filename() == "shaders") {
-      // an include may be in any shader: every loaded one that still parses takes it
-      used = true;
+      // an include may be in any shader: every loaded one is read again; the first that no
+      // longer parses names the fault (those before it have taken the change)
+      for (const std::string& shader : Shader::loaded()) used |= Shader::reload(shader);
     } else if (folder == "templates" && ext == ".json") {
       used = world.system<Templates>().reload(name);
     } else if (folder == "clips" && ext == ".json") {

@@ -257,12 +257,21 @@ Shader* Shader::find(std::string_view name) {
   return p;
 }
 
+std::vector<std::string> Shader::loaded() {
+  std::vector<std::string> names;
+  for (auto& [name, shader] : shaders())
+    if (shader) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool Shader::reload(std::string_view name) {
   auto& all = shaders();
   auto it = all.find(std::string(name));
   if (it == all.end() || !it->second) return false;
   Shader& old = *it->second;
-  std::unique_ptr<Shader> fresh = parse(old.name, old.path, readTextFile(old.path));
+  std::string path = content::root() + "/shaders/" + old.name + ".glsl";
+  std::unique_ptr<Shader> fresh = parse(old.name, path, readTextFile(path));
   // the old programs are the device's to drop; a new device id makes it compile anew
   fresh->gpuPrograms.clear();
   fresh->gpuDevice = 0;

@@ -61,6 +61,8 @@ class Shader {
   /// at it; the renderer compiles it afresh). False when it was never loaded; a file with an
   /// error raises ContentError and leaves the shader as it was.
   static bool reload(std::string_view name);
+  /// The names of the shaders read so far.
+  static std::vector<std::string> loaded();
 
   // the renderer's programs, one per pass
   mutable std::vector<uint32_t> gpuPrograms;

@@ -182,4 +182,36 @@ TEST_F(LiveReloadRun, AnEditedTemplateIsWhatTheNextCloneAndItsHoldersGet) {
   EXPECT_EQ(instantiate("LiveSpark")->getComponent<Light>()->intensity, 4.f);
 }
 
+TEST_F(LiveReloadRun, AnEditedShaderChangesInPlaceAndABrokenOneKeepsItsOldSettings) {
+  app::Options o;
+  o.headless = true;
+  o.watch = true;
+  o.content = root.string();
+  o.scene = (root / "scenes/Live.json").string();
+  app::Runner r(o);
+  ASSERT_TRUE(r.start()) << r.error();
+  ASSERT_TRUE(r.frame());
+  Shader* standard = Shader::find("Standard");
+  ASSERT_TRUE(standard);
+  int opaque = standard->queue;
+  std::ifstream in(root / "shaders/Standard.glsl");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_NE(text.find("//! queue opaque"), std::string::npos);
+  auto with = [&](const std::string& queue) {
+    std::string t = text;
+    t.replace(t.find("//! queue opaque"), 16, "//! queue " + queue);
+    return t;
+  };
+  write("shaders/Standard.glsl", with("transparent"));
+  ASSERT_TRUE(r.frame());
+  EXPECT_EQ(Shader::find("Standard"), standard);
+  EXPECT_GT(standard->queue, opaque);
+  int transparent = standard->queue;
+  write("shaders/Standard.glsl", with("sideways"));
+  ASSERT_TRUE(r.frame());
+  EXPECT_EQ(standard->queue, transparent);
+  EXPECT_NE(r.contentErrors().find("Standard.glsl"), std::string::npos) << r.contentErrors();
+  EXPECT_EQ(Material::findAsset("LiveTint")->shader(), standard);
+}
+
 }  // namespace
