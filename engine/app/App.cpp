@@ -6,10 +6,12 @@
 #include "engine/app/Alloc.h"
 #include "engine/app/Application.h"
 #include "engine/app/Inspector.h"
+#include "engine/app/LiveReload.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/AutopilotInput.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/SdlInput.h"
 #include "engine/math/Random.h"
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include <SDL.h>
@@ -102,6 +105,40 @@ void windowEvent(SDL_Window* window, GraphicsDevice& device, const SDL_Event& e)
   }
 }
 
+// A script replayed in a window: the game's input is the script's, but the window's own events
+// are still read, so it can be resized, closed, or (escape) leave a playback.
+class WindowedScript final : public InputBackend {
+ public:
+  WindowedScript(std::unique_ptr<InputBackend> script, SDL_Window* window, GraphicsDevice& device,
+                 World& world, bool escapeEnds)
+      : script_(std::move(script)),
+        window_(window),
+        device_(device),
+        world_(world),
+        escapeEnds_(escapeEnds) {}
+  void poll(Input& input, int64_t frame, double t) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      windowEvent(window_, device_, e);
+      if (e.type == SDL_QUIT) world_.system<Application>().quit();
+      if (escapeEnds_ && e.type == SDL_KEYDOWN && !e.key.repeat &&
+          e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+        InputEvent q;
+        q.kind = InputEventKind::Quit;
+        input.apply(q);
+      }
+    }
+    script_->poll(input, frame, t);
+  }
+
+ private:
+  std::unique_ptr<InputBackend> script_;
+  SDL_Window* window_;
+  GraphicsDevice& device_;
+  World& world_;
+  bool escapeEnds_;
+};
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -119,6 +156,11 @@ struct Runner::Impl {
   std::unique_ptr<std::ofstream> logFile;
   std::ostream* logOut = nullptr;
   std::unique_ptr<Inspector> inspector;  // F1; goes after the world whose UI holds it
+  ScriptedInput* script = nullptr;       // the replayed script, if any (owned by the input)
+  Options original;                      // what the run was started with, before a playback
+  bool playback = false;                 // this world plays a recording back
+  std::unique_ptr<LiveReload> live;      // edited content files, in a window or with --watch
+  std::chrono::steady_clock::time_point lastWatch;
   ~Impl() {
     for (int id : sinks) log::removeSink(id);
   }
@@ -127,10 +169,16 @@ struct Runner::Impl {
 Runner::Runner(Options options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 
 Runner::~Runner() {
+  dropWorld();
+  impl_.reset();
+}
+
+void Runner::dropWorld() {
   // the world goes before the device it draws with and the sinks that report on it
   if (world_) world_->system<RenderSystem>().setDevice(nullptr);
   world_.reset();
-  impl_.reset();
+  impl_->inspector.reset();
+  impl_->script = nullptr;
 }
 
 void Runner::attachOffscreen() {
@@ -145,8 +193,7 @@ void Runner::attachOffscreen() {
 }
 
 bool Runner::start() {
-  content::setRoot(options_.content);
-  setCurrent(options_);
+  impl_->original = options_;
   impl_->sinks.push_back(log::addSink([](const LogRecord& r) {
     if (r.level == LogLevel::Info) return;  // the human sink keeps the terminal for problems
     std::fprintf(stderr, "%s: %s\n", levelName(r.level).data(), r.msg.c_str());
@@ -166,6 +213,12 @@ bool Runner::start() {
     impl_->sinks.push_back(
         log::addSink([out](const LogRecord& r) { *out << recordJson(r).dump() << '\n'; }));
   }
+  return startWorld();
+}
+
+bool Runner::startWorld() {
+  content::setRoot(options_.content);
+  setCurrent(options_);
   world_ = std::make_unique<World>();
   world_->clock().setFixedDeltaTime(options_.physicsDt);
   Random::global().reseed(options_.seed);
@@ -189,6 +242,7 @@ bool Runner::start() {
       // with --autopilot too, the script presses what the pilot cannot (Start) and the
       // pilot flies: a soak run can play a stage from its start menu
       auto script = std::make_unique<ScriptedInput>(InputScript::load(options_.input));
+      impl_->script = script.get();
       if (options_.autopilot)
         input.setBackend(std::make_unique<AutopilotInput>(std::move(script)));
       else
@@ -202,7 +256,9 @@ bool Runner::start() {
   }
   if (!options_.headless) {
     std::string err;
-    impl_->device = GraphicsDevice::createWindow("shmup", options_.width, options_.height, &err);
+    // a playback or a return from one keeps the window it started in
+    if (!impl_->device)
+      impl_->device = GraphicsDevice::createWindow("shmup", options_.width, options_.height, &err);
     if (!impl_->device) {
       error_ = "cannot open a window (" + err + "); --headless runs without one";
       return false;
@@ -210,7 +266,11 @@ bool Runner::start() {
     impl_->windowed = true;
     ui::allowBrowser(true);
     world_->system<RenderSystem>().setDevice(impl_->device.get());
-    if (options_.input.empty()) {
+    if (!options_.input.empty()) {
+      input.setBackend(std::make_unique<WindowedScript>(input.releaseBackend(),
+                                                        SDL_GL_GetCurrentWindow(), *impl_->device,
+                                                        *world_, impl_->playback));
+    } else {
       SDL_Window* window = SDL_GL_GetCurrentWindow();
       auto live = std::make_unique<SdlInput>(window);
       // the window's own keys and sizes, seen before the frame's input is read, so the frame
@@ -226,6 +286,8 @@ bool Runner::start() {
       log::warning("no audio device: the game plays silent");
     impl_->lastFrame = std::chrono::steady_clock::now();
   }
+  if ((impl_->windowed || options_.watch) && !impl_->live)
+    impl_->live = std::make_unique<LiveReload>(options_.content);
   World* world = world_.get();
   input.setCommandHandler([this, world](const InputEvent& e) { runCommand(*world, e, quit_); });
   auto& scenes = world_->system<Scenes>();
@@ -238,6 +300,25 @@ bool Runner::start() {
       }
       scene = scenes.buildList().front();
     }
+    // every run is recorded in memory (a "Save replay" button writes it) and, with
+    // --record, to a file as it goes
+    ReplayHeader header;
+    header.scene = scene;
+    header.seed = options_.seed;
+    header.step = options_.dt;
+    header.physicsStep = options_.physicsDt;
+    header.width = input.screenWidth();
+    header.height = input.screenHeight();
+    auto recorder = std::make_unique<InputRecorder>(std::move(header));
+    if (!options_.record.empty()) {
+      std::string why;
+      if (!recorder->writeTo(options_.record, &why)) {
+        error_ = why;
+        return false;
+      }
+    }
+    input.setRecorder(std::move(recorder));
+    world_->system<Application>().setPlayingBack(impl_->playback);
     scenes.loadNow(scene);
   } catch (const ContentError& e) {
     error_ = e.what();
@@ -246,7 +327,73 @@ bool Runner::start() {
   return true;
 }
 
+bool Runner::beginPlayback(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  auto header = readReplayHeader(text.str());
+  if (!in || !header) {
+    log::error("cannot play {}: {}", path, in ? "it is not an input recording" : "no such file");
+    return false;
+  }
+  // a replay may come from another machine: it names a scene of this game, never a file
+  std::string scene = header->scene;
+  if (scene.find('/') != std::string::npos || scene.ends_with(".json"))
+    scene = std::filesystem::path(scene).stem().string();
+  std::error_code ec;
+  if (!isContentName(scene) || !std::filesystem::is_regular_file(content::scenePath(scene), ec)) {
+    log::error("cannot play {}: it starts in \"{}\", which is no scene of this game", path,
+               header->scene);
+    return false;
+  }
+  Options o = impl_->original;
+  o.input = path;
+  o.scene = scene;
+  o.seed = header->seed;
+  o.dt = header->step;
+  o.physicsDt = header->physicsStep;
+  if (o.headless) {
+    o.width = header->width;
+    o.height = header->height;
+  }
+  o.record.clear();  // the recording of the run being watched stays as it was
+  o.autopilot = false;
+  o.frames.reset();
+  o.seconds.reset();
+  if (restart(o, true)) return true;
+  // the game goes on as it was first started rather than in a half-made world
+  Options back = impl_->original;
+  back.record.clear();
+  restart(back, false);
+  return false;
+}
+
+bool Runner::restart(const Options& o, bool playback) {
+  if (playback)
+    log::info("playing back {}", o.input);
+  else
+    log::info("the playback is over: the game starts afresh");
+  dropWorld();
+  options_ = o;
+  impl_->playback = playback;
+  if (startWorld()) return true;
+  log::error("cannot start the run: {}", error_);
+  return false;
+}
+
 bool Runner::frame() {
+  if (impl_->playback && (quit_ || world_->system<Input>().quitRequested() ||
+                          (impl_->script && impl_->script->script().finished()))) {
+    // the recording is over: the game starts afresh as it was first started
+    quit_ = false;
+    Options o = impl_->original;
+    o.record.clear();  // its file holds the first run; a second would overwrite it
+    if (!restart(o, false)) return false;
+  }
+  if (std::string replay = world_->system<Application>().replayRequested(); !replay.empty()) {
+    world_->system<Application>().playReplay("");
+    if (!beginPlayback(replay) && !world_) return false;
+  }
   if (quit_ || world_->system<Input>().quitRequested() ||
       world_->system<Application>().quitRequested())
     return false;
@@ -257,11 +404,13 @@ bool Runner::frame() {
       frames_ + 1 == *options_.frames)
     attachOffscreen();
   float dt = options_.dt;
-  if (impl_->windowed) {
-    // real time, at most 0.1 s a frame so a stall does not throw the game forward
-    auto now = std::chrono::steady_clock::now();
-    dt = std::clamp(std::chrono::duration<float>(now - impl_->lastFrame).count(), 0.f, 0.1f);
-    impl_->lastFrame = now;
+  auto now = std::chrono::steady_clock::now();
+  if (impl_->live &&
+      (!impl_->windowed || now - impl_->lastWatch > std::chrono::milliseconds(500))) {
+    // between frames, where a scene may be built anew; a window looks twice a second
+    impl_->lastWatch = now;
+    impl_->live->poll(*world_);
+    if (impl_->inspector) impl_->inspector->setBanner(impl_->live->errors());
   }
   // warm frames' allocations are counted by call site too, to be traced and removed
   if (options_.stats && frames_ == static_cast<int64_t>(kWarmFrames)) {
@@ -269,6 +418,16 @@ bool Runner::frame() {
     frameAllocs_.reserve(frameAllocs_.size() + 36000);
     recordAllocationSites(true);
   }
+  if (impl_->script) {
+    // a replay runs at the steps it was recorded at, in a window too
+    dt = impl_->script->script().stepAt(world_->clock().frameCount(), options_.dt);
+  } else if (impl_->windowed) {
+    // real time, at most 0.1 s a frame so a stall does not throw the game forward
+    dt = std::clamp(std::chrono::duration<float>(now - impl_->lastFrame).count(), 0.f, 0.1f);
+  }
+  if (impl_->windowed) impl_->lastFrame = now;
+  if (InputRecorder* rec = world_->system<Input>().recorder())
+    rec->step(world_->clock().frameCount(), dt);
   auto t0 = std::chrono::steady_clock::now();
   int64_t a0 = allocationCount();
   world_->step(dt);
@@ -278,8 +437,10 @@ bool Runner::frame() {
     // (the render system's end of frame has shown the image, once a frame)
     // without a vertical sync a window would spin; keep to the game's target frame rate
     auto spent = std::chrono::steady_clock::now() - impl_->lastFrame;
+    double seconds =
+        impl_->script ? static_cast<double>(dt) : world_->system<Application>().frameBudget();
     auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(world_->system<Application>().frameBudget()));
+        std::chrono::duration<double>(seconds));
     if (spent < budget) std::this_thread::sleep_for(budget - spent);
   }
   if (options_.stats) {
@@ -292,6 +453,8 @@ bool Runner::frame() {
 
 int Runner::finish() {
   recordAllocationSites(false);  // what the run's end allocates is no frame's
+  if (InputRecorder* rec = world_->system<Input>().recorder())
+    rec->finish(world_->clock().frameCount() - 1);
   if (!options_.screenshot.empty()) {
     if (!impl_->device) {
       attachOffscreen();  // the run did not end on a known frame: draw its final state now
@@ -335,6 +498,9 @@ int Runner::finish() {
   }
   return 0;
 }
+
+bool Runner::playingBack() const { return impl_->playback; }
+std::string Runner::contentErrors() const { return impl_->live ? impl_->live->errors() : ""; }
 
 int Runner::run() {
   if (!start()) {

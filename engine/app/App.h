@@ -51,10 +51,18 @@ class Runner {
   const std::string& error() const { return error_; }
   int64_t framesRun() const { return frames_; }
   void requestQuit() { quit_ = true; }
+  /// The errors of content files edited into a broken state (live reload), "" when none.
+  std::string contentErrors() const;
+  /// True while the world plays a recording back (Application::playReplay).
+  bool playingBack() const;
 
  private:
   struct Impl;
   void attachOffscreen();
+  bool startWorld();
+  void dropWorld();
+  bool beginPlayback(const std::string& path);
+  bool restart(const Options& o, bool playback);
   Options options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Impl> impl_;

@@ -5,6 +5,8 @@
 
 #include "engine/core/World.h"
 
+#include <string>
+
 namespace engine {
 
 class Application : public System {
@@ -17,6 +19,15 @@ class Application : public System {
   void quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
+  /// Plays a recorded run (an input recording) from its start once this frame is over: a
+  /// fresh world in the recording's scene, with its seed and steps; when it ends, the game
+  /// starts afresh. The runner checks the file; one that cannot be played is an error line.
+  void playReplay(std::string path) { replay_ = std::move(path); }
+  const std::string& replayRequested() const { return replay_; }
+  /// True in a world that plays a recording back (so a replay does not save itself again).
+  bool playingBack() const { return playingBack_; }
+  void setPlayingBack(bool on) { playingBack_ = on; }
+
   /// Frames a second a windowed run keeps to; 0 or less means the platform's default (60).
   /// Headless runs step at their fixed --dt whatever this says.
   void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -26,6 +37,8 @@ class Application : public System {
 
  private:
   bool quit_ = false;
+  bool playingBack_ = false;
+  std::string replay_;
   int targetFrameRate_ = -1;
 };
 

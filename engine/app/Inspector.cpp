@@ -159,10 +159,23 @@ Inspector::Inspector(World& world) : world_(world) {}
 void Inspector::onInput(const Input& input) {
   input_ = &input;
   if (input.getKeyDown(Key::F1)) toggle();
+  bool ctrl = input.getKey(Key::LeftCtrl) || input.getKey(Key::RightCtrl);
+  if (visible_ && ctrl && input.getKeyDown(Key::S)) save();
+}
+
+bool Inspector::save() {
+  try {
+    status_ = "saved " + world_.system<Scenes>().saveActive();
+    return true;
+  } catch (const ContentError& e) {
+    status_ = std::string("not saved: ") + e.what();
+    log::error("inspector: the scene is {}", status_);
+    return false;
+  }
 }
 
 void Inspector::paint(Painter2D& painter) {
-  if (!visible_) return;
+  if (!visible_ && banner_.empty()) return;
   double now = world_.clock().unscaledTime();
   float dt = lastPaint_ < 0 ? 1.f / 60.f : static_cast<float>(now - lastPaint_);
   lastPaint_ = now;
@@ -228,14 +241,29 @@ void Inspector::tree(SceneObject& o) {
 
 void Inspector::details(World& world, SceneObject& o) {
   ImGui::Text("%s", o.path().c_str());
+  // every edit is noted, so Ctrl+S writes what was tuned and nothing the game moved by itself
+  Scenes& scenes = world.system<Scenes>();
+  if (!scenes.edits().empty() && status_.rfind("saved ", 0) == 0) status_.clear();
   bool active = o.activeSelf();
-  if (ImGui::Checkbox("active", &active)) o.setActive(active);
+  if (ImGui::Checkbox("active", &active)) {
+    o.setActive(active);
+    scenes.noteEdit(o, -1, "active");
+  }
   ImGui::Text("tag %s, layer %d", o.tag().c_str(), o.layer());
   Node& n = o.node();
   vec3 pos = n.localPosition(), euler = n.localEulerAngles(), scale = n.localScale();
-  if (ImGui::DragFloat3("position", &pos.x, 0.1f)) n.setLocalPosition(pos);
-  if (ImGui::DragFloat3("rotation", &euler.x, 0.5f)) n.setLocalEulerAngles(euler);
-  if (ImGui::DragFloat3("scale", &scale.x, 0.01f)) n.setLocalScale(scale);
+  if (ImGui::DragFloat3("position", &pos.x, 0.1f)) {
+    n.setLocalPosition(pos);
+    scenes.noteEdit(o, -1, "position");
+  }
+  if (ImGui::DragFloat3("rotation", &euler.x, 0.5f)) {
+    n.setLocalEulerAngles(euler);
+    scenes.noteEdit(o, -1, "rotation");
+  }
+  if (ImGui::DragFloat3("scale", &scale.x, 0.01f)) {
+    n.setLocalScale(scale);
+    scenes.noteEdit(o, -1, "scale");
+  }
 
   PathNames names(world);
   EditContext edits(world);
@@ -258,6 +286,7 @@ void Inspector::details(World& world, SceneObject& o) {
         if (editField(f, value, changed)) {
           try {
             f.write(obj, changed, edits);
+            scenes.noteEdit(o, static_cast<int>(i), f.name);
           } catch (const std::exception& e) {
             log::warning("inspector: {}.{}: {}", t.name, f.name, e.what());
           }
@@ -273,12 +302,36 @@ void Inspector::frame(World& world, const Input* input, vec2 screen, float dt) {
   ensureContext();
   feed(input, screen, dt);
   ImGui::NewFrame();
+  if (!banner_.empty()) {
+    // across the bottom, over the game, taking no input: it stays until the file is mended
+    ImGui::SetNextWindowPos(ImVec2(10, screen.y - 10), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSize(ImVec2(screen.x - 20, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    if (ImGui::Begin("Content error", nullptr, flags)) {
+      ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.45f, 0.4f, 1));
+      ImGui::TextWrapped("%s", banner_.c_str());
+      ImGui::PopStyleColor();
+    }
+    ImGui::End();
+  }
+  if (!visible_) {
+    ImGui::Render();
+    wantsPointer_ = wantsKeyboard_ = false;
+    return;
+  }
   ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(std::min(420.f, screen.x - 20), std::max(200.f, screen.y - 20)),
                            ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Inspector (F1)")) {
     ImGui::Text("%zu objects, frame %lld, time scale %.2f", world.objectCount(),
                 static_cast<long long>(world.clock().frameCount()), world.clock().timeScale());
+    size_t edits = world.system<Scenes>().edits().size();
+    if (!status_.empty())
+      ImGui::TextWrapped("%s", status_.c_str());
+    else if (edits)
+      ImGui::Text("%zu edit%s: Ctrl+S saves the scene", edits, edits == 1 ? "" : "s");
     if (ImGui::BeginChild("tree", ImVec2(0, ImGui::GetContentRegionAvail().y * 0.4f), true)) {
       for (size_t i = 0; i < world.roots().size(); ++i) {
         SceneObject* r = world.roots()[i];

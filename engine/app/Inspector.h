@@ -3,6 +3,7 @@
 /// reflected field of every component, editable while the game runs. A debugging tool of the
 /// app: it lies on the UI's top layer, reads the input before the game's UI does, keeps what
 /// its window takes, and paints ImGui's triangles after the UI, so it needs no GL glue.
+/// Ctrl+S writes the scene with the values edited here back to its file.
 ///
 ///   app::Inspector inspector(world);
 ///   world.system<ui::UISystem>().pushLayer(inspector, {ui::layer_order::kTools});
@@ -14,6 +15,7 @@
 #include "engine/ui/ModalLayer.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct ImGuiContext;
@@ -55,6 +57,15 @@ class Inspector final : public ui::ModalLayer {
   /// The same without painting, for a headless check of the window's contents.
   void frame(World& world, const Input* input, vec2 screen, float dt);
 
+  /// Writes the active scene with the edits made here back to its file (Ctrl+S); false, and
+  /// the reason on the window and in the log, when it cannot.
+  bool save();
+  const std::string& status() const { return status_; }
+  /// A message shown over the game whether the inspector is open or not (the content errors
+  /// of a live reload); "" hides it.
+  void setBanner(std::string text) { banner_ = std::move(text); }
+  const std::string& banner() const { return banner_; }
+
   SceneObject* selected() const { return selected_.get(); }
   void select(SceneObject* o) { selected_ = Ref<SceneObject>(o); }
 
@@ -69,6 +80,8 @@ class Inspector final : public ui::ModalLayer {
   double lastPaint_ = -1;
   ImGuiContext* context_ = nullptr;
   Ref<SceneObject> selected_;
+  std::string status_;  // the last save's outcome
+  std::string banner_;
   bool visible_ = false;
   bool wantsPointer_ = false, wantsKeyboard_ = false;
   uint32_t fontTexture_ = 0;

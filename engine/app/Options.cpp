@@ -30,6 +30,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error, s
       ->check(CLI::Range(1e-4, 1.0));
   cli.add_option("--seed", o.seed, "random seed");
   cli.add_option("--input", o.input, "input script to replay")->check(CLI::ExistingFile);
+  cli.add_option("--record", o.record,
+                 "write the input of this run as a script to FILE (replay it with --input)");
   cli.add_option("--log", o.log, "write the debug log as JSON lines to FILE, or - for stdout");
   cli.add_option("--dump", o.dump, "write the final state as JSON to FILE");
   cli.add_option("--screenshot", o.screenshot, "write the last frame as a PNG to FILE");
@@ -37,6 +39,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error, s
   cli.add_option("--width", o.width, "window or image width")->check(CLI::Range(16, 8192));
   cli.add_option("--height", o.height, "window or image height")->check(CLI::Range(16, 8192));
   cli.add_option("--content", o.content, "content folder")->check(CLI::ExistingDirectory);
+  cli.add_flag("--watch", o.watch,
+               "take in content files edited while the game runs (always on in a window; "
+               "headless: checked every frame)");
   cli.add_flag("--autopilot", o.autopilot, "let the game steer and fire by itself");
   cli.add_flag("--validate", o.validate, "check every scene and template, then exit");
   cli.add_flag("--list-components", o.listComponents, "print the component types, one a line");

@@ -2,7 +2,7 @@
 ///   shmup [SCENE] [--headless] [--frames N] [--seconds S] [--dt STEP] [--physics-dt STEP]
 ///         [--seed N] [--input FILE] [--log FILE|-] [--dump FILE] [--screenshot FILE]
 ///         [--save-path FILE] [--width W] [--height H] [--content DIR] [--autopilot]
-///         [--validate] [--list-components] [--stats]
+///         [--validate] [--list-components] [--stats] [--record FILE] [--watch]
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,11 @@ struct Options {
   float physicsDt = 1.f / 50.f;
   uint64_t seed = 1;
   std::string input, log, dump, screenshot, savePath;
+  std::string record;  // write the run's input as a script to this file, flushed every frame
   int width = 1280, height = 720;
   std::string content = "content";
   bool autopilot = false, validate = false, listComponents = false, stats = false;
+  bool watch = false;  // take in edited content files (always in a window; headless: each frame)
 };
 
 /// Parses the arguments; on a bad one returns nullopt and sets `error` (exit code 2).

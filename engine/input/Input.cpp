@@ -2,6 +2,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Clock.h"
 
@@ -14,6 +15,9 @@ namespace {
 constexpr std::string_view kAxisNames[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y",
                                            "Mouse ScrollWheel"};
 constexpr std::string_view kButtonNames[] = {"Fire1", "Fire2"};
+constexpr std::string_view kPadControlNames[] = {"south",      "east",      "start",
+                                                 "dpad-up",    "dpad-down", "dpad-left",
+                                                 "dpad-right", "stick-x",   "stick-y"};
 
 struct ButtonMap {
   Key keys[2];
@@ -41,6 +45,20 @@ bool buttonFromName(std::string_view name, VirtualButton& out) {
       return true;
     }
   return false;
+}
+
+bool padControlFromName(std::string_view name, PadControl& out) {
+  for (size_t i = 0; i < std::size(kPadControlNames); ++i)
+    if (name == kPadControlNames[i]) {
+      out = static_cast<PadControl>(i);
+      return true;
+    }
+  return false;
+}
+
+std::string_view padControlName(PadControl c) {
+  auto i = static_cast<size_t>(c);
+  return i < std::size(kPadControlNames) ? kPadControlNames[i] : "south";
 }
 
 std::string_view axisName(InputAxis a) { return kAxisNames[static_cast<size_t>(a)]; }
@@ -77,13 +95,21 @@ Input& Input::current() { return World::current().system<Input>(); }
 
 void Input::setBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
 
+void Input::setRecorder(std::unique_ptr<InputRecorder> recorder) {
+  recorder_ = std::move(recorder);
+}
+
 void Input::onPhase(Phase phase) {
   if (phase != Phase::Input) return;
   beginFrame();
   if (backend_) {
     Clock& c = world().clock();
+    pollFrame_ = c.frameCount();
     backend_->poll(*this, c.frameCount(), c.unscaledTime());
+    if (recorder_) recorder_->screen(pollFrame_, screenW_, screenH_);
+    pollFrame_ = -1;
   }
+  if (recorder_) recorder_->endFrame();
 }
 
 void Input::beginFrame() {
@@ -141,6 +167,17 @@ void Input::reindexTouches() {
 }
 
 void Input::apply(const InputEvent& e) {
+  // what the backend applies is what a replay must apply; what follows from it is not
+  if (recorder_ && pollFrame_ >= 0 && applyDepth_ == 0) recorder_->record(pollFrame_, e);
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(++x) {}
+    ~Depth() { --d; }
+  } depth(applyDepth_);
+  applyEvent(e);
+}
+
+void Input::applyEvent(const InputEvent& e) {
   switch (e.kind) {
     case InputEventKind::Key: {
       size_t k = idx(e.key);
@@ -241,6 +278,8 @@ void Input::apply(const InputEvent& e) {
       return;
     case InputEventKind::PadInput:
       applyPad(e);
+      return;
+    case InputEventKind::Step:  // the runner reads steps from the script itself
       return;
     case InputEventKind::Quit:
       quit_ = true;

@@ -37,6 +37,7 @@
 namespace engine {
 
 class Input;
+class InputRecorder;
 
 /// Where input comes from. Polled once at the start of every frame.
 class InputBackend {
@@ -96,6 +97,8 @@ class Input : public System {
   // feeding
   void setBackend(std::unique_ptr<InputBackend> backend);
   InputBackend* backend() const { return backend_.get(); }
+  /// Hands the backend over (to be wrapped by another); the input has none until it is set.
+  std::unique_ptr<InputBackend> releaseBackend() { return std::move(backend_); }
   /// Starts a frame: clears the edges of the last one, ages touches. The Input phase of the
   /// world's frame calls it and then polls the backend.
   void beginFrame();
@@ -104,6 +107,10 @@ class Input : public System {
   void setCommandHandler(std::function<void(const InputEvent&)> handler) {
     commandHandler_ = std::move(handler);
   }
+  /// From now on every event the backend applies (not those game code applies itself) and
+  /// every change of the screen size go to `recorder` as well; nullptr stops recording.
+  void setRecorder(std::unique_ptr<InputRecorder> recorder);
+  InputRecorder* recorder() const { return recorder_.get(); }
   /// This frame's commands, in the order they arrived.
   const std::vector<InputEvent>& commands() const { return commands_; }
   bool quitRequested() const { return quit_; }
@@ -180,6 +187,7 @@ class Input : public System {
   static constexpr size_t kButtons = static_cast<size_t>(VirtualButton::Count);
   static bool okButton(int b) { return b >= 0 && b < 3; }
   void refreshButtons();
+  void applyEvent(const InputEvent& e);
   void warnOnce(std::string_view what, std::string_view name) const;
   Touch* findTouch(int id);
   struct Pad {
@@ -193,6 +201,9 @@ class Input : public System {
   void applyPad(const InputEvent& e);
 
   std::unique_ptr<InputBackend> backend_;
+  std::unique_ptr<InputRecorder> recorder_;
+  int64_t pollFrame_ = -1;  // the frame being polled, -1 outside the backend's poll
+  int applyDepth_ = 0;      // applies inside an apply (a release of all) are not recorded
   std::function<void(const InputEvent&)> commandHandler_;
   std::vector<InputEvent> commands_;
   bool quit_ = false;

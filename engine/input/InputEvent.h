@@ -52,6 +52,7 @@ enum class InputEventKind : uint8_t {
   Click,          // path: a full pointer click on a UI object
   Call,           // path, method ("Component.Method"), argument (may be empty)
   Quit,
+  Step,  // value: the frame's step in seconds (a recording of a run whose frames varied)
 };
 
 struct InputEvent {
@@ -123,6 +124,10 @@ struct InputEvent {
 /// "Mouse ScrollWheel"; "Fire1", "Fire2". Exact spelling; nothing for an unknown name.
 bool axisFromName(std::string_view name, InputAxis& out);
 bool buttonFromName(std::string_view name, VirtualButton& out);
+/// Script names of a pad's controls: south, east, start, dpad-up, dpad-down, dpad-left,
+/// dpad-right, stick-x, stick-y.
+bool padControlFromName(std::string_view name, PadControl& out);
+std::string_view padControlName(PadControl c);
 std::string_view axisName(InputAxis a);
 std::string_view buttonName(VirtualButton b);
 

@@ -73,7 +73,8 @@ bool parseInt(std::string_view s, int64_t& out) {
 }
 
 constexpr std::string_view kEvents =
-    "key, button, axis, pointer, pointer-button, touch, accel, click, call or quit";
+    "key, button, axis, pointer, pointer-button, wheel, touch, gesture, accel, screen, focus, "
+    "pad, step, click, call or quit";
 
 // Parses the tokens after the time mark into `e`; returns a problem or "".
 std::string parseEvent(std::vector<Token>& tk, size_t at, InputEvent& e) {
@@ -200,6 +201,67 @@ std::string parseEvent(std::vector<Token>& tk, size_t at, InputEvent& e) {
     e.kind = InputEventKind::Quit;
     return done(1);
   }
+  if (name == "wheel") {
+    e.kind = InputEventKind::Wheel;
+    if (!(p = number(1, "the wheel's notches", e.value)).empty()) return p;
+    return done(2);
+  }
+  if (name == "focus") {
+    e.kind = InputEventKind::Focus;
+    if (!have(1) || (arg(1) != "gained" && arg(1) != "lost"))
+      return fmt::format("expected gained or lost after focus, got {}", got(1));
+    e.down = arg(1) == "gained";
+    return done(2);
+  }
+  if (name == "screen") {
+    e.kind = InputEventKind::ScreenSize;
+    for (size_t i = 0; i < 2; ++i) {
+      int64_t v = 0;
+      if (!have(1 + i) || !parseInt(arg(1 + i), v) || v < 1 || v > 65536)
+        return fmt::format("expected the screen's {} in pixels (a whole number from 1), got {}",
+                           i == 0 ? "width" : "height", got(1 + i));
+      (i == 0 ? e.vec.x : e.vec.y) = static_cast<float>(v);
+    }
+    return done(3);
+  }
+  if (name == "pad") {
+    int64_t id = -1;
+    if (!have(1) || !parseInt(arg(1), id) || id < 0 || id > 1000000)
+      return fmt::format("expected a game controller id (a whole number from 0), got {}", got(1));
+    e.index = static_cast<int>(id);
+    if (have(2) && (arg(2) == "connect" || arg(2) == "disconnect")) {
+      e.kind = InputEventKind::Gamepad;
+      e.down = arg(2) == "connect";
+      return done(3);
+    }
+    e.kind = InputEventKind::PadInput;
+    if (!have(2) || !padControlFromName(arg(2), e.control))
+      return fmt::format(
+          "expected connect, disconnect or a control (south, east, start, dpad-up, dpad-down, "
+          "dpad-left, dpad-right, stick-x, stick-y) after the pad id, got {}",
+          got(2));
+    if (!(p = number(3, "the control's value", e.value)).empty()) return p;
+    return done(4);
+  }
+  if (name == "gesture") {
+    e.kind = InputEventKind::Gesture;
+    int64_t fingers = 0;
+    if (!have(1) || !parseInt(arg(1), fingers) || fingers < 0 || fingers > 100)
+      return fmt::format("expected the gesture's fingers (a whole number), got {}", got(1));
+    e.index = static_cast<int>(fingers);
+    if (!(p = number(2, "the pinch", e.value)).empty()) return p;
+    if (!(p = number(3, "the centre's x in pixels", e.vec.x)).empty()) return p;
+    if (!(p = number(4, "the centre's y in pixels", e.vec.y)).empty()) return p;
+    if (!(p = number(5, "the turn in degrees", e.vec.z)).empty()) return p;
+    return done(6);
+  }
+  if (name == "step") {
+    e.kind = InputEventKind::Step;
+    if (!(p = number(1, "the frame's step in seconds", e.value)).empty()) return p;
+    if (e.value < 1e-4f || e.value > 1.f)
+      return fmt::format("expected a step from 0.0001 to 1 seconds, got \"{}\"", arg(1));
+    return done(2);
+  }
   return fmt::format("unknown event \"{}\": expected {}", name, kEvents);
 }
 
@@ -278,6 +340,15 @@ InputScript InputScript::parse(std::string_view text, std::string fileName) {
       problem(bad);
       continue;
     }
+    if (t.event.kind == InputEventKind::Step) {
+      // the runner asks for a frame's step before the frame starts, so it is known by frame
+      if (byTime) {
+        problem("expected a frame mark \"@FRAME\" before step (a step is known by frame)");
+        continue;
+      }
+      s.steps_.push_back({t.frame, t.event.value});
+      continue;
+    }
     (byTime ? s.byTime_ : s.byFrame_).push_back(std::move(t));
   }
   if (unshown)
@@ -286,6 +357,8 @@ InputScript InputScript::parse(std::string_view text, std::string fileName) {
   if (!problems.empty()) throw InputScriptError(std::move(problems));
   std::stable_sort(s.byFrame_.begin(), s.byFrame_.end(),
                    [](const Timed& a, const Timed& b) { return a.frame < b.frame; });
+  std::stable_sort(s.steps_.begin(), s.steps_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::stable_sort(s.byTime_.begin(), s.byTime_.end(),
                    [](const Timed& a, const Timed& b) { return a.seconds < b.seconds; });
   return s;
@@ -314,6 +387,15 @@ size_t InputScript::due(int64_t frame, double unscaledTime, std::vector<const In
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(late), out.end(),
               [](const InputEvent* a, const InputEvent* b) { return a->line < b->line; });
   return out.size() - first;
+}
+
+float InputScript::stepAt(int64_t frame, float fallback) {
+  // frames only go forward: the cursor moves past every step set at or before this one
+  while (nextStep_ < steps_.size() && steps_[nextStep_].first <= frame) {
+    step_ = steps_[nextStep_].second;
+    ++nextStep_;
+  }
+  return step_ > 0 ? step_ : fallback;
 }
 
 void ScriptedInput::poll(Input& input, int64_t frame, double unscaledTime) {

@@ -9,15 +9,21 @@
 ///   @80    call Canvas/Pause SceneManager.Pause true
 ///   @900   quit
 ///
+/// What a recording adds (see InputRecorder): "wheel N", "gesture FINGERS PINCH X Y TURN",
+/// "screen W H", "focus gained|lost", "pad ID connect|disconnect", "pad ID CONTROL VALUE" and
+/// "step SECONDS" (the step frames run at from then on; read by the runner, not the input).
+///
 /// A token with spaces is written in double quotes: click "Canvas/Start Button".
 #pragma once
 
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -45,6 +51,10 @@ class InputScript {
   /// its time mark at or before `unscaledTime`) that were not handed out before, in file
   /// order within a frame. Returns how many it appended.
   size_t due(int64_t frame, double unscaledTime, std::vector<const InputEvent*>& out);
+  /// The step frame `frame` runs at: the last `step` line at or before it, else `fallback`.
+  /// Asked frame by frame, in order.
+  float stepAt(int64_t frame, float fallback);
+  bool hasSteps() const { return !steps_.empty(); }
   /// Every event has been handed out.
   bool finished() const { return nextFrame_ >= byFrame_.size() && nextTime_ >= byTime_.size(); }
   size_t size() const { return byFrame_.size() + byTime_.size(); }
@@ -59,6 +69,9 @@ class InputScript {
   std::string file_;
   std::vector<Timed> byFrame_, byTime_;  // each stably sorted by its mark
   size_t nextFrame_ = 0, nextTime_ = 0;
+  std::vector<std::pair<int64_t, float>> steps_;  // (frame, step), by frame
+  size_t nextStep_ = 0;
+  float step_ = 0;
 };
 
 /// The backend that replays a script into the input state.
@@ -67,6 +80,7 @@ class ScriptedInput : public InputBackend {
   explicit ScriptedInput(InputScript script) : script_(std::move(script)) { due_.reserve(16); }
   void poll(Input& input, int64_t frame, double unscaledTime) override;
   const InputScript& script() const { return script_; }
+  InputScript& script() { return script_; }
 
  private:
   InputScript script_;

@@ -257,6 +257,28 @@ Shader* Shader::find(std::string_view name) {
   return p;
 }
 
+std::vector<std::string> Shader::loaded() {
+  std::vector<std::string> names;
+  for (auto& [name, shader] : shaders())
+    if (shader) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool Shader::reload(std::string_view name) {
+  auto& all = shaders();
+  auto it = all.find(std::string(name));
+  if (it == all.end() || !it->second) return false;
+  Shader& old = *it->second;
+  std::string path = content::root() + "/shaders/" + old.name + ".glsl";
+  std::unique_ptr<Shader> fresh = parse(old.name, path, readTextFile(path));
+  // the old programs are the device's to drop; a new device id makes it compile anew
+  fresh->gpuPrograms.clear();
+  fresh->gpuDevice = 0;
+  old = std::move(*fresh);
+  return true;
+}
+
 // ---- materials
 
 const MaterialProperty* Material::own(int id) const {
@@ -478,6 +500,16 @@ Material* Material::add(std::unique_ptr<Material> m) {
   Material* p = m.get();
   materials()[p->name] = std::move(m);
   return p;
+}
+
+bool Material::reload(std::string_view name) {
+  auto& all = materials();
+  auto it = all.find(std::string(name));
+  if (it == all.end() || !it->second) return false;
+  std::string path = content::root() + "/materials/" + it->first + ".json";
+  std::unique_ptr<Material> fresh = load(path, it->first);
+  *it->second = std::move(*fresh);
+  return true;
 }
 
 Material* Material::findAsset(std::string_view name) {

@@ -57,6 +57,12 @@ class Shader {
   static Shader* find(std::string_view name);
   /// Parses directive lines from GLSL text; throws ContentError naming `path` and the line.
   static std::unique_ptr<Shader> parse(std::string name, std::string path, std::string text);
+  /// Reads a loaded shader's file again and takes it in place (every material keeps pointing
+  /// at it; the renderer compiles it afresh). False when it was never loaded; a file with an
+  /// error raises ContentError and leaves the shader as it was.
+  static bool reload(std::string_view name);
+  /// The names of the shaders read so far.
+  static std::vector<std::string> loaded();
 
   // the renderer's programs, one per pass
   mutable std::vector<uint32_t> gpuPrograms;
@@ -124,6 +130,10 @@ class Material {
   static Material* findAsset(std::string_view name);
   /// Reads a material file; throws ContentError naming the file, the place and what was expected.
   static std::unique_ptr<Material> load(const std::string& path, std::string name);
+  /// Reads a loaded material's file again and takes it in place, so every renderer that uses
+  /// it sees the change. False when it was never loaded; a file with an error raises
+  /// ContentError and leaves the material as it was.
+  static bool reload(std::string_view name);
   /// Registers a material under its name (replacing one of the same name); returns it.
   static Material* add(std::unique_ptr<Material> m);
 

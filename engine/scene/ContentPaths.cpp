@@ -82,13 +82,15 @@ int lineAt(const std::string& text, size_t at) {
 }
 }  // namespace
 
-Json readJsonFile(const std::string& path) {
-  std::ifstream in(path);
+std::string readTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(path + ": cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
-  return parseJsonText(ss.str(), path);
+  return ss.str();
 }
+
+Json readJsonFile(const std::string& path) { return parseJsonText(readTextFile(path), path); }
 
 Json parseJsonText(const std::string& text, const std::string& path) {
   Json doc;

@@ -21,6 +21,9 @@ std::string templatePath(std::string_view name);
 /// place past the limit, so that nothing that walks a document can run out of stack.
 inline constexpr int kMaxJsonDepth = 64;
 
+/// A file's whole text, or a ContentError "<path>: cannot be read".
+std::string readTextFile(const std::string& path);
+
 /// Reads a JSON file, or raises a ContentError naming it and the line of a syntax error, the
 /// place of a number out of range or of nesting past kMaxJsonDepth.
 Json readJsonFile(const std::string& path);

@@ -164,7 +164,7 @@ void buildObject(World& world, FileContext& ctx, const Json& j, Node* parent,
   const bool copied = proto || existing;
   const size_t copiedChildren = copied ? o.node().children().size() : 0;
   o.setName(name);
-  if (!existing) made.push_back(&o);
+  made.push_back(&o);  // one for each object entry of the file, a copied child it changes too
   if (!parent && !existing) {
     world.beginLoading(o);
     ctx.roots.push_back(&o);
@@ -312,6 +312,7 @@ std::vector<SceneObject*> buildObjects(World& world, const Json& doc, std::strin
     world.sweep();
     throw;
   }
+  if (options.made) *options.made = made;
   if (options.asTemplate) {
     for (SceneObject* r : ctx.roots) r->node();  // prototypes stay asleep
   } else if (options.wake) {

@@ -18,6 +18,10 @@ namespace engine {
 struct LoadOptions {
   bool wake = true;         // run onCreate/onEnable once built (validation builds asleep)
   bool asTemplate = false;  // one root; paths start below it; the result is a prototype
+  /// When given, gets the object of every object entry of the file (made, or a template copy's
+  /// child the entry changes), in the file's order (depth first, a parent before its children),
+  /// so a tool can pair the file's objects with the world's.
+  std::vector<SceneObject*>* made = nullptr;
 };
 
 /// Builds the objects of a scene document; returns its roots. Throws ContentError.

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneBuilder.h"
 
 #include <filesystem>
+#include <unordered_map>
 
 namespace engine {
 
@@ -57,19 +58,116 @@ std::string Scenes::resolvePath(std::string_view nameOrPath, std::string* name) 
   return path;
 }
 
-void Scenes::activate(const Json& doc, const std::string& path, const std::string& name) {
+void Scenes::activate(const Json& doc, const std::string& path, const std::string& name,
+                      std::string text) {
   World& w = world();
   w.unloadScene();
   active_ = name;
-  buildObjects(w, doc, path);
+  source_ = SceneSource{};
+  edits_.clear();
+  std::vector<SceneObject*> made;
+  LoadOptions o;
+  o.made = &made;
+  buildObjects(w, doc, path, o);
+  source_.path = path;
+  source_.name = name;
+  source_.text = std::move(text);
+  source_.objects.reserve(made.size());
+  for (SceneObject* m : made) source_.objects.emplace_back(m);
   log::info("scene loaded: {}", name);
 }
 
 void Scenes::loadNow(std::string_view nameOrPath) {
   std::string name;
   std::string path = resolvePath(nameOrPath, &name);
-  Json doc = readJsonFile(path);
-  activate(doc, path, name);
+  std::string text = readTextFile(path);
+  Json doc = parseJsonText(text, path);
+  activate(doc, path, name, std::move(text));
+}
+
+namespace {
+
+struct Placement {
+  vec3 position{0}, scale{1};
+  quat rotation{1, 0, 0, 0};
+};
+
+// Each object's placement keys as the file writes them, by path (the first of a name wins,
+// as paths resolve).
+void filedPlacements(const Json& objects, const std::string& parent,
+                     std::unordered_map<std::string, Json>& out) {
+  if (!objects.is_array()) return;
+  for (const Json& o : objects) {
+    if (!o.is_object()) continue;
+    std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
+                                                                   : std::string("Object");
+    std::string path = parent.empty() ? name : parent + "/" + name;
+    Json keys = Json::object();
+    for (const char* k : {"position", "rotation", "scale"})
+      if (o.contains(k)) keys[k] = o[k];
+    out.emplace(path, std::move(keys));
+    if (o.contains("children")) filedPlacements(o["children"], path, out);
+  }
+}
+
+}  // namespace
+
+void Scenes::reloadActive() {
+  if (source_.path.empty()) throw ContentError("no scene file is loaded to reload");
+  std::string path = source_.path, name = source_.name;
+  std::string text = readTextFile(path);
+  Json doc = parseJsonText(text, path);
+  {
+    // built aside first: a file with an error must not take the running scene with it
+    World aside;
+    LoadOptions o;
+    o.wake = false;
+    buildObjects(aside, doc, path, o);
+  }
+  std::unordered_map<std::string, Placement> live;
+  for (const Ref<SceneObject>& r : source_.objects)
+    if (SceneObject* o = r.get()) {
+      Node& n = o->node();
+      live.emplace(o->path(), Placement{n.localPosition(), n.localScale(), n.localRotation()});
+    }
+  std::unordered_map<std::string, Json> before, after;
+  Json old = Json::parse(source_.text, nullptr, false);
+  if (old.is_object() && old.contains("objects")) filedPlacements(old["objects"], "", before);
+  filedPlacements(doc["objects"], "", after);
+  activate(doc, path, name, std::move(text));
+  for (const Ref<SceneObject>& r : source_.objects) {
+    SceneObject* o = r.get();
+    if (!o) continue;
+    std::string p = o->path();
+    auto l = live.find(p);
+    if (l == live.end()) continue;
+    auto b = before.find(p), a = after.find(p);
+    // a placement the file changed is the designer's; one it kept is where the game had it
+    if (b == before.end() || a == after.end() || b->second != a->second) continue;
+    Node& n = o->node();
+    n.setLocalPosition(l->second.position);
+    n.setLocalRotation(l->second.rotation);
+    n.setLocalScale(l->second.scale);
+  }
+  log::info("scene reloaded: {}", name);
+}
+
+void Scenes::noteEdit(SceneObject& object, int component, std::string key) {
+  for (const SceneEdit& e : edits_)
+    if (e.object.get() == &object && e.component == component && e.key == key) return;
+  edits_.push_back({Ref<SceneObject>(&object), component, std::move(key)});
+}
+
+std::string Scenes::saveActive() {
+  if (source_.path.empty()) throw ContentError("no scene file is loaded to save");
+  std::string text = writeScene(world(), source_, &edits_);
+  // the written document must load: a value the loader would refuse is not saved
+  parseJsonText(text, source_.path);
+  writeFileSafely(source_.path, text);
+  source_.text = std::move(text);
+  edits_.clear();
+  log::info("scene saved: {}", source_.path);
+  return source_.path;
 }
 
 void Scenes::load(std::string_view nameOrPath) {
@@ -78,8 +176,9 @@ void Scenes::load(std::string_view nameOrPath) {
     try {
       std::string name;
       std::string path = resolvePath(target, &name);
-      Json doc = readJsonFile(path);  // read first, so a missing file keeps the old scene
-      activate(doc, path, name);
+      std::string text = readTextFile(path);  // read first, so a missing file keeps the old scene
+      Json doc = parseJsonText(text, path);
+      activate(doc, path, name, std::move(text));
     } catch (const ContentError& e) {
       log::error("cannot load scene: {}", e.what());
     }
@@ -111,7 +210,8 @@ void Scenes::onPhase(Phase phase) {
     if (p.stage == 0) {
       try {
         p.path = resolvePath(p.load->scene, &p.name);
-        p.doc = readJsonFile(p.path);
+        p.text = readTextFile(p.path);
+        p.doc = parseJsonText(p.text, p.path);
       } catch (const ContentError& e) {
         log::error("cannot load scene: {}", e.what());
         p.load->isDone = true;
@@ -131,7 +231,7 @@ void Scenes::onPhase(Phase phase) {
     pending_.erase(pending_.begin() + static_cast<long>(i));
     world().atEndOfFrame([this, done] {
       try {
-        activate(done.doc, done.path, done.name);
+        activate(done.doc, done.path, done.name, done.text);
       } catch (const ContentError& e) {
         log::error("cannot load scene: {}", e.what());
       }

@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/reflect/Codec.h"
+#include "engine/scene/SceneWriter.h"
 
 #include <memory>
 #include <string>
@@ -40,14 +41,28 @@ class Scenes : public System {
   const std::string& activeName() const { return active_; }
   int activeIndex() { return buildIndexOf(active_); }
 
+  /// The active scene as it was read: its file, text and objects in the file's order.
+  const SceneSource& source() const { return source_; }
+  /// A tool changed a value of the active scene (see SceneEdit); saveActive() writes it.
+  void noteEdit(SceneObject& object, int component, std::string key);
+  const std::vector<SceneEdit>& edits() const { return edits_; }
+  /// Writes the active scene back to its file: the noted edits from the world, the rest as
+  /// the file has it. Returns the path; throws ContentError (nothing written) on a failure.
+  std::string saveActive();
+  /// Reads the active scene's file again and builds it anew, between frames. Objects whose
+  /// path still exists keep the placement they had, unless the file moved them. A file with
+  /// an error raises ContentError and leaves the running scene as it was.
+  void reloadActive();
+
   void onPhase(Phase p) override;
 
  private:
   std::string resolvePath(std::string_view nameOrPath, std::string* name);
-  void activate(const Json& doc, const std::string& path, const std::string& name);
+  void activate(const Json& doc, const std::string& path, const std::string& name,
+                std::string text);
   struct Pending {
     std::shared_ptr<AsyncLoad> load;
-    std::string path, name;
+    std::string path, name, text;
     Json doc;
     int stage = 0;  // 0 to read, 1 read and waiting for activation
   };
@@ -55,6 +70,8 @@ class Scenes : public System {
   bool buildRead_ = false;
   std::string active_;
   std::vector<Pending> pending_;
+  SceneSource source_;
+  std::vector<SceneEdit> edits_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/scene/ContentPaths.h"
 #include "engine/scene/SceneBuilder.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace engine {
@@ -46,6 +47,53 @@ SceneObject* Templates::find(std::string_view name) {
 
 void Templates::add(std::string name, SceneObject& prototype) {
   loaded_.emplace_back(std::move(name), Ref<SceneObject>(&prototype));
+}
+
+namespace {
+struct Repoint final : RefVisitor {
+  std::vector<std::pair<Handle, Handle>> objects, components;
+  void visit(Handle& h, RefSpace space) override {
+    for (auto& [from, to] : space == RefSpace::Object ? objects : components)
+      if (from == h) {
+        h = to;
+        return;
+      }
+  }
+};
+}  // namespace
+
+bool Templates::reload(std::string_view name) {
+  auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](auto& e) { return e.first == name; });
+  if (it == loaded_.end() || !it->second) return false;
+  SceneObject* old = it->second.get();
+  it->first.clear();  // find() reads the file anew while the old prototype stays
+  SceneObject* fresh = nullptr;
+  try {
+    fresh = find(name);
+  } catch (...) {
+    for (auto& e : loaded_)
+      if (e.second.get() == old) e.first = std::string(name);
+    throw;
+  }
+  // the old one is kept asleep (a C++ member may still hold it) but is no template any more
+  std::erase_if(loaded_, [&](auto& e) { return e.second.get() == old; });
+  if (!fresh) return true;
+  Repoint to;
+  to.objects.emplace_back(old->handle(), fresh->handle());
+  auto& a = old->components();
+  auto& b = fresh->components();
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (&a[i]->type() == &b[i]->type()) to.components.emplace_back(a[i]->handle(), b[i]->handle());
+  world().forEachObject([&](SceneObject& o) {
+    if (o.isPrototype() && &o.node().root().object() == fresh) return;
+    for (Component* c : o.components()) {
+      if (c->isDestroyed()) continue;
+      c->type().forEachField(c, [&](const FieldInfo& f, void* at) {
+        if (f.codec && f.codec->visitRefs && f.address) f.codec->visitRefs(f.address(at), to);
+      });
+    }
+  });
+  return true;
 }
 
 std::string Templates::nameOf(const SceneObject& o) const {

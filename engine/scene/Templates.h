@@ -30,6 +30,11 @@ class Templates : public System {
   /// The template name of a prototype (or of an object inside one); empty for other objects.
   std::string nameOf(const SceneObject& o) const;
   void add(std::string name, SceneObject& prototype);
+  /// Reads a loaded template's file again: the next clone is of the new prototype, and every
+  /// reflected reference to the old one (its root or its root's components) now points at the
+  /// new. False when it was never loaded; a file with an error raises ContentError and keeps
+  /// the old prototype.
+  bool reload(std::string_view name);
 
  private:
   std::vector<std::pair<std::string, Ref<SceneObject>>> loaded_;

@@ -1,7 +1,10 @@
 // The rank table read from the save store and shown in its rows.
 #include "game/menus/RankList.h"
 
+#include "engine/app/Application.h"
+#include "engine/app/Replays.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/math/Format.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/store/SaveStore.h"
@@ -16,7 +19,13 @@ void RankList::describe(engine::Describe<RankList>& d) {
       .field("stages", &RankList::stages)
       .field("emptyNote", &RankList::emptyNote)
       .field("emptyScore", &RankList::emptyScore)
-      .call("Refresh", &RankList::Refresh);
+      .field("replayCaption", &RankList::replayCaption)
+      .field("replayButton", &RankList::replayButton)
+      .field("noReplayText", &RankList::noReplayText)
+      .field("replayIndex", &RankList::replayIndex)
+      .call("Refresh", &RankList::Refresh)
+      .call("NextReplay", &RankList::NextReplay)
+      .call("PlayReplay", &RankList::PlayReplay);
 }
 
 void RankList::onStart() { Refresh(); }
@@ -42,6 +51,45 @@ void RankList::Refresh() {
     if (i < stages.size() && stages[i]) stages[i]->setText(ended ? "" : stage);
   }
   if (emptyNote) emptyNote->setActive(!any);
+  replays_ = engine::app::replays::list();
+  showReplay();
+}
+
+namespace {
+// "2026-12-23_22-40-05_TestStage.replay" reads "2026-12-23 22:40 TestStage"
+std::string caption(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  if (size_t dot = name.rfind(".replay"); dot != std::string::npos) name.resize(dot);
+  if (name.size() > 20 && name[10] == '_' && name[19] == '_')
+    return name.substr(0, 10) + " " + name.substr(11, 2) + ":" + name.substr(14, 2) + " " +
+           name.substr(20);
+  return name;
+}
+}  // namespace
+
+void RankList::showReplay() {
+  const bool any = !replays_.empty();
+  if (replayIndex < 0 || replayIndex >= static_cast<int>(replays_.size())) replayIndex = 0;
+  if (replayCaption)
+    replayCaption->setText(any ? caption(replays_[static_cast<size_t>(replayIndex)])
+                               : noReplayText);
+  if (replayButton) replayButton->setActive(any);
+}
+
+void RankList::NextReplay() {
+  replays_ = engine::app::replays::list();
+  ++replayIndex;
+  showReplay();
+}
+
+void RankList::PlayReplay() {
+  if (replays_.empty()) {
+    engine::log::warning("RankList: no saved replay to play");
+    return;
+  }
+  const std::string& path = replays_[static_cast<size_t>(replayIndex)];
+  engine::log::info("RankList: playing the replay {}", path);
+  world().system<engine::Application>().playReplay(path);
 }
 
 }  // namespace shmup

@@ -1,5 +1,6 @@
 /// RankList: the rank screen's table of this machine's best stage scores, read from the save
-/// store where the stage keeps them when it ends ("rank.N.score", "rank.N.stage", best first).
+/// store where the stage keeps them when it ends ("rank.N.score", "rank.N.stage", best first),
+/// and the replays saved on this machine, one at a time, to watch.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -26,10 +27,26 @@ class RankList : public engine::Behaviour {
   engine::Ref<engine::SceneObject> emptyNote;
   std::string emptyScore = "---";
 
-  /// Reads the table again and shows it.
+  /// The saved replay the watch button plays ("2026-12-23 22:40 TestStage"), or
+  /// `noReplayText`; the button shows only while there is one.
+  engine::Ref<engine::ui::Text> replayCaption;
+  engine::Ref<engine::SceneObject> replayButton;
+  std::string noReplayText = "No saved replay yet";
+  /// Which of the saved replays, newest first.
+  int replayIndex = 0;
+
+  /// Reads the table and the replays again and shows them.
   void Refresh();
+  /// The next older saved replay (round to the newest after the oldest).
+  void NextReplay();
+  /// Plays the shown replay from its start; the game starts afresh when it ends.
+  void PlayReplay();
 
   void onStart() override;
+
+ private:
+  void showReplay();
+  std::vector<std::string> replays_;
 };
 
 }  // namespace shmup

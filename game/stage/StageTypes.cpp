@@ -6,6 +6,7 @@
 #include "game/stage/PlayerController.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/Restart.h"
+#include "game/stage/SaveReplay.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/Spark.h"
 #include "game/stage/StartMenu.h"
@@ -24,6 +25,7 @@ void registerStageTypes() {
   engine::registerType<FloatingScore>();
   engine::registerType<StartMenu>();
   engine::registerType<Restart>();
+  engine::registerType<SaveReplay>();
   engine::registerType<AudioFXVolume>();
   engine::registerType<PermamentElementOnMap>();
 }

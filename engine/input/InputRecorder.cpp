@@ -1,0 +1,265 @@
+// Recording input as a script: each event as the line that replays it, the frame's step where
+// it changed, the file flushed once a frame.
+#include "engine/input/InputRecorder.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+
+// Every float is written in its shortest form that reads back to the same bits, so a replay
+// steers exactly as the run did.
+void token(std::string& out, std::string_view t) {
+  bool plain = !t.empty() && t.front() != '"';
+  for (char c : t) plain &= c != ' ' && c != '\t' && c != '#' && c != '\r' && c != '\n';
+  out += ' ';
+  if (plain) {
+    out += t;
+    return;
+  }
+  // a token the script's reader cannot hold whole (a quote inside spaces) loses its quotes;
+  // the tokens a script can give never have both
+  out += '"';
+  for (char c : t)
+    if (c != '"' && c != '\n' && c != '\r') out += c;
+  out += '"';
+}
+
+std::string_view touchPhase(TouchPhase p) {
+  switch (p) {
+    case TouchPhase::Began:
+      return "begin";
+    case TouchPhase::Ended:
+      return "end";
+    case TouchPhase::Canceled:
+      return "cancel";
+    default:
+      return "move";
+  }
+}
+
+// Appends the event's words (after its time mark); false for an event no script holds.
+bool appendEvent(std::string& out, const InputEvent& e) {
+  auto to = std::back_inserter(out);
+  switch (e.kind) {
+    case InputEventKind::Key:
+      fmt::format_to(to, " key {} {}", keyName(e.key), e.down ? "down" : "up");
+      return true;
+    case InputEventKind::Button:
+      fmt::format_to(to, " button {} {}", buttonName(e.button), e.down ? "down" : "up");
+      return true;
+    case InputEventKind::Axis:
+      out += " axis";
+      token(out, axisName(e.axis));
+      fmt::format_to(to, " {}", e.value);
+      return true;
+    case InputEventKind::Pointer:
+      fmt::format_to(to, " pointer {} {}", e.vec.x, e.vec.y);
+      return true;
+    case InputEventKind::PointerButton:
+      fmt::format_to(to, " pointer-button {} {}", e.index, e.down ? "down" : "up");
+      return true;
+    case InputEventKind::Wheel:
+      fmt::format_to(to, " wheel {}", e.value);
+      return true;
+    case InputEventKind::Touch:
+      fmt::format_to(to, " touch {} {} {} {}", e.index, touchPhase(e.phase), e.vec.x, e.vec.y);
+      return true;
+    case InputEventKind::Acceleration:
+      fmt::format_to(to, " accel {} {} {}", e.vec.x, e.vec.y, e.vec.z);
+      return true;
+    case InputEventKind::ScreenSize:
+      fmt::format_to(to, " screen {} {}", static_cast<int>(e.vec.x), static_cast<int>(e.vec.y));
+      return true;
+    case InputEventKind::Focus:
+      fmt::format_to(to, " focus {}", e.down ? "gained" : "lost");
+      return true;
+    case InputEventKind::Gesture:
+      fmt::format_to(to, " gesture {} {} {} {} {}", e.index, e.value, e.vec.x, e.vec.y, e.vec.z);
+      return true;
+    case InputEventKind::Gamepad:
+      fmt::format_to(to, " pad {} {}", e.index, e.down ? "connect" : "disconnect");
+      return true;
+    case InputEventKind::PadInput:
+      fmt::format_to(to, " pad {} {} {}", e.index, padControlName(e.control), e.value);
+      return true;
+    case InputEventKind::Click:
+      out += " click";
+      token(out, e.path);
+      return true;
+    case InputEventKind::Call:
+      out += " call";
+      token(out, e.path);
+      token(out, e.method);
+      if (!e.argument.empty()) token(out, e.argument);
+      return true;
+    case InputEventKind::Quit:
+      out += " quit";
+      return true;
+    case InputEventKind::Step:
+      fmt::format_to(to, " step {}", e.value);
+      return true;
+  }
+  return false;
+}
+
+// "# key: value" lines of the header
+std::string_view headerValue(std::string_view text, std::string_view key) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    if (line.empty() || line[0] != '#') break;  // the header ends at the first event
+    line.remove_prefix(1);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == ':') {
+      line.remove_prefix(key.size() + 1);
+      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+      while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+      return line;
+    }
+  }
+  return {};
+}
+
+template <class T>
+void readNumber(std::string_view s, T& out) {
+  T v{};
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec == std::errc() && r.ptr == s.data() + s.size()) out = v;
+}
+
+constexpr std::string_view kMagic = "# shmup input recording";
+
+}  // namespace
+
+std::optional<ReplayHeader> readReplayHeader(std::string_view text) {
+  if (text.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+  ReplayHeader h;
+  h.scene = std::string(headerValue(text, "scene"));
+  readNumber(headerValue(text, "seed"), h.seed);
+  readNumber(headerValue(text, "step"), h.step);
+  readNumber(headerValue(text, "physics-step"), h.physicsStep);
+  std::string_view size = headerValue(text, "size");
+  size_t x = size.find('x');
+  if (x != std::string_view::npos) {
+    readNumber(size.substr(0, x), h.width);
+    readNumber(size.substr(x + 1), h.height);
+  }
+  if (!(h.step > 0)) h.step = 1.f / 60.f;
+  if (!(h.physicsStep > 0)) h.physicsStep = 1.f / 50.f;
+  return h;
+}
+
+InputRecorder::InputRecorder(ReplayHeader header) : header_(std::move(header)) {
+  // room for minutes of play, so that recording does not reallocate in a warm frame
+  text_.reserve(1 << 20);
+  lastStep_ = header_.step;
+  screenW_ = header_.width;
+  screenH_ = header_.height;
+  auto to = std::back_inserter(text_);
+  fmt::format_to(to, "{}\n", kMagic);
+  fmt::format_to(to, "# scene: {}\n# seed: {}\n# step: {}\n# physics-step: {}\n# size: {}x{}\n",
+                 header_.scene, header_.seed, header_.step, header_.physicsStep, header_.width,
+                 header_.height);
+  fmt::format_to(to,
+                 "# replay: shmup {} --seed {} --dt {} --physics-dt {} --width {} --height {} "
+                 "--input FILE\n",
+                 header_.scene, header_.seed, header_.step, header_.physicsStep, header_.width,
+                 header_.height);
+  headerEnd_ = text_.size();
+}
+
+InputRecorder::~InputRecorder() {
+  if (file_) std::fclose(file_);
+}
+
+bool InputRecorder::writeTo(const std::string& path, std::string* why) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    if (why) *why = fmt::format("cannot write the recording {}", path);
+    return false;
+  }
+  if (file_) std::fclose(file_);
+  file_ = f;
+  written_ = 0;
+  endFrame();
+  return true;
+}
+
+void InputRecorder::step(int64_t frame, float dt) {
+  if (dt == lastStep_) return;
+  lastStep_ = dt;
+  fmt::format_to(std::back_inserter(text_), "@{} step {}\n", frame, dt);
+}
+
+void InputRecorder::record(int64_t frame, const InputEvent& e) {
+  if (e.kind == InputEventKind::Step) return step(frame, e.value);
+  size_t at = text_.size();
+  fmt::format_to(std::back_inserter(text_), "@{}", frame);
+  if (!appendEvent(text_, e)) {
+    text_.resize(at);
+    return;
+  }
+  text_ += '\n';
+  if (e.kind == InputEventKind::Quit) quitSeen_ = true;
+  if (e.kind == InputEventKind::ScreenSize) {
+    screenW_ = static_cast<int>(e.vec.x);
+    screenH_ = static_cast<int>(e.vec.y);
+  }
+}
+
+void InputRecorder::screen(int64_t frame, int width, int height) {
+  if (width == screenW_ && height == screenH_) return;
+  screenW_ = width;
+  screenH_ = height;
+  InputEvent e;
+  e.kind = InputEventKind::ScreenSize;
+  e.vec = vec3(static_cast<float>(width), static_cast<float>(height), 0);
+  record(frame, e);
+}
+
+void InputRecorder::endFrame() {
+  if (!file_ || written_ >= text_.size()) return;
+  std::fwrite(text_.data() + written_, 1, text_.size() - written_, file_);
+  std::fflush(file_);
+  written_ = text_.size();
+}
+
+void InputRecorder::finish(int64_t lastFrame) {
+  if (!quitSeen_ && lastFrame >= 0) {
+    InputEvent q;
+    q.kind = InputEventKind::Quit;
+    record(lastFrame, q);
+  }
+  endFrame();
+}
+
+std::string InputRecorder::before(int64_t frame) const {
+  // lines are in frame order: cut at the first of frame `frame` or later
+  size_t end = text_.size();
+  for (size_t pos = headerEnd_; pos < text_.size();) {
+    size_t nl = text_.find('\n', pos);
+    if (nl == std::string::npos) nl = text_.size();
+    int64_t f = -1;
+    if (text_[pos] == '@') {
+      auto r = std::from_chars(text_.data() + pos + 1, text_.data() + nl, f);
+      if (r.ec != std::errc()) f = -1;
+    }
+    if (f >= frame) {
+      end = pos;
+      break;
+    }
+    pos = nl + 1;
+  }
+  std::string out = text_.substr(0, end);
+  if (frame > 0) fmt::format_to(std::back_inserter(out), "@{} quit\n", frame - 1);
+  return out;
+}
+
+}  // namespace engine
