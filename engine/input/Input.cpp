@@ -80,10 +80,30 @@ void Input::setBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::
 void Input::onPhase(Phase phase) {
   if (phase != Phase::Input) return;
   beginFrame();
-  if (backend_) {
-    Clock& c = world().clock();
-    backend_->poll(*this, c.frameCount(), c.unscaledTime());
+  Clock& c = world().clock();
+  if (backend_) backend_->poll(*this, c.frameCount(), c.unscaledTime());
+  playerActed_ = false;
+  for (bool k : keyDown_) playerActed_ = playerActed_ || k;
+  for (bool b : pointerDown_) playerActed_ = playerActed_ || b;
+  for (const Touch& t : touches_) playerActed_ = playerActed_ || t.phase == TouchPhase::Began;
+  if (!pilot_) return;
+  if (playerActed_ && pilotOptions_.yieldToPlayer) {
+    // the pilot is taken out before anything else runs, so the hand-over may set a new one
+    std::unique_ptr<InputBackend> gone = std::move(pilot_);
+    std::function<void()> onYield = std::move(pilotOptions_.onYield);
+    pilotOptions_ = {};
+    releaseAll();
+    if (onYield) onYield();
+    return;
   }
+  pilot_->poll(*this, c.frameCount(), c.unscaledTime());
+}
+
+void Input::setPilot(std::unique_ptr<InputBackend> pilot, PilotOptions options) {
+  // nothing the old pilot held stays held for the next one, or for the player
+  if (pilot_) releaseAll();
+  pilot_ = std::move(pilot);
+  pilotOptions_ = pilot_ ? std::move(options) : PilotOptions{};
 }
 
 void Input::beginFrame() {

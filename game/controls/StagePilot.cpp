@@ -1,0 +1,447 @@
+// The game's pilot: finds the stage by its components' names, weighs the threats around the
+// ship a moment ahead, and plays through the axes, the fire buttons and the pointer.
+#include "game/controls/StagePilot.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/AutopilotInput.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Volume.h"
+#include "engine/reflect/Codec.h"
+#include "engine/reflect/Type.h"
+#include "engine/time/Clock.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectNode.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace shmup {
+
+using engine::vec2;
+using engine::vec3;
+
+namespace {
+
+// the stage manager's states, by the values its enumeration gives them
+constexpr int kWaitingStart = 0, kPlaying = 1, kPaused = 2, kSceneEnd = 3;
+// the arsenal's charge-shot mode fires when the button is let go
+constexpr int kChargeShot = 2;
+
+/// Catches the object a reference field names, as the field's own codec reports it.
+class TargetOf : public engine::SaveContext {
+ public:
+  const engine::SceneObject* target = nullptr;
+  engine::Json objectName(const engine::SceneObject* o) override {
+    target = o;
+    return nullptr;
+  }
+};
+
+const engine::FieldInfo* fieldOf(engine::Component& c, std::string_view name, void** obj) {
+  *obj = &c;
+  return c.type().findField(name, *obj, obj);
+}
+
+engine::SceneObject* refField(engine::Component& c, std::string_view name) {
+  void* obj = nullptr;
+  const engine::FieldInfo* f = fieldOf(c, name, &obj);
+  if (!f) return nullptr;
+  const engine::ValueKind k = f->codec->kind;
+  if (k != engine::ValueKind::ObjectRef && k != engine::ValueKind::NodeRef &&
+      k != engine::ValueKind::ComponentRef)
+    return nullptr;
+  TargetOf ctx;
+  f->read(obj, ctx);
+  return const_cast<engine::SceneObject*>(ctx.target);
+}
+
+template <class T>
+const T* valueField(engine::Component& c, std::string_view name, engine::ValueKind kind) {
+  void* obj = nullptr;
+  const engine::FieldInfo* f = fieldOf(c, name, &obj);
+  if (!f || !f->address || f->codec->kind != kind) return nullptr;
+  return static_cast<const T*>(f->address(obj));
+}
+
+int enumField(engine::Component& c, std::string_view name, int fallback) {
+  const int32_t* v = valueField<int32_t>(c, name, engine::ValueKind::Enum);
+  return v ? *v : fallback;
+}
+
+float floatField(engine::Component& c, std::string_view name, float fallback) {
+  const float* v = valueField<float>(c, name, engine::ValueKind::Float);
+  return v ? *v : fallback;
+}
+
+engine::Component* componentOfType(engine::SceneObject& o, const engine::TypeInfo* t) {
+  if (!t) return nullptr;
+  for (engine::Component* c : o.components())
+    if (!c->isDestroyed() && c->type().isA(*t)) return c;
+  return nullptr;
+}
+
+/// The first button a player could press in the subtree, depth first.
+engine::ui::Button* firstLiveButton(engine::Node& n) {
+  if (!n.object().activeInHierarchy()) return nullptr;
+  if (auto* b = n.object().getComponent<engine::ui::Button>();
+      b && b->interactable() && b->isRunning())
+    return b;
+  for (engine::Node* child : n.children())
+    if (engine::ui::Button* b = firstLiveButton(*child)) return b;
+  return nullptr;
+}
+
+engine::InputEvent axisEvent(engine::InputAxis a, float value) {
+  engine::InputEvent e;
+  e.kind = engine::InputEventKind::Axis;
+  e.axis = a;
+  e.value = value;
+  return e;
+}
+
+engine::InputEvent buttonEvent(engine::VirtualButton b, bool down) {
+  engine::InputEvent e;
+  e.kind = engine::InputEventKind::Button;
+  e.button = b;
+  e.down = down;
+  return e;
+}
+
+int maskOf(const engine::physics::LayerMatrix& m, std::string_view name, int fallback) {
+  return 1 << m.find(name).value_or(fallback);
+}
+
+bool byHandle(const engine::Handle& a, const engine::Handle& b) {
+  return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+}
+
+// Directions to try: eight around at full speed, eight more between them, the same at a
+// creep for fine placing, and staying put.
+struct Moves {
+  std::array<vec2, 33> all{};
+  Moves() {
+    all[0] = vec2(0);
+    for (int i = 0; i < 16; ++i) {
+      const float a = static_cast<float>(i) * 3.14159265f / 8.f;
+      all[1 + i] = vec2(std::cos(a), std::sin(a));
+      all[17 + i] = all[1 + i] * 0.3f;
+    }
+  }
+};
+const Moves kMoves;
+
+}  // namespace
+
+bool StagePilot::findStage(engine::World& world) {
+  if (stage_.manager && stage_.controller) return true;
+  // a scene without a stage (a menu) is looked at again twice a second, not every frame
+  const int64_t frame = world.clock().frameCount();
+  if (frame - lastSearch_ < 30) return false;
+  lastSearch_ = frame;
+  const engine::TypeInfo* managerType = engine::types::find("SceneManager");
+  const engine::TypeInfo* controllerType = engine::types::find("PlayerController");
+  engine::Component* manager = nullptr;
+  engine::Component* controller = nullptr;
+  world.forEachObject([&](engine::SceneObject& o) {
+    if (!manager) manager = componentOfType(o, managerType);
+    if (!controller && o.activeInHierarchy()) controller = componentOfType(o, controllerType);
+  });
+  if (!manager || !controller) return false;
+  stage_ = Stage{};
+  stage_.manager = manager;
+  stage_.controller = controller;
+  stage_.start = refField(*manager, "startScreen");
+  stage_.pause = refField(*manager, "pauseScreen");
+  stage_.win = refField(*manager, "winScreen");
+  stage_.gameOver = refField(*manager, "gameOverScreen");
+  stage_.arsenal = componentOfType(controller->object(), engine::types::find("Arsenal"));
+  // shots that touch any volume of the ship hit it: the widest of them is what must stay clear
+  hitRadius_ = shipRadius;
+  const vec3 centre = controller->node().position();
+  std::vector<engine::Volume*> volumes;
+  controller->object().getComponentsInChildren(volumes);
+  for (engine::Volume* v : volumes) {
+    const engine::physics::Aabb box = v->worldShape().bounds();
+    const vec3 far = glm::max(glm::abs(box.max - centre), glm::abs(box.min - centre));
+    hitRadius_ = std::max(hitRadius_, std::max(far.x, far.z));
+  }
+  if (engine::SceneObject* root = refField(*controller, "scrollingParent"))
+    stage_.root = &root->node();
+  seenBefore_.clear();
+  lastStatus_ = -1;
+  return true;
+}
+
+void StagePilot::poll(engine::Input& input, int64_t, double now) {
+  engine::World& world = input.world();
+  if (!findStage(world)) {
+    letGo(input);
+    return;
+  }
+  const int status = enumField(*stage_.manager, "currentSceneStatus", kWaitingStart);
+  if (status != lastStatus_) {
+    screenSince_ = now;
+    lastStatus_ = status;
+  }
+  if (status == kPlaying && stage_.controller->isRunning()) {
+    if (pointerDown_) {
+      input.apply(engine::InputEvent::pointerButton(0, false));
+      pointerDown_ = false;
+    }
+    fly(input, now);
+    return;
+  }
+  letGo(input);
+  pressScreens(input, status, now);
+}
+
+void StagePilot::letGo(engine::Input& input) {
+  if (flying_) {
+    input.apply(axisEvent(engine::InputAxis::Horizontal, 0));
+    input.apply(axisEvent(engine::InputAxis::Vertical, 0));
+    flying_ = false;
+  }
+  if (fireHeld_) input.apply(buttonEvent(engine::VirtualButton::Fire1, false));
+  if (secondaryHeld_) input.apply(buttonEvent(engine::VirtualButton::Fire2, false));
+  fireHeld_ = secondaryHeld_ = false;
+  steer_ = vec2(0);
+}
+
+void StagePilot::pressScreens(engine::Input& input, int status, double now) {
+  engine::SceneObject* screen = nullptr;
+  float delay = menuDelay;
+  if (status == kWaitingStart) {
+    screen = stage_.start.get();
+  } else if (status == kPaused) {
+    screen = stage_.pause.get();
+  } else if (status == kSceneEnd) {
+    delay = endDelay;
+    engine::SceneObject* win = stage_.win.get();
+    screen = win && win->activeInHierarchy() ? win : stage_.gameOver.get();
+  }
+  if (pointerDown_) {
+    // the press of the frame before ends over the same spot: a click
+    input.apply(engine::InputEvent::pointerButton(0, false));
+    pointerDown_ = false;
+    screenSince_ = now;  // pressed in vain (an ad over it, a button that moved): again later
+    return;
+  }
+  if (!screen || !screen->activeInHierarchy() || now - screenSince_ < delay) return;
+  press(input, *screen, now);
+}
+
+void StagePilot::press(engine::Input& input, engine::SceneObject& screen, double) {
+  engine::ui::Button* button = firstLiveButton(screen.node());
+  if (!button) return;
+  auto* rect = button->object().getComponent<engine::ui::RectNode>();
+  if (!rect) return;
+  const vec2 at = rect->screenRect().center();
+  input.apply(engine::InputEvent::pointer(at.x, at.y));
+  input.apply(engine::InputEvent::pointerButton(0, true));
+  pointerDown_ = true;
+  ++presses_;
+  engine::log::info("autopilot: presses {}", button->object().path());
+}
+
+void StagePilot::sense(engine::World& world, vec3 ship, vec3 rootAt, float dt) {
+  auto& physics = world.system<engine::PhysicsWorld>();
+  found_.clear();
+  physics.overlapSphere(ship, senseRadius, hostileMask_, found_);
+  seen_.clear();
+  threats_.clear();
+  for (engine::Volume* v : found_) {
+    const engine::physics::Aabb box = v->worldShape().bounds();
+    const vec3 lo = box.min - rootAt, hi = box.max - rootAt;
+    const vec3 centre = (lo + hi) * 0.5f;
+    Threat t;
+    t.min = vec2(lo.x, lo.z);
+    t.max = vec2(hi.x, hi.z);
+    t.velocity = vec2(0);
+    const engine::Handle h = v->handle();
+    auto it = std::lower_bound(
+        seenBefore_.begin(), seenBefore_.end(), h,
+        [](const Seen& s, const engine::Handle& k) { return byHandle(s.volume, k); });
+    if (dt > 0 && it != seenBefore_.end() && it->volume == h) {
+      const vec3 moved = (centre - it->centre) / dt;
+      // a jump (a shot recycled to a new muzzle) is not a flight
+      if (glm::length(moved) < 60) t.velocity = vec2(moved.x, moved.z);
+    }
+    threats_.push_back(t);
+    seen_.push_back({h, centre});
+  }
+  std::sort(seen_.begin(), seen_.end(),
+            [](const Seen& a, const Seen& b) { return byHandle(a.volume, b.volume); });
+  std::swap(seen_, seenBefore_);
+}
+
+float StagePilot::danger(vec2 from, vec2 move, float reach) const {
+  constexpr int kSteps = 8;
+  const float len = glm::length(move);
+  const vec2 dir = len > 0 ? move / len : vec2(0);
+  auto shipAt = [&](float t) { return from + dir * std::min(len * t * speed_, reach); };
+  float cost = 0;
+  vec2 before = from;
+  for (int k = 1; k <= kSteps; ++k) {
+    const float t0 = lookAhead * static_cast<float>(k - 1) / kSteps;
+    const float t1 = lookAhead * static_cast<float>(k) / kSteps;
+    const vec2 s = shipAt(t1);
+    // what comes soon matters most: there is time to mend what comes later
+    const float weight = 1.6f - static_cast<float>(k) / kSteps;
+    for (const Threat& th : threats_) {
+      const vec2 half = (th.max - th.min) * 0.5f;
+      float gap;
+      if (std::max(half.x, half.y) < 2 * std::min(half.x, half.y) + 0.1f) {
+        // round enough: the nearest the two come over the whole step, so that a fast shot
+        // cannot slip between two looks
+        const vec2 c = (th.min + th.max) * 0.5f;
+        const vec2 r0 = before - (c + th.velocity * t0), r1 = s - (c + th.velocity * t1);
+        const vec2 d = r1 - r0;
+        const float dd = glm::dot(d, d);
+        const float u = dd > 0 ? std::clamp(-glm::dot(r0, d) / dd, 0.f, 1.f) : 0.f;
+        gap = glm::length(r0 + d * u) - hitRadius_ - std::max(half.x, half.y);
+      } else {
+        // a beam or a wall of fire: its footprint where it will be
+        const vec2 lo = th.min + th.velocity * t1, hi = th.max + th.velocity * t1;
+        gap = glm::length(glm::max(glm::max(lo - s, s - hi), vec2(0))) - hitRadius_;
+      }
+      // a touch costs far more than any detour; a near miss a little, graded, so that the
+      // ship can still slip through the gaps of a stream when it must cross one
+      // (the physics steps a little after what is seen here: a hair's breadth counts as a touch)
+      if (gap < touchMargin)
+        cost += weight * (100 + (touchMargin - gap) * 50);
+      else if (gap < safeGap)
+        cost += weight * (safeGap - gap) / safeGap;
+      else if (gap < safeGap + 1)
+        cost += weight * (safeGap + 1 - gap) * 0.1f;
+    }
+    before = s;
+  }
+  return cost;
+}
+
+void StagePilot::fly(engine::Input& input, double now) {
+  engine::World& world = input.world();
+  auto& physics = world.system<engine::PhysicsWorld>();
+  if (!masksRead_) {
+    const auto& m = physics.layerMatrix();
+    enemyMask_ = maskOf(m, "Enemy", 11);
+    hostileMask_ = enemyMask_ | maskOf(m, "EnemyShot", 12);
+    bonusMask_ = maskOf(m, "Bonus", 13);
+    boundsMask_ = maskOf(m, "Bounds", 10);
+    masksRead_ = true;
+  }
+  engine::Component& controller = *stage_.controller;
+  engine::Node& shipNode = controller.node();
+  const vec3 ship = shipNode.position();
+  const vec3 rootAt = stage_.root ? stage_.root->position() : vec3(0);
+  const vec2 at(ship.x - rootAt.x, ship.z - rootAt.z);
+  speed_ = std::max(0.1f, floatField(controller, "speed", 8));
+
+  const double gameTime = world.clock().time();
+  const float dt = lastSenseTime_ < 0 ? 0.f : static_cast<float>(gameTime - lastSenseTime_);
+  lastSenseTime_ = gameTime;
+  sense(world, ship, rootAt, dt);
+
+  // the room to move in: how far the walls are along each axis
+  float room[4];  // +x, -x, +z, -z
+  const vec3 axes[4] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
+  for (int i = 0; i < 4; ++i) {
+    auto hit = physics.raycast(ship, axes[i], seekRadius, boundsMask_, false);
+    room[i] = hit ? std::max(0.f, hit->distance - hitRadius_ - 0.1f) : seekRadius;
+  }
+  const vec2 boxMin(at.x - room[1], at.y - room[3]), boxMax(at.x + room[0], at.y + room[2]);
+
+  // what to go for: a bonus within reach, else the enemy nearest the line of fire
+  found_.clear();
+  physics.overlapSphere(ship, seekRadius, enemyMask_ | bonusMask_, found_);
+  bool haveEnemy = false, haveBonus = false;
+  vec2 enemy(0), bonus(0);
+  float bestEnemy = std::numeric_limits<float>::max(), bestBonus = bestEnemy;
+  for (engine::Volume* v : found_) {
+    const vec3 c = (v->worldShape().bounds().min + v->worldShape().bounds().max) * 0.5f - rootAt;
+    const vec2 p(c.x, c.z);
+    // only what is on screen: the walls frame the view
+    if (p.x < boxMin.x - 1 || p.x > boxMax.x + 1 || p.y > boxMax.y + 3 || p.y < boxMin.y - 1)
+      continue;
+    if ((1 << v->layer()) & bonusMask_) {
+      const float d = glm::length(p - at);
+      if (d < bestBonus) bestBonus = d, bonus = p, haveBonus = true;
+    } else if (p.y > at.y + 1.5f) {
+      const float d = std::abs(p.x - at.x) + 0.15f * (p.y - at.y);
+      if (d < bestEnemy) bestEnemy = d, enemy = p, haveEnemy = true;
+    }
+  }
+  // with nothing to shoot it patrols the lower part of the view, which also keeps it moving
+  // across any stream aimed at where it is
+  const vec2 mid = (boxMin + boxMax) * 0.5f, half = (boxMax - boxMin) * 0.5f;
+  vec2 goal(mid.x + 0.7f * half.x * static_cast<float>(std::sin(now * 0.45)), boxMin.y + 2.5f);
+  if (haveEnemy) goal = vec2(enemy.x, std::max(boxMin.y + 1.f, enemy.y - homeDepth));
+  if (haveBonus && danger_ < 5) goal = bonus;
+  goal = glm::clamp(goal, boxMin, glm::max(boxMin, boxMax));
+
+  // the safest move, and among safe ones the one that ends nearest the goal
+  float best = std::numeric_limits<float>::max();
+  vec2 choice(0);
+  float choiceDanger = 0;
+  const float full = speed_ * lookAhead;
+  for (const vec2& m : kMoves.all) {
+    const float len = glm::length(m);
+    float reach = full * len;
+    if (len > 0) {
+      // how far this way before a wall stops the ship
+      const vec2 d = m / len;
+      if (d.x > 1e-3f) reach = std::min(reach, room[0] / d.x);
+      if (d.x < -1e-3f) reach = std::min(reach, room[1] / -d.x);
+      if (d.y > 1e-3f) reach = std::min(reach, room[2] / d.y);
+      if (d.y < -1e-3f) reach = std::min(reach, room[3] / -d.y);
+    }
+    const float risk = danger(at, m, reach);
+    const vec2 end = at + (len > 0 ? m / len : vec2(0)) * reach;
+    // the goal pulls, its depth most: a ship drawn up the screen by fleeing has less time to
+    // see shots coming
+    const vec2 off = (end - goal) / std::max(1.f, full);
+    float cost = risk + 3 * std::abs(off.x) + 6 * std::abs(off.y);
+    // walls and corners leave no way out: keep off them
+    const vec2 edge = glm::min(end - boxMin, boxMax - end);
+    cost += 8 * (std::max(0.f, 2.5f - edge.x) + std::max(0.f, 2.5f - edge.y));
+    cost += 0.05f * glm::length(m - steer_);  // steadiness: no dithering between equals
+    if (cost < best) best = cost, choice = m, choiceDanger = risk;
+  }
+  danger_ = choiceDanger;
+  steer_ = choice;
+
+  // axes are the ship's own right and forward; the ship may be turned on its stage
+  const vec3 right = shipNode.right(), forward = shipNode.forward();
+  const vec3 want(choice.x, 0, choice.y);
+  input.apply(axisEvent(engine::InputAxis::Horizontal, glm::dot(want, right)));
+  input.apply(axisEvent(engine::InputAxis::Vertical, glm::dot(want, forward)));
+  flying_ = true;
+
+  // main fire held; in charge-shot mode let go now and then, which fires the charge
+  bool fire = true;
+  if (engine::Component* arsenal = stage_.arsenal.get();
+      arsenal && enumField(*arsenal, "fireButtonDown", 0) == kChargeShot)
+    fire = std::fmod(now, 1.6) < 1.5;
+  // the secondary weapon when there is something to use it on
+  const bool secondary = haveEnemy && now - lastSecondary_ >= secondaryEvery;
+  if (secondary) lastSecondary_ = now;
+  const bool holdSecondary = now - lastSecondary_ < secondaryHold && lastSecondary_ > 0;
+  if (holdSecondary != secondaryHeld_) {
+    input.apply(buttonEvent(engine::VirtualButton::Fire2, holdSecondary));
+    secondaryHeld_ = holdSecondary;
+  }
+  fire = fire && !holdSecondary;
+  if (fire != fireHeld_) {
+    input.apply(buttonEvent(engine::VirtualButton::Fire1, fire));
+    fireHeld_ = fire;
+  }
+}
+
+void registerStagePilot() {
+  engine::setPilotFactory([] { return std::make_unique<StagePilot>(); });
+}
+
+}  // namespace shmup
