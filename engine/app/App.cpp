@@ -31,6 +31,7 @@
 #include <thread>
 
 #include <SDL.h>
+#include <malloc.h>
 
 namespace engine::app {
 
@@ -148,8 +149,19 @@ using DrawingCloses = SplitMark<order::kRender + 1, true, false>;
 
 }  // namespace
 
+// The heap in use now, in kB (what the allocator holds for live blocks).
+double heapInUseKb() {
+#if defined(__GLIBC__)
+  return static_cast<double>(mallinfo2().uordblks) / 1024.0;
+#else
+  return 0;
+#endif
+}
+
 struct Runner::Impl {
   FrameSplit split;
+  std::vector<double> heapKb;  // every kHeapEvery frames, for a flat-heap check of long runs
+  static constexpr int64_t kHeapEvery = 600;
   std::vector<double> logicMs, collisionMs, visibilityMs, drawingMs;
   std::unique_ptr<GraphicsDevice> device;  // a window, or offscreen for a screenshot
   std::chrono::steady_clock::time_point lastFrame;
@@ -324,6 +336,7 @@ bool Runner::frame() {
     impl_->visibilityMs.push_back(sp.visibility);
     impl_->drawingMs.push_back(sp.drawing);
     impl_->logicMs.push_back(std::max(0.0, ms - sp.collision - sp.visibility - sp.drawing));
+    if (frames_ % Impl::kHeapEvery == 0) impl_->heapKb.push_back(heapInUseKb());
   }
   ++frames_;
   return true;
@@ -373,6 +386,14 @@ int Runner::finish() {
     std::printf("allocations per frame after %zu warm-up frames: %.2f\n", warm,
                 n ? static_cast<double>(total) / static_cast<double>(n) : 0.0);
     std::printf("objects: %zu\n", world_->objectCount());
+    // after warm-up: a tenth into the run (at least the first sample after the start)
+    if (!m.heapKb.empty()) {
+      const size_t warmAt =
+          std::min(m.heapKb.size() - 1, std::max<size_t>(1, m.heapKb.size() / 10));
+      std::printf("heap kB: %.0f after %lld warm-up frames, %.0f at the end, %.0f at most\n",
+                  m.heapKb[warmAt], static_cast<long long>(warmAt * Impl::kHeapEvery),
+                  heapInUseKb(), *std::max_element(m.heapKb.begin(), m.heapKb.end()));
+    }
   }
   return 0;
 }

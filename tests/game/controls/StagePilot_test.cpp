@@ -149,6 +149,28 @@ TEST(StagePilot, DodgesAnAimedStreamFiresAndCollectsTheBonus) {
   EXPECT_EQ(again.lives, flown.lives);
 }
 
+// The stages the menus lead to and the test stages, each flown for half a minute from its start
+// screen: nothing the pilot does there may log an error.
+TEST(StagePilot, FliesEveryStageWithoutAnError) {
+  stagetest::StageWorld::registerTypes();
+  for (const char* scene : {"04_StageStart", "WaveStage", "BossStage"}) {
+    engine::app::Options o;
+    o.headless = true;
+    o.seed = 1;
+    o.seconds = 30;
+    o.autopilot = true;
+    o.content = stagetest::shippedContent();
+    o.scene = scene;
+    engine::log::Capture log;
+    engine::app::Runner runner(o);
+    ASSERT_TRUE(runner.start()) << scene << ": " << runner.error();
+    while (runner.frame()) {
+    }
+    for (const auto& r : log.records())
+      if (r.level == engine::LogLevel::Error) ADD_FAILURE() << scene << ": " << r.msg;
+  }
+}
+
 struct TitleDemo : ::testing::Test, stagetest::StageWorld {
   TitleDemo() { shmup::menuflow::reset(); }
   ~TitleDemo() override { shmup::menuflow::reset(); }
