@@ -152,7 +152,8 @@ using DrawingCloses = SplitMark<order::kRender + 1, true, false>;
 // The heap in use now, in kB (what the allocator holds for live blocks).
 double heapInUseKb() {
 #if defined(__GLIBC__)
-  return static_cast<double>(mallinfo2().uordblks) / 1024.0;
+  const struct mallinfo2 m = mallinfo2();  // small blocks, and the large ones mapped apart
+  return static_cast<double>(m.uordblks + m.hblkhd) / 1024.0;
 #else
   return 0;
 #endif
@@ -193,6 +194,14 @@ void Runner::attachOffscreen() {
     return;
   }
   world_->system<RenderSystem>().setDevice(impl_->device.get());
+}
+
+double Runner::gameHeapKb() const {
+  const Impl& m = *impl_;
+  size_t own = frameMs_.capacity() * sizeof(double) + frameAllocs_.capacity() * sizeof(int64_t);
+  for (const auto* v : {&m.logicMs, &m.collisionMs, &m.visibilityMs, &m.drawingMs, &m.heapKb})
+    own += v->capacity() * sizeof(double);
+  return std::max(0.0, heapInUseKb() - static_cast<double>(own) / 1024.0);
 }
 
 bool Runner::start() {
@@ -336,7 +345,7 @@ bool Runner::frame() {
     impl_->visibilityMs.push_back(sp.visibility);
     impl_->drawingMs.push_back(sp.drawing);
     impl_->logicMs.push_back(std::max(0.0, ms - sp.collision - sp.visibility - sp.drawing));
-    if (frames_ % Impl::kHeapEvery == 0) impl_->heapKb.push_back(heapInUseKb());
+    if (frames_ % Impl::kHeapEvery == 0) impl_->heapKb.push_back(gameHeapKb());
   }
   ++frames_;
   return true;
@@ -391,8 +400,8 @@ int Runner::finish() {
       const size_t warmAt =
           std::min(m.heapKb.size() - 1, std::max<size_t>(1, m.heapKb.size() / 10));
       std::printf("heap kB: %.0f after %lld warm-up frames, %.0f at the end, %.0f at most\n",
-                  m.heapKb[warmAt], static_cast<long long>(warmAt * Impl::kHeapEvery),
-                  heapInUseKb(), *std::max_element(m.heapKb.begin(), m.heapKb.end()));
+                  m.heapKb[warmAt], static_cast<long long>(warmAt * Impl::kHeapEvery), gameHeapKb(),
+                  *std::max_element(m.heapKb.begin(), m.heapKb.end()));
     }
   }
   return 0;

@@ -55,6 +55,8 @@ class Runner {
  private:
   struct Impl;
   void attachOffscreen();
+  /// The heap in use less what these statistics themselves hold, in kB.
+  double gameHeapKb() const;
   Options options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Impl> impl_;

@@ -359,6 +359,14 @@ void StagePilot::fly(engine::Input& input, double now) {
   physics.overlapSphere(ship, seekRadius, enemyMask_ | bonusMask_, found_);
   bool haveEnemy = false, haveBonus = false;
   vec2 enemy(0), bonus(0);
+  engine::Handle enemyHandle;
+  // an enemy shot at for long without going down may not be hurt yet (a boss before its
+  // fight): leave it a while
+  auto ignored = [&](const engine::Handle& h) {
+    for (const Ignored& i : ignored_)
+      if (i.volume == h && now < i.until) return true;
+    return false;
+  };
   float bestEnemy = std::numeric_limits<float>::max(), bestBonus = bestEnemy;
   for (engine::Volume* v : found_) {
     const vec3 c = (v->worldShape().bounds().min + v->worldShape().bounds().max) * 0.5f - rootAt;
@@ -369,15 +377,24 @@ void StagePilot::fly(engine::Input& input, double now) {
     if ((1 << v->layer()) & bonusMask_) {
       const float d = glm::length(p - at);
       if (d < bestBonus) bestBonus = d, bonus = p, haveBonus = true;
-    } else if (p.y > at.y + 1.5f) {
+    } else if (p.y > at.y + 1.5f && !ignored(v->handle())) {
       const float d = std::abs(p.x - at.x) + 0.15f * (p.y - at.y);
-      if (d < bestEnemy) bestEnemy = d, enemy = p, haveEnemy = true;
+      if (d < bestEnemy) bestEnemy = d, enemy = p, haveEnemy = true, enemyHandle = v->handle();
     }
+  }
+  if (!haveEnemy || !(enemyHandle == target_)) {
+    target_ = enemyHandle;
+    targetSince_ = now;
+  } else if (now - targetSince_ > giveUpAfter) {
+    std::erase_if(ignored_, [&](const Ignored& i) { return now >= i.until; });
+    if (ignored_.size() < 64) ignored_.push_back({target_, now + 3 * giveUpAfter});
+    target_ = {};
   }
   // with nothing to shoot it patrols the lower part of the view, which also keeps it moving
   // across any stream aimed at where it is
   const vec2 mid = (boxMin + boxMax) * 0.5f, half = (boxMax - boxMin) * 0.5f;
-  vec2 goal(mid.x + 0.7f * half.x * static_cast<float>(std::sin(now * 0.45)), boxMin.y + 2.5f);
+  vec2 goal(mid.x + 0.7f * half.x * static_cast<float>(std::sin(now * 0.45)),
+            boxMin.y + 2.5f + half.y * 0.5f * static_cast<float>(1 - std::cos(now * 0.2)));
   if (haveEnemy) goal = vec2(enemy.x, std::max(boxMin.y + 1.f, enemy.y - homeDepth));
   if (haveBonus && danger_ < 5) goal = bonus;
   goal = glm::clamp(goal, boxMin, glm::max(boxMin, boxMax));

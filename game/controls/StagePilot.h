@@ -40,6 +40,7 @@ class StagePilot : public engine::InputBackend {
   float endDelay = 4;        // the same for the win and game-over screens
   float secondaryEvery = 4;  // seconds between uses of the secondary weapon
   float secondaryHold = 0.4f;
+  float giveUpAfter = 8;  // seconds on one enemy that does not go down before leaving it
 
   /// What it chose in the last frame, for tests and the debug view.
   engine::vec2 steering() const { return steer_; }
@@ -54,6 +55,10 @@ class StagePilot : public engine::InputBackend {
   struct Threat {
     engine::vec2 min, max;  // its footprint on the play plane, relative to the scroll root
     engine::vec2 velocity;
+  };
+  struct Ignored {
+    engine::Handle volume;
+    double until;
   };
   struct Stage {
     engine::Ref<engine::Component> manager, controller, arsenal;
@@ -77,6 +82,9 @@ class StagePilot : public engine::InputBackend {
   std::vector<engine::Volume*> found_;
   std::vector<Seen> seen_, seenBefore_;
   std::vector<Threat> threats_;
+  std::vector<Ignored> ignored_;
+  engine::Handle target_;
+  double targetSince_ = 0;
   double lastSenseTime_ = -1;
 
   bool flying_ = false, fireHeld_ = false, secondaryHeld_ = false;
