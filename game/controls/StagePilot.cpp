@@ -9,9 +9,11 @@
 #include "engine/physics/Volume.h"
 #include "engine/reflect/Codec.h"
 #include "engine/reflect/Type.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectNode.h"
+#include "engine/ui/TouchStick.h"
 
 #include <algorithm>
 #include <array>
@@ -29,6 +31,10 @@ namespace {
 constexpr int kWaitingStart = 0, kPlaying = 1, kPaused = 2, kSceneEnd = 3;
 // the arsenal's charge-shot mode fires when the button is let go
 constexpr int kChargeShot = 2;
+// the player controller's ways of steering besides the axes
+constexpr int kFollowPointer = 1, kTouchPad = 3;
+// the finger the pilot steers an on-screen stick with, clear of a player's first fingers
+constexpr int kFinger = 7;
 
 /// Catches the object a reference field names, as the field's own codec reports it.
 class TargetOf : public engine::SaveContext {
@@ -168,6 +174,8 @@ bool StagePilot::findStage(engine::World& world) {
     const vec3 far = glm::max(glm::abs(box.max - centre), glm::abs(box.min - centre));
     hitRadius_ = std::max(hitRadius_, std::max(far.x, far.z));
   }
+  if (engine::SceneObject* pad = refField(*controller, "touchPad"))
+    stage_.stick = pad->getComponentInChildren<engine::ui::TouchStick>(true);
   if (engine::SceneObject* root = refField(*controller, "scrollingParent"))
     stage_.root = &root->node();
   seenBefore_.clear();
@@ -203,6 +211,11 @@ void StagePilot::letGo(engine::Input& input) {
     input.apply(axisEvent(engine::InputAxis::Horizontal, 0));
     input.apply(axisEvent(engine::InputAxis::Vertical, 0));
     flying_ = false;
+  }
+  if (fingerDown_) {
+    input.apply(
+        engine::InputEvent::touch(kFinger, engine::TouchPhase::Ended, finger_.x, finger_.y));
+    fingerDown_ = false;
   }
   if (fireHeld_) input.apply(buttonEvent(engine::VirtualButton::Fire1, false));
   if (secondaryHeld_) input.apply(buttonEvent(engine::VirtualButton::Fire2, false));
@@ -436,6 +449,43 @@ void StagePilot::fly(engine::Input& input, double now) {
   input.apply(axisEvent(engine::InputAxis::Horizontal, glm::dot(want, right)));
   input.apply(axisEvent(engine::InputAxis::Vertical, glm::dot(want, forward)));
   flying_ = true;
+  const int mode = enumField(controller, "inputType", 0);
+  if (mode == kFollowPointer) {
+    // the ship heads for the pointer: it goes where the ship should be a moment later;
+    if (engine::Camera* camera = engine::Camera::mainCamera()) {
+      // in the input's own screen pixels, as the controller reads the pointer; outside its
+      // dead zone it moves at full speed, so a creep is a stop
+      const vec3 v = camera->worldToViewportPoint(ship + want * speed_ * 0.25f);
+      input.apply(engine::InputEvent::pointer(v.x * static_cast<float>(input.screenWidth()),
+                                              v.y * static_cast<float>(input.screenHeight())));
+    }
+  } else if (mode == kTouchPad) {
+    // a finger on the on-screen stick, pushed the way to go
+    if (engine::ui::TouchStick* stick = stage_.stick.get(); stick && stick->isRunning()) {
+      if (auto* rect = stick->object().getComponent<engine::ui::RectNode>()) {
+        const engine::ui::Rect r = rect->screenRect();
+        const vec2 centre = r.center();
+        const vec2 screenWay(glm::dot(want, right), glm::dot(want, forward));
+        if (fingerDown_ && now - fingerSince_ > 0.3 && glm::length(screenWay) > 0.1f &&
+            glm::length(stick->direction()) < 0.05f) {
+          // the press went to something over the stick (an ad): lift the finger, place it again
+          input.apply(
+              engine::InputEvent::touch(kFinger, engine::TouchPhase::Ended, finger_.x, finger_.y));
+          fingerDown_ = false;
+        } else if (!fingerDown_) {
+          finger_ = centre;
+          input.apply(
+              engine::InputEvent::touch(kFinger, engine::TouchPhase::Began, centre.x, centre.y));
+          fingerDown_ = true;
+          fingerSince_ = now;
+        } else {
+          finger_ = centre + screenWay * (0.45f * std::min(r.width(), r.height()));
+          input.apply(
+              engine::InputEvent::touch(kFinger, engine::TouchPhase::Moved, finger_.x, finger_.y));
+        }
+      }
+    }
+  }
 
   // main fire held; in charge-shot mode let go now and then, which fires the charge
   bool fire = true;

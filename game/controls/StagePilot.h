@@ -20,6 +20,9 @@ class Component;
 class Node;
 class SceneObject;
 class Volume;
+namespace ui {
+class TouchStick;
+}
 }  // namespace engine
 
 namespace shmup {
@@ -64,6 +67,7 @@ class StagePilot : public engine::InputBackend {
     engine::Ref<engine::Component> manager, controller, arsenal;
     engine::Ref<engine::SceneObject> start, pause, win, gameOver;
     engine::Ref<engine::Node> root;
+    engine::Ref<engine::ui::TouchStick> stick;
   };
 
   bool findStage(engine::World& world);
@@ -90,7 +94,9 @@ class StagePilot : public engine::InputBackend {
   bool flying_ = false, fireHeld_ = false, secondaryHeld_ = false;
   double screenSince_ = -1, lastSecondary_ = 0;
   int lastStatus_ = -1;
-  bool pointerDown_ = false;
+  bool pointerDown_ = false, fingerDown_ = false;
+  engine::vec2 finger_{0};
+  double fingerSince_ = 0;
   engine::vec2 steer_{0};
   float danger_ = 0, speed_ = 8, hitRadius_ = 0.5f;
   int presses_ = 0;

@@ -22,11 +22,14 @@ using engine::Json;
 
 namespace {
 
-// The wave stage without its waves and gunners: a gun at the top fires bursts of slow shots at
-// the ship, turning to follow it, and one power-up waits at the side.
-Json rangeScene() {
+// The wave stage without its waves and gunners: a gun at the top that no shot harms fires bursts
+// of slow shots at the ship, turning to follow it, and one power-up waits at the side.
+Json rangeScene(const std::string& inputType) {
   Json scene = engine::readJsonFile(stagetest::shippedContent() + "/scenes/WaveStage.json");
   for (Json& o : scene["objects"]) {
+    if (o["name"] == "Player")
+      for (Json& c : o["components"])
+        if (c["type"] == "PlayerController") c["inputType"] = inputType;
     if (o["name"] == "Manager")
       for (Json& c : o["components"])
         if (c["type"] == "SceneManager") c.erase("enemyEmitterManager");
@@ -45,8 +48,12 @@ Json rangeScene() {
     }
     kept.push_back(Json::parse(R"({"name": "Aimer", "position": [0, 0, 9], "components": [
       {"type": "EnemyFollowPlayer", "Player": "Player", "movementSpeed": 0},
+      {"type": "Enemy", "vulnerable": false, "destroyable": false, "hp": 6,
+       "avatarColliderObj": "Stage/Aimer/Body"},
       {"type": "Emitter", "bullet": "PilotSlowShot", "blastLeght": 4, "blastFrequency": 0.3,
-       "pauseBetweenBlasts": 1, "canShot": true, "firstShotDelay": 0.5}]})"));
+       "pauseBetweenBlasts": 1, "canShot": true, "firstShotDelay": 0.5}],
+      "children": [{"name": "Body", "tag": "Enemy", "layer": 11, "components": [
+        {"type": "EnemyAvatar"}, {"type": "SphereVolume", "radius": 0.6, "trigger": true}]}]})"));
     o["children"] = kept;
   }
   return scene;
@@ -71,7 +78,9 @@ struct RangeContent {
         fs::create_symlink(e.path(), dir / name);
       }
     }
-    std::ofstream(dir / "scenes" / "PilotRange.json") << rangeScene().dump();
+    // steered by the keys' axes, and by a finger on the on-screen stick
+    std::ofstream(dir / "scenes" / "PilotRange.json") << rangeScene("Buttons").dump();
+    std::ofstream(dir / "scenes" / "PilotRangeTouch.json") << rangeScene("VirtulaButtons").dump();
     std::ofstream(dir / "templates" / "PilotSlowShot.json") << R"({"objects": [
       {"name": "PilotSlowShot", "tag": "Bullet", "layer": 12, "components": [
         {"type": "Bullet", "harm": "player", "damage": 1, "destroyMeAtContact": true,
@@ -88,11 +97,12 @@ struct RangeContent {
 struct Outcome {
   int lives = -1, startLives = -1, level = -1;
   bool bonusLeft = true;
-  int errors = 0, shotsSeen = 0;
+  int errors = 0, shotsSeen = 0, missilesSeen = 0;
   engine::vec3 ship{0};
 };
 
-Outcome fly(const RangeContent& content, bool pilot, float seconds) {
+Outcome fly(const RangeContent& content, bool pilot, float seconds,
+            const char* scene = "PilotRange") {
   stagetest::StageWorld::registerTypes();
   engine::app::Options o;
   o.headless = true;
@@ -100,7 +110,7 @@ Outcome fly(const RangeContent& content, bool pilot, float seconds) {
   o.seconds = seconds;
   o.autopilot = pilot;
   o.content = content.dir.string();
-  o.scene = "PilotRange";
+  o.scene = scene;
   fs::path script = content.dir / (pilot ? "none.txt" : "start.txt");
   if (!pilot) {
     // without the pilot the stage is started by a click, and the ship never moves
@@ -119,7 +129,10 @@ Outcome fly(const RangeContent& content, bool pilot, float seconds) {
   while (runner.frame()) {
     bullets.clear();
     runner.world().findAllWithTag("Bullet", bullets);
-    for (engine::SceneObject* b : bullets) out.shotsSeen += b->name() == "StageShot";
+    for (engine::SceneObject* b : bullets) {
+      out.shotsSeen += b->name() == "StageShot";
+      out.missilesSeen += b->name() == "StageMissile";
+    }
   }
   out.lives = ship->getComponent<shmup::PlayerShip>()->currentLives;
   out.level = ship->getComponent<shmup::Arsenal>()->currentMainEmitterLevel;
@@ -142,6 +155,13 @@ TEST(StagePilot, DodgesAnAimedStreamFiresAndCollectsTheBonus) {
   EXPECT_GE(flown.lives, flown.startLives);  // the power-up gives no life, so none was lost
   EXPECT_FALSE(flown.bonusLeft);
   EXPECT_EQ(flown.level, 1);  // the power-up raised the main weapon
+
+  // on a touch screen it steers with the on-screen stick, and its second button fires missiles
+  Outcome touch = fly(content, true, 20, "PilotRangeTouch");
+  EXPECT_EQ(touch.errors, 0);
+  EXPECT_GE(touch.lives, touch.startLives);
+  EXPECT_NE(touch.ship, engine::vec3(0, 0, -6));
+  EXPECT_GT(touch.missilesSeen, 0);
 
   // the same run twice flies the same path
   Outcome again = fly(content, true, 20);
