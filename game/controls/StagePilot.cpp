@@ -28,7 +28,8 @@ using engine::vec3;
 namespace {
 
 // the stage manager's states, by the values its enumeration gives them
-constexpr int kWaitingStart = 0, kPlaying = 1, kPaused = 2, kSceneEnd = 3;
+// (a pause is the player's: the pilot leaves its screen alone)
+constexpr int kWaitingStart = 0, kPlaying = 1, kSceneEnd = 3;
 // the arsenal's charge-shot mode fires when the button is let go
 constexpr int kChargeShot = 2;
 // the player controller's ways of steering besides the axes
@@ -160,7 +161,6 @@ bool StagePilot::findStage(engine::World& world) {
   stage_.manager = manager;
   stage_.controller = controller;
   stage_.start = refField(*manager, "startScreen");
-  stage_.pause = refField(*manager, "pauseScreen");
   stage_.win = refField(*manager, "winScreen");
   stage_.gameOver = refField(*manager, "gameOverScreen");
   stage_.arsenal = componentOfType(controller->object(), engine::types::find("Arsenal"));
@@ -228,8 +228,6 @@ void StagePilot::pressScreens(engine::Input& input, int status, double now) {
   float delay = menuDelay;
   if (status == kWaitingStart) {
     screen = stage_.start.get();
-  } else if (status == kPaused) {
-    screen = stage_.pause.get();
   } else if (status == kSceneEnd) {
     delay = endDelay;
     engine::SceneObject* win = stage_.win.get();

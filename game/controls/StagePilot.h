@@ -65,7 +65,7 @@ class StagePilot : public engine::InputBackend {
   };
   struct Stage {
     engine::Ref<engine::Component> manager, controller, arsenal;
-    engine::Ref<engine::SceneObject> start, pause, win, gameOver;
+    engine::Ref<engine::SceneObject> start, win, gameOver;
     engine::Ref<engine::Node> root;
     engine::Ref<engine::ui::TouchStick> stick;
   };
