@@ -241,7 +241,9 @@ TEST(Runner, StatsSplitTheFrameIntoPartsThatFitInIt) {
       sum += p;
     }
     // the mean parts add up to the mean frame, which is no longer than the longest
-    if (std::string(line) == "split ms mean:") EXPECT_LE(sum, max + 0.01) << out;
+    if (std::string(line) == "split ms mean:") {
+      EXPECT_LE(sum, max + 0.01) << out;
+    }
   }
   EXPECT_NE(out.find("heap kB:"), std::string::npos) << out;
 }
