@@ -13,12 +13,15 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectNode.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TouchStick.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace shmup {
 
@@ -90,15 +93,32 @@ engine::Component* componentOfType(engine::SceneObject& o, const engine::TypeInf
   return nullptr;
 }
 
-/// The first button a player could press in the subtree, depth first.
-engine::ui::Button* firstLiveButton(engine::Node& n) {
-  if (!n.object().activeInHierarchy()) return nullptr;
+/// How much a button's caption says it plays on: 2 for a restart (PLAY AGAIN, TRY AGAIN,
+/// RETRY, RESTART), 1 for a start (START, PLAY), 0 for anything else (a way out to the menus).
+int playsOn(const engine::ui::Button& b) {
+  std::vector<engine::ui::Text*> texts;
+  b.object().getComponentsInChildren(texts);
+  int rank = 0;
+  for (const engine::ui::Text* t : texts) {
+    std::string caption = t->getText();
+    for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* word : {"AGAIN", "RETRY", "RESTART"})
+      if (caption.find(word) != std::string::npos) rank = std::max(rank, 2);
+    for (const char* word : {"START", "PLAY"})
+      if (caption.find(word) != std::string::npos) rank = std::max(rank, 1);
+  }
+  return rank;
+}
+
+/// The button a player would press to play on: the first of the highest rank, depth first.
+void buttonToPress(engine::Node& n, engine::ui::Button*& best, int& bestRank) {
+  if (!n.object().activeInHierarchy()) return;
   if (auto* b = n.object().getComponent<engine::ui::Button>();
-      b && b->interactable() && b->isRunning())
-    return b;
-  for (engine::Node* child : n.children())
-    if (engine::ui::Button* b = firstLiveButton(*child)) return b;
-  return nullptr;
+      b && b->interactable() && b->isRunning()) {
+    const int rank = playsOn(*b);
+    if (!best || rank > bestRank) best = b, bestRank = rank;
+  }
+  for (engine::Node* child : n.children()) buttonToPress(*child, best, bestRank);
 }
 
 engine::InputEvent axisEvent(engine::InputAxis a, float value) {
@@ -245,7 +265,9 @@ void StagePilot::pressScreens(engine::Input& input, int status, double now) {
 }
 
 void StagePilot::press(engine::Input& input, engine::SceneObject& screen, double) {
-  engine::ui::Button* button = firstLiveButton(screen.node());
+  engine::ui::Button* button = nullptr;
+  int rank = -1;
+  buttonToPress(screen.node(), button, rank);
   if (!button) return;
   auto* rect = button->object().getComponent<engine::ui::RectNode>();
   if (!rect) return;

@@ -1,11 +1,12 @@
 /// StagePilot: the game's own pilot for --autopilot, the title screen's demo and soak runs. It
 /// plays a stage as a player would, through the input alone: it presses the start screen's
-/// button, steers with the axes to the safest spot within reach (looking a moment ahead along
+/// START, steers with the axes to the safest spot within reach (looking a moment ahead along
 /// the flight of every hostile shot and ship near it), lines up under enemies and the boss,
 /// holds fire, taps the secondary weapon, picks up bonuses when that is safe, and presses the
-/// first button of the win and game-over screens. It knows the stage only by its components'
-/// type and field names and the collision layers' names, so it flies every stage scene; it
-/// reads nothing but the world, so the same run with the same seed plays the same.
+/// win and game-over screens' restart (by their captions; else their first button). It knows the
+/// stage only by its components' type and field names and the collision layers' names, so it flies
+/// every stage scene; it reads nothing but the world, so the same run with the same seed plays the
+/// same.
 #pragma once
 
 #include "engine/core/Ref.h"

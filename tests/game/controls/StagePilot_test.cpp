@@ -81,6 +81,19 @@ struct RangeContent {
     // steered by the keys' axes, and by a finger on the on-screen stick
     std::ofstream(dir / "scenes" / "PilotRange.json") << rangeScene("Buttons").dump();
     std::ofstream(dir / "scenes" / "PilotRangeTouch.json") << rangeScene("VirtulaButtons").dump();
+    // one life against a stream that never pauses: it ends on the game-over screen
+    Json hard = rangeScene("Buttons");
+    for (Json& o : hard["objects"]) {
+      if (o["name"] == "Player")
+        for (Json& c : o["components"])
+          if (c["type"] == "PlayerShip") c["startLives"] = 1;
+      if (o["name"] == "Stage")
+        for (Json& child : o["children"])
+          if (child["name"] == "Aimer")
+            for (Json& c : child["components"])
+              if (c["type"] == "Emitter") c["blastLeght"] = 100000, c["blastFrequency"] = 0.1;
+    }
+    std::ofstream(dir / "scenes" / "PilotRangeHard.json") << hard.dump();
     std::ofstream(dir / "templates" / "PilotSlowShot.json") << R"({"objects": [
       {"name": "PilotSlowShot", "tag": "Bullet", "layer": 12, "components": [
         {"type": "Bullet", "harm": "player", "damage": 1, "destroyMeAtContact": true,
@@ -189,6 +202,34 @@ TEST(StagePilot, FliesEveryStageWithoutAnError) {
     for (const auto& r : log.records())
       if (r.level == engine::LogLevel::Error) ADD_FAILURE() << scene << ": " << r.msg;
   }
+}
+
+TEST(StagePilot, PressesTheGameOverScreensRestart) {
+  RangeContent content;
+  stagetest::StageWorld::registerTypes();
+  engine::app::Options o;
+  o.headless = true;
+  o.seed = 1;
+  o.seconds = 30;
+  o.autopilot = true;
+  o.content = content.dir.string();
+  o.scene = "PilotRangeHard";
+  engine::log::Capture log;
+  engine::app::Runner runner(o);
+  ASSERT_TRUE(runner.start()) << runner.error();
+  auto* manager =
+      engine::findByPath(runner.world(), "Manager")->getComponent<shmup::SceneManager>();
+  bool over = false, playsAgain = false;
+  while (runner.frame()) {
+    over = over || manager->currentSceneStatus == shmup::SceneStatus::sceneEnd;
+    playsAgain = playsAgain || (over && manager->currentSceneStatus == shmup::SceneStatus::Playing);
+  }
+  ASSERT_TRUE(log.contains("GameOver"));
+  // the screen's restart, not its way out to the menus, and the stage plays again
+  EXPECT_TRUE(log.contains("autopilot: presses Canvas/GameOver/Again"));
+  EXPECT_FALSE(log.contains("autopilot: presses Canvas/GameOver/Reload"));
+  EXPECT_TRUE(playsAgain);
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
 
 struct TitleDemo : ::testing::Test, stagetest::StageWorld {
