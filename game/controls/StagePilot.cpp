@@ -184,6 +184,7 @@ bool StagePilot::findStage(engine::World& world) {
   stage_.win = refField(*manager, "winScreen");
   stage_.gameOver = refField(*manager, "gameOverScreen");
   stage_.arsenal = componentOfType(controller->object(), engine::types::find("Arsenal"));
+  bossTriggerType_ = engine::types::find("BossTrigger");
   // shots that touch any volume of the ship hit it: the widest of them is what must stay clear
   hitRadius_ = shipRadius;
   const vec3 centre = controller->node().position();
@@ -355,6 +356,27 @@ float StagePilot::danger(vec2 from, vec2 move, float reach) const {
   return cost;
 }
 
+bool StagePilot::bossTriggerInView(vec2 boxMin, vec2 boxMax, vec3 rootAt, vec2 at,
+                                   vec2& out) const {
+  engine::Component* manager = stage_.manager.get();
+  engine::SceneObject* o = manager ? refField(*manager, "stageBossTrigger") : nullptr;
+  if (!o || !o->activeInHierarchy()) return false;
+  engine::Component* trigger = componentOfType(*o, bossTriggerType_);
+  const bool* triggered =
+      trigger ? valueField<bool>(*trigger, "triggered", engine::ValueKind::Bool) : nullptr;
+  if (triggered && *triggered) return false;
+  // the point of its volume nearest the ship, or its place when it has none
+  vec2 lo(o->node().position().x - rootAt.x, o->node().position().z - rootAt.z), hi = lo;
+  if (auto* v = o->getComponent<engine::Volume>()) {
+    const engine::physics::Aabb box = v->worldShape().bounds();
+    lo = vec2(box.min.x - rootAt.x, box.min.z - rootAt.z);
+    hi = vec2(box.max.x - rootAt.x, box.max.z - rootAt.z);
+  }
+  if (hi.x < boxMin.x || lo.x > boxMax.x || hi.y < boxMin.y || lo.y > boxMax.y) return false;
+  out = glm::clamp(glm::clamp(at, lo, hi), boxMin, boxMax);
+  return true;
+}
+
 void StagePilot::fly(engine::Input& input, double now) {
   engine::World& world = input.world();
   auto& physics = world.system<engine::PhysicsWorld>();
@@ -427,8 +449,10 @@ void StagePilot::fly(engine::Input& input, double now) {
   // across any stream aimed at where it is
   const vec2 mid = (boxMin + boxMax) * 0.5f, half = (boxMax - boxMin) * 0.5f;
   vec2 goal(mid.x + 0.7f * half.x * static_cast<float>(std::sin(now * 0.45)),
-            boxMin.y + 2.5f + half.y * 0.5f * static_cast<float>(1 - std::cos(now * 0.2)));
+            boxMin.y + 2.5f + half.y * 0.6f * static_cast<float>(1 - std::cos(now * 0.3)));
   if (haveEnemy) goal = vec2(enemy.x, std::max(boxMin.y + 1.f, enemy.y - homeDepth));
+  // the boss fight opens when the ship flies into its trigger: go there once it is in view
+  if (vec2 trigger; bossTriggerInView(boxMin, boxMax, rootAt, at, trigger)) goal = trigger;
   if (haveBonus && danger_ < 5) goal = bonus;
   goal = glm::clamp(goal, boxMin, glm::max(boxMin, boxMax));
 

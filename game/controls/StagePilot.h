@@ -1,12 +1,12 @@
 /// StagePilot: the game's own pilot for --autopilot, the title screen's demo and soak runs. It
 /// plays a stage as a player would, through the input alone: it presses the start screen's
-/// START, steers with the axes to the safest spot within reach (looking a moment ahead along
-/// the flight of every hostile shot and ship near it), lines up under enemies and the boss,
-/// holds fire, taps the secondary weapon, picks up bonuses when that is safe, and presses the
-/// win and game-over screens' restart (by their captions; else their first button). It knows the
-/// stage only by its components' type and field names and the collision layers' names, so it flies
-/// every stage scene; it reads nothing but the world, so the same run with the same seed plays the
-/// same.
+/// START, steers to the safest spot within reach (looking a moment ahead along the flight of
+/// every hostile shot and ship near it), lines up under enemies, flies into the boss trigger to
+/// open the fight and then lines up under the boss's elements, holds fire, taps the secondary
+/// weapon, picks up bonuses when that is safe, and presses the win and game-over screens'
+/// restart (known by its caption; else the first button). It knows the stage only by its
+/// components' type and field names and the collision layers' names, so it flies every stage
+/// scene; it reads nothing but the world, so the same run with the same seed plays the same.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace engine {
+struct TypeInfo;
 class Component;
 class Node;
 class SceneObject;
@@ -76,6 +77,8 @@ class StagePilot : public engine::InputBackend {
   void fly(engine::Input& input, double now);
   void sense(engine::World& world, engine::vec3 ship, engine::vec3 rootAt, float dt);
   float danger(engine::vec2 from, engine::vec2 direction, float reach) const;
+  bool bossTriggerInView(engine::vec2 boxMin, engine::vec2 boxMax, engine::vec3 rootAt,
+                         engine::vec2 at, engine::vec2& out) const;
   void press(engine::Input& input, engine::SceneObject& screen, double now);
   void letGo(engine::Input& input);
 
@@ -83,6 +86,7 @@ class StagePilot : public engine::InputBackend {
   int64_t lastSearch_ = -1000;
   int hostileMask_ = 0, bonusMask_ = 0, boundsMask_ = 0, enemyMask_ = 0;
   bool masksRead_ = false;
+  const engine::TypeInfo* bossTriggerType_ = nullptr;
 
   std::vector<engine::Volume*> found_;
   std::vector<Seen> seen_, seenBefore_;
