@@ -303,12 +303,28 @@ void StagePilot::sense(engine::World& world, vec3 ship, vec3 rootAt, float dt) {
       // a jump (a shot recycled to a new muzzle) is not a flight
       if (glm::length(moved) < 60) t.velocity = vec2(moved.x, moved.z);
     }
-    threats_.push_back(t);
     seen_.push_back({h, centre});
+    // one that cannot come near the ship within the look ahead, however both move, is left out
+    const vec2 half = (t.max - t.min) * 0.5f;
+    const vec2 apart = (t.min + t.max) * 0.5f - vec2(ship.x - rootAt.x, ship.z - rootAt.z);
+    const float closing = (glm::length(t.velocity) + speed_) * lookAhead;
+    const float near = closing + hitRadius_ + glm::length(half) + safeGap + 1;
+    if (glm::dot(apart, apart) > near * near) continue;
+    threats_.push_back(t);
   }
   std::sort(seen_.begin(), seen_.end(),
             [](const Seen& a, const Seen& b) { return byHandle(a.volume, b.volume); });
   std::swap(seen_, seenBefore_);
+  // in a storm of shots the nearest decide: the frame's cost stays bounded
+  if (threats_.size() > static_cast<size_t>(maxThreats)) {
+    const vec2 at(ship.x - rootAt.x, ship.z - rootAt.z);
+    auto nearer = [at](const Threat& a, const Threat& b) {
+      const vec2 da = (a.min + a.max) * 0.5f - at, db = (b.min + b.max) * 0.5f - at;
+      return glm::dot(da, da) < glm::dot(db, db);
+    };
+    std::nth_element(threats_.begin(), threats_.begin() + maxThreats, threats_.end(), nearer);
+    threats_.resize(static_cast<size_t>(maxThreats));
+  }
 }
 
 float StagePilot::danger(vec2 from, vec2 move, float reach) const {
@@ -335,11 +351,18 @@ float StagePilot::danger(vec2 from, vec2 move, float reach) const {
         const vec2 d = r1 - r0;
         const float dd = glm::dot(d, d);
         const float u = dd > 0 ? std::clamp(-glm::dot(r0, d) / dd, 0.f, 1.f) : 0.f;
-        gap = glm::length(r0 + d * u) - hitRadius_ - std::max(half.x, half.y);
+        const vec2 closest = r0 + d * u;
+        const float reachOf = hitRadius_ + std::max(half.x, half.y);
+        const float far = reachOf + safeGap + 1;
+        if (glm::dot(closest, closest) >= far * far) continue;  // most pairs: no root taken
+        gap = glm::length(closest) - reachOf;
       } else {
         // a beam or a wall of fire: its footprint where it will be
         const vec2 lo = th.min + th.velocity * t1, hi = th.max + th.velocity * t1;
-        gap = glm::length(glm::max(glm::max(lo - s, s - hi), vec2(0))) - hitRadius_;
+        const vec2 out = glm::max(glm::max(lo - s, s - hi), vec2(0));
+        const float far = hitRadius_ + safeGap + 1;
+        if (glm::dot(out, out) >= far * far) continue;
+        gap = glm::length(out) - hitRadius_;
       }
       // a touch costs far more than any detour; a near miss a little, graded, so that the
       // ship can still slip through the gaps of a stream when it must cross one

@@ -35,6 +35,7 @@ class StagePilot : public engine::InputBackend {
 
   // how it flies: the defaults suit a ship of about half a unit among shots of a fifth
   float senseRadius = 10;    // hostiles nearer than this are weighed for dodging
+  int maxThreats = 96;       // at most this many of them, the nearest
   float seekRadius = 40;     // enemies to line up under, and bonuses, are looked for this far
   float lookAhead = 0.7f;    // seconds of flight weighed ahead
   float shipRadius = 0.5f;   // at least; the ship's own volumes may be wider
