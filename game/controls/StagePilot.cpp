@@ -276,7 +276,6 @@ void StagePilot::press(engine::Input& input, engine::SceneObject& screen, double
   input.apply(engine::InputEvent::pointer(at.x, at.y));
   input.apply(engine::InputEvent::pointerButton(0, true));
   pointerDown_ = true;
-  ++presses_;
   engine::log::info("autopilot: presses {}", button->object().path());
 }
 

@@ -48,10 +48,8 @@ class StagePilot : public engine::InputBackend {
   float secondaryHold = 0.4f;
   float giveUpAfter = 8;  // seconds on one enemy that does not go down before leaving it
 
-  /// What it chose in the last frame, for tests and the debug view.
-  engine::vec2 steering() const { return steer_; }
+  /// How dangerous the move it chose in the last frame looked (0: nothing near).
   float lastDanger() const { return danger_; }
-  int presses() const { return presses_; }
 
  private:
   struct Seen {
@@ -105,7 +103,6 @@ class StagePilot : public engine::InputBackend {
   double fingerSince_ = 0;
   engine::vec2 steer_{0};
   float danger_ = 0, speed_ = 8, hitRadius_ = 0.5f;
-  int presses_ = 0;
 };
 
 /// Registers the pilot as the one --autopilot and the title's demo fly with.
