@@ -160,6 +160,12 @@ struct Moves {
 };
 const Moves kMoves;
 
+// What a ship that follows the pointer can do: each axis full one way, the other, or still
+// (a diagonal is faster than straight on).
+const std::array<vec2, 9> kPointerMoves = {vec2(0, 0),  vec2(1, 0),  vec2(-1, 0),
+                                           vec2(0, 1),  vec2(0, -1), vec2(1, 1),
+                                           vec2(1, -1), vec2(-1, 1), vec2(-1, -1)};
+
 }  // namespace
 
 bool StagePilot::findStage(engine::World& world) {
@@ -483,7 +489,13 @@ void StagePilot::fly(engine::Input& input, double now) {
   vec2 choice(0);
   float choiceDanger = 0;
   const float full = speed_ * lookAhead;
-  for (const vec2& m : kMoves.all) {
+  const int mode = enumField(controller, "inputType", 0);
+  const vec2* moves = kMoves.all.data();
+  size_t moveCount = kMoves.all.size();
+  const bool pointerSteered = mode == kFollowPointer;
+  if (pointerSteered) moves = kPointerMoves.data(), moveCount = kPointerMoves.size();
+  for (size_t mi = 0; mi < moveCount; ++mi) {
+    const vec2 m = moves[mi];
     const float len = glm::length(m);
     float reach = full * len;
     if (len > 0) {
@@ -495,7 +507,13 @@ void StagePilot::fly(engine::Input& input, double now) {
       if (d.y < -1e-3f) reach = std::min(reach, room[3] / -d.y);
     }
     const float risk = danger(at, m, reach);
-    const vec2 end = at + (len > 0 ? m / len : vec2(0)) * reach;
+    vec2 end = at + (len > 0 ? m / len : vec2(0)) * reach;
+    if (pointerSteered && len > 0) {
+      // a ship that follows the pointer has no creep: it goes at full speed and stops where
+      // told, so what counts is the nearest it passes to the goal
+      const vec2 d = m / len;
+      end = at + d * std::clamp(glm::dot(goal - at, d), 0.f, reach);
+    }
     // the goal pulls, its depth most: a ship drawn up the screen by fleeing has less time to
     // see shots coming
     const vec2 off = (end - goal) / std::max(1.f, full);
@@ -515,7 +533,6 @@ void StagePilot::fly(engine::Input& input, double now) {
   input.apply(axisEvent(engine::InputAxis::Horizontal, glm::dot(want, right)));
   input.apply(axisEvent(engine::InputAxis::Vertical, glm::dot(want, forward)));
   flying_ = true;
-  const int mode = enumField(controller, "inputType", 0);
   if (mode == kFollowPointer) {
     // the ship heads for the pointer: it goes where the ship should be a moment later;
     if (engine::Camera* camera = engine::Camera::mainCamera()) {

@@ -78,9 +78,11 @@ struct RangeContent {
         fs::create_symlink(e.path(), dir / name);
       }
     }
-    // steered by the keys' axes, and by a finger on the on-screen stick
+    // steered by the keys' axes, by a finger on the on-screen stick, and by the pointer
     std::ofstream(dir / "scenes" / "PilotRange.json") << rangeScene("Buttons").dump();
     std::ofstream(dir / "scenes" / "PilotRangeTouch.json") << rangeScene("VirtulaButtons").dump();
+    std::ofstream(dir / "scenes" / "PilotRangePointer.json")
+        << rangeScene("MouseAndFollowTheTouch").dump();
     // one life against a stream that never pauses: it ends on the game-over screen
     Json hard = rangeScene("Buttons");
     for (Json& o : hard["objects"]) {
@@ -170,11 +172,16 @@ TEST(StagePilot, DodgesAnAimedStreamFiresAndCollectsTheBonus) {
   EXPECT_EQ(flown.level, 1);  // the power-up raised the main weapon
 
   // on a touch screen it steers with the on-screen stick, and its second button fires missiles
-  Outcome touch = fly(content, true, 20, "PilotRangeTouch");
-  EXPECT_EQ(touch.errors, 0);
-  EXPECT_GE(touch.lives, touch.startLives);
-  EXPECT_NE(touch.ship, engine::vec3(0, 0, -6));
-  EXPECT_GT(touch.missilesSeen, 0);
+  // there; a ship that follows the pointer it steers with the pointer
+  for (const char* scene : {"PilotRangeTouch", "PilotRangePointer"}) {
+    Outcome other = fly(content, true, 20, scene);
+    EXPECT_EQ(other.errors, 0) << scene;
+    EXPECT_GE(other.lives, other.startLives) << scene;
+    EXPECT_FALSE(other.bonusLeft) << scene;
+    if (std::string(scene) == "PilotRangeTouch") {
+      EXPECT_GT(other.missilesSeen, 0);
+    }
+  }
 
   // the same run twice flies the same path
   Outcome again = fly(content, true, 20);
