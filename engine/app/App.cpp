@@ -34,6 +34,7 @@
 #include <thread>
 
 #include <SDL.h>
+#include <malloc.h>
 
 namespace engine::app {
 
@@ -146,9 +147,62 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
+// Where a frame's time goes, for --stats: marks just before and just after the collision world
+// and the render system in the phases they run, so the rest of the frame is the game's logic.
+struct FrameSplit {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point since;
+  double collision = 0, visibility = 0, drawing = 0;  // this frame, ms
+  void open() { since = Clock::now(); }
+  void close(double& into) {
+    into += std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+  }
+};
+
+template <int Order, bool AroundRender, bool Opens>
+class SplitMark : public System {
+ public:
+  static constexpr int kOrder = Order;
+  FrameSplit* split = nullptr;
+  void onPhase(Phase phase) override {
+    if (!split) return;
+    double* into = nullptr;
+    if (!AroundRender) {
+      if (phase == Phase::PhysicsStep) into = &split->collision;
+    } else if (phase == Phase::Visibility) {
+      into = &split->visibility;
+    } else if (phase == Phase::Render || phase == Phase::EndOfFrame) {
+      into = &split->drawing;  // the end of the frame is where the image is shown
+    }
+    if (!into) return;
+    if (Opens)
+      split->open();
+    else
+      split->close(*into);
+  }
+};
+using CollisionOpens = SplitMark<order::kPhysics - 1, false, true>;
+using CollisionCloses = SplitMark<order::kPhysics + 1, false, false>;
+using DrawingOpens = SplitMark<order::kRender - 1, true, true>;
+using DrawingCloses = SplitMark<order::kRender + 1, true, false>;
+
 }  // namespace
 
+// The heap in use now, in kB (what the allocator holds for live blocks).
+double heapInUseKb() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 m = mallinfo2();  // small blocks, and the large ones mapped apart
+  return static_cast<double>(m.uordblks + m.hblkhd) / 1024.0;
+#else
+  return 0;
+#endif
+}
+
 struct Runner::Impl {
+  FrameSplit split;
+  std::vector<double> heapKb;  // every kHeapEvery frames, for a flat-heap check of long runs
+  static constexpr int64_t kHeapEvery = 600;
+  std::vector<double> logicMs, collisionMs, visibilityMs, drawingMs;
   std::unique_ptr<GraphicsDevice> device;  // a window, or offscreen for a screenshot
   std::chrono::steady_clock::time_point lastFrame;
   bool windowed = false;
@@ -192,6 +246,14 @@ void Runner::attachOffscreen() {
   world_->system<RenderSystem>().setDevice(impl_->device.get());
 }
 
+double Runner::gameHeapKb() const {
+  const Impl& m = *impl_;
+  size_t own = frameMs_.capacity() * sizeof(double) + frameAllocs_.capacity() * sizeof(int64_t);
+  for (const auto* v : {&m.logicMs, &m.collisionMs, &m.visibilityMs, &m.drawingMs, &m.heapKb})
+    own += v->capacity() * sizeof(double);
+  return std::max(0.0, heapInUseKb() - static_cast<double>(own) / 1024.0);
+}
+
 bool Runner::start() {
   impl_->original = options_;
   impl_->sinks.push_back(log::addSink([](const LogRecord& r) {
@@ -232,6 +294,12 @@ bool Runner::startWorld() {
     SaveStore::openShared(options_.savePath);
   else if (options_.headless)
     SaveStore::openShared(":memory:");
+  if (options_.stats) {
+    world_->system<CollisionOpens>().split = &impl_->split;
+    world_->system<CollisionCloses>().split = &impl_->split;
+    world_->system<DrawingOpens>().split = &impl_->split;
+    world_->system<DrawingCloses>().split = &impl_->split;
+  }
   Input& input = world_->system<Input>();
   input.setScreenSize(options_.width, options_.height);
   world_->system<ui::UISystem>().setScreenSize(vec2(options_.width, options_.height));
@@ -239,21 +307,18 @@ bool Runner::startWorld() {
   world_->system<ui::UISystem>().pushLayer(*impl_->inspector, {ui::layer_order::kTools});
   if (!options_.input.empty()) {
     try {
-      // with --autopilot too, the script presses what the pilot cannot (Start) and the
-      // pilot flies: a soak run can play a stage from its start menu
+      // with --autopilot too the script plays its part and the pilot flies over it
       auto script = std::make_unique<ScriptedInput>(InputScript::load(options_.input));
       impl_->script = script.get();
-      if (options_.autopilot)
-        input.setBackend(std::make_unique<AutopilotInput>(std::move(script)));
-      else
-        input.setBackend(std::move(script));
+      input.setBackend(std::move(script));
     } catch (const InputScriptError& e) {
       error_ = e.what();
       return false;
     }
-  } else if (options_.autopilot) {
-    input.setBackend(std::make_unique<AutopilotInput>());
   }
+  // the game's own pilot where it supplied one: it plays over the player's input (the window's
+  // events, or the script), which still arrives
+  if (options_.autopilot) input.setPilot(makePilot());
   if (!options_.headless) {
     std::string err;
     // a playback or a return from one keeps the window it started in
@@ -277,10 +342,7 @@ bool Runner::startWorld() {
       // that follows a resize already draws at the new size
       GraphicsDevice* device = impl_->device.get();
       live->setEventHook([window, device](const SDL_Event& e) { windowEvent(window, *device, e); });
-      if (options_.autopilot)
-        input.setBackend(std::make_unique<AutopilotInput>(std::move(live)));
-      else
-        input.setBackend(std::move(live));
+      input.setBackend(std::move(live));
     }
     if (!AudioSystem::of(*world_).useSdlMixer())
       log::warning("no audio device: the game plays silent");
@@ -428,6 +490,7 @@ bool Runner::frame() {
   if (impl_->windowed) impl_->lastFrame = now;
   if (InputRecorder* rec = world_->system<Input>().recorder())
     rec->step(world_->clock().frameCount(), dt);
+  impl_->split = FrameSplit{};
   auto t0 = std::chrono::steady_clock::now();
   int64_t a0 = allocationCount();
   world_->step(dt);
@@ -444,8 +507,15 @@ bool Runner::frame() {
     if (spent < budget) std::this_thread::sleep_for(budget - spent);
   }
   if (options_.stats) {
-    frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    frameMs_.push_back(ms);
     frameAllocs_.push_back(a1 - a0);
+    const FrameSplit& sp = impl_->split;
+    impl_->collisionMs.push_back(sp.collision);
+    impl_->visibilityMs.push_back(sp.visibility);
+    impl_->drawingMs.push_back(sp.drawing);
+    impl_->logicMs.push_back(std::max(0.0, ms - sp.collision - sp.visibility - sp.drawing));
+    if (frames_ % Impl::kHeapEvery == 0) impl_->heapKb.push_back(gameHeapKb());
   }
   ++frames_;
   return true;
@@ -484,6 +554,17 @@ int Runner::finish() {
     std::printf("frames: %lld\n", static_cast<long long>(frames_));
     std::printf("frame ms: p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", percentile(frameMs_, 0.5),
                 percentile(frameMs_, 0.9), percentile(frameMs_, 0.99), percentile(frameMs_, 1.0));
+    auto mean = [](const std::vector<double>& v) {
+      double sum = 0;
+      for (double x : v) sum += x;
+      return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+    };
+    const Impl& m = *impl_;
+    std::printf("split ms mean: logic %.3f  collision %.3f  visibility %.3f  drawing %.3f\n",
+                mean(m.logicMs), mean(m.collisionMs), mean(m.visibilityMs), mean(m.drawingMs));
+    std::printf("split ms p90: logic %.3f  collision %.3f  visibility %.3f  drawing %.3f\n",
+                percentile(m.logicMs, 0.9), percentile(m.collisionMs, 0.9),
+                percentile(m.visibilityMs, 0.9), percentile(m.drawingMs, 0.9));
     std::printf("allocations per frame after %zu warm-up frames: %.2f\n", warm,
                 n ? static_cast<double>(total) / static_cast<double>(n) : 0.0);
     std::printf("objects: %zu\n", world_->objectCount());
@@ -494,6 +575,14 @@ int Runner::finish() {
         std::printf("allocation site: %.3f a frame  %s\n",
                     static_cast<double>(site.count) / static_cast<double>(n),
                     describeSite(site.where).c_str());
+    }
+    // after warm-up: a tenth into the run (at least the first sample after the start)
+    if (!m.heapKb.empty()) {
+      const size_t warmAt =
+          std::min(m.heapKb.size() - 1, std::max<size_t>(1, m.heapKb.size() / 10));
+      std::printf("heap kB: %.0f after %lld warm-up frames, %.0f at the end, %.0f at most\n",
+                  m.heapKb[warmAt], static_cast<long long>(warmAt * Impl::kHeapEvery), gameHeapKb(),
+                  *std::max_element(m.heapKb.begin(), m.heapKb.end()));
     }
   }
   return 0;

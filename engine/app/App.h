@@ -63,6 +63,8 @@ class Runner {
   void dropWorld();
   bool beginPlayback(const std::string& path);
   bool restart(const Options& o, bool playback);
+  /// The heap in use less what these statistics themselves hold, in kB.
+  double gameHeapKb() const;
   Options options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Impl> impl_;

@@ -1,4 +1,5 @@
-// The autopilot's input: triangle-wave steering and held fire, from the clock alone.
+// The engine's pilot: triangle-wave steering and held fire, from the clock alone; and the
+// hook that lets a game supply its own.
 #include "engine/input/AutopilotInput.h"
 
 #include <cmath>
@@ -29,7 +30,9 @@ void AutopilotInput::poll(Input& input, int64_t frame, double t) {
   float h = static_cast<float>(phase < 0.5 ? phase * 4.0 - 1.0 : 3.0 - phase * 4.0);
   input.apply(axis(InputAxis::Horizontal, h));
   input.apply(axis(InputAxis::Vertical, 0.3f * static_cast<float>(std::sin(t * 0.7))));
-  if (frame == 0) input.apply(button(VirtualButton::Fire1, true));
+  // held from the first frame it flies (a pilot may take over at any frame)
+  if (!fireHeld_ || frame == 0) input.apply(button(VirtualButton::Fire1, true));
+  fireHeld_ = true;
   // Fire2 goes down for one frame at the start of every period of a few seconds
   int64_t period = static_cast<int64_t>(std::floor(t / static_cast<double>(secondaryEvery)));
   if (fire2Down_) {
@@ -40,6 +43,21 @@ void AutopilotInput::poll(Input& input, int64_t frame, double t) {
     fire2Down_ = true;
   }
   lastPeriod_ = period;
+}
+
+namespace {
+PilotFactory& pilotFactory() {
+  static PilotFactory f;
+  return f;
+}
+}  // namespace
+
+void setPilotFactory(PilotFactory factory) { pilotFactory() = std::move(factory); }
+
+std::unique_ptr<InputBackend> makePilot() {
+  if (pilotFactory())
+    if (std::unique_ptr<InputBackend> p = pilotFactory()()) return p;
+  return std::make_unique<AutopilotInput>();
 }
 
 }  // namespace engine

@@ -1,14 +1,15 @@
-/// AutopilotInput: the backend behind --autopilot, for demos and soak runs without a player.
-/// It sweeps the Horizontal axis from side to side, drifts Vertical gently, holds Fire1 and taps
-/// Fire2 every few seconds, the same on every run (it reads only the frame's unscaled time).
-/// It presses no UI: a stage that waits on a start menu still needs its Start pressed. In a
-/// window it wraps the live backend, so the window's events (and the player) still come through;
-/// with --input it wraps the script, which presses Start while the pilot flies.
+/// AutopilotInput: the engine's own pilot, for demos and soak runs without a player, and the
+/// hook through which a game supplies a better one (setPilotFactory). It sweeps the Horizontal
+/// axis from side to side, drifts Vertical gently, holds Fire1 and taps Fire2 every few
+/// seconds, the same on every run (it reads only the frame's unscaled time). It presses no UI.
+/// It is set as the input's pilot (Input::setPilot), over whatever backend feeds the player's
+/// input; it can also stand as a backend of its own, wrapping another.
 #pragma once
 
 #include "engine/input/Input.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -24,7 +25,14 @@ class AutopilotInput : public InputBackend {
  private:
   std::unique_ptr<InputBackend> live_;
   bool fire2Down_ = false;
+  bool fireHeld_ = false;
   int64_t lastPeriod_ = -1;
 };
+
+/// Makes the pilot that --autopilot and demos fly with. A game that knows its ships and shots
+/// registers one at start-up; without one, makePilot() gives an AutopilotInput.
+using PilotFactory = std::function<std::unique_ptr<InputBackend>()>;
+void setPilotFactory(PilotFactory factory);
+std::unique_ptr<InputBackend> makePilot();
 
 }  // namespace engine

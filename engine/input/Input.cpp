@@ -102,14 +102,41 @@ void Input::setRecorder(std::unique_ptr<InputRecorder> recorder) {
 void Input::onPhase(Phase phase) {
   if (phase != Phase::Input) return;
   beginFrame();
+  Clock& c = world().clock();
   if (backend_) {
-    Clock& c = world().clock();
     pollFrame_ = c.frameCount();
     backend_->poll(*this, c.frameCount(), c.unscaledTime());
     if (recorder_) recorder_->screen(pollFrame_, screenW_, screenH_);
     pollFrame_ = -1;
   }
+  playerActed_ = false;
+  for (bool k : keyDown_) playerActed_ = playerActed_ || k;
+  for (bool b : pointerDown_) playerActed_ = playerActed_ || b;
+  for (const Touch& t : touches_) playerActed_ = playerActed_ || t.phase == TouchPhase::Began;
+  if (pilot_) {
+    // what the pilot does is recorded as the backend's is: a recording replays without it
+    pollFrame_ = c.frameCount();
+    if (playerActed_ && pilotOptions_.yieldToPlayer) {
+      // the pilot is taken out before anything else runs, so the hand-over may set a new one
+      std::unique_ptr<InputBackend> gone = std::move(pilot_);
+      std::function<void()> onYield = std::move(pilotOptions_.onYield);
+      pilotOptions_ = {};
+      releaseAll();
+      pollFrame_ = -1;
+      if (onYield) onYield();
+    } else {
+      pilot_->poll(*this, c.frameCount(), c.unscaledTime());
+      pollFrame_ = -1;
+    }
+  }
   if (recorder_) recorder_->endFrame();
+}
+
+void Input::setPilot(std::unique_ptr<InputBackend> pilot, PilotOptions options) {
+  // nothing the old pilot held stays held for the next one, or for the player
+  if (pilot_) releaseAll();
+  pilot_ = std::move(pilot);
+  pilotOptions_ = pilot_ ? std::move(options) : PilotOptions{};
 }
 
 void Input::beginFrame() {

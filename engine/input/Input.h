@@ -85,6 +85,14 @@ struct Gesture {
   float rotation = 0;  // degrees this frame, anticlockwise positive
 };
 
+/// How a pilot hands back: one that yields to the player is removed at the player's first key,
+/// pointer press or touch, what it held is let go and `onYield` runs (a demo going back to its
+/// menu).
+struct PilotOptions {
+  bool yieldToPlayer = false;
+  std::function<void()> onYield;
+};
+
 class Input : public System {
  public:
   static constexpr int kOrder = order::kInput;
@@ -99,6 +107,15 @@ class Input : public System {
   InputBackend* backend() const { return backend_.get(); }
   /// Hands the backend over (to be wrapped by another); the input has none until it is set.
   std::unique_ptr<InputBackend> releaseBackend() { return std::move(backend_); }
+
+  /// A pilot plays in the player's place (--autopilot, a title screen's demo). It is polled
+  /// each frame after the backend, so the player's own input still arrives and the pilot sets
+  /// its states over it. nullptr removes the pilot (what it held is let go).
+  void setPilot(std::unique_ptr<InputBackend> pilot, PilotOptions options = {});
+  InputBackend* pilot() const { return pilot_.get(); }
+  /// True in a frame in which the backend (the player, not the pilot) pressed a key or a
+  /// pointer button, or touched the screen.
+  bool playerActed() const { return playerActed_; }
   /// Starts a frame: clears the edges of the last one, ages touches. The Input phase of the
   /// world's frame calls it and then polls the backend.
   void beginFrame();
@@ -204,6 +221,9 @@ class Input : public System {
   std::unique_ptr<InputRecorder> recorder_;
   int64_t pollFrame_ = -1;  // the frame being polled, -1 outside the backend's poll
   int applyDepth_ = 0;      // applies inside an apply (a release of all) are not recorded
+  std::unique_ptr<InputBackend> pilot_;
+  PilotOptions pilotOptions_;
+  bool playerActed_ = false;
   std::function<void(const InputEvent&)> commandHandler_;
   std::vector<InputEvent> commands_;
   bool quit_ = false;

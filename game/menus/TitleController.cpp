@@ -1,14 +1,20 @@
 // The title screen's choreography: hidden when created, brought in once, left before a load.
 #include "game/menus/TitleController.h"
 
+#include "engine/input/AutopilotInput.h"
+#include "engine/input/Input.h"
 #include "engine/reflect/TypeOf.h"
+#include "engine/scene/Scenes.h"
 #include "engine/time/Sequence.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"
 #include "game/menus/PlayManager.h"
+
+#include <cmath>
 
 namespace shmup {
 
@@ -38,6 +44,8 @@ void TitleController::describe(engine::Describe<TitleController>& d) {
       .field("panelLogin", &TitleController::panelLogin)
       .field("panelTransform", &TitleController::panelTransform)
       .field("activePopup", &TitleController::activePopup)
+      .field("demoAfterIdle", &TitleController::demoAfterIdle)
+      .field("idleTime", &TitleController::idleTime)
       .call("StartButton", &TitleController::StartButton)
       .call("ContinueButton", &TitleController::ContinueButton)
       .call("SaveButton", &TitleController::SaveButton)
@@ -46,7 +54,8 @@ void TitleController::describe(engine::Describe<TitleController>& d) {
       .call("MenuShop", &TitleController::MenuShop)
       .call("MenuQuests", &TitleController::MenuQuests)
       .call("MenuSettings", &TitleController::MenuSettings)
-      .call("LoginFacebook", &TitleController::LoginFacebook);
+      .call("LoginFacebook", &TitleController::LoginFacebook)
+      .call("StartDemo", &TitleController::StartDemo);
 }
 
 void TitleController::onCreate() {
@@ -68,6 +77,39 @@ void TitleController::onCreate() {
 }
 
 void TitleController::onStart() { startSequence(InAnimation()); }
+
+void TitleController::onFrame() {
+  const engine::Input& in = engine::Input::current();
+  const bool touched = in.playerActed() || in.anyKey() || in.touchCount() > 0 ||
+                       in.pointerDelta() != engine::vec2(0) ||
+                       std::abs(in.getAxis(engine::InputAxis::Horizontal)) > 0.2f ||
+                       std::abs(in.getAxis(engine::InputAxis::Vertical)) > 0.2f;
+  // a player reading a pop-up is not idle
+  if (touched || activePopup) {
+    idleTime = 0;
+    return;
+  }
+  idleTime += engine::Time::unscaledDeltaTime();
+  if (demoAfterIdle > 0 && idleTime >= demoAfterIdle) {
+    idleTime = 0;
+    StartDemo();
+  }
+}
+
+void TitleController::StartDemo() {
+  engine::World& w = world();
+  engine::Input& in = engine::Input::current();
+  // a run that flies a pilot already (--autopilot) keeps it and stays on the stage
+  if (!in.pilot()) {
+    engine::PilotOptions handBack;
+    handBack.yieldToPlayer = true;
+    handBack.onYield = [world = &w] {
+      world->system<engine::Scenes>().load(GlobalDefines::SCENE_TITLE);
+    };
+    in.setPilot(engine::makePilot(), std::move(handBack));
+  }
+  w.system<engine::Scenes>().load(GlobalDefines::SCENE_STAGE_START);
+}
 
 void TitleController::lightText() {
   engine::Color c = textActiveColor;

@@ -1,6 +1,7 @@
 /// TitleController: the title screen. Hides its logo and menus when created, brings them in
 /// (a slow first-visit version with a rising logo, a short one later), opens the menu pop-ups
-/// and plays a leave sequence before the next scene loads.
+/// and plays a leave sequence before the next scene loads. Left alone for a while, it shows
+/// the game's pilot playing the stage; the player's first key, click or touch brings it back.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -43,6 +44,9 @@ class TitleController : public engine::Behaviour {
   engine::Ref<engine::SceneObject> panelLogin;
   engine::Ref<engine::Node> panelTransform;
   engine::Ref<engine::SceneObject> activePopup;
+  /// Seconds without input before the demo starts; 0 never starts it.
+  float demoAfterIdle = 20;
+  float idleTime = 0;
 
   void StartButton();
   void ContinueButton();
@@ -64,6 +68,9 @@ class TitleController : public engine::Behaviour {
 
   void onCreate() override;
   void onStart() override;
+  void onFrame() override;
+  /// Plays the stage with the pilot until the player takes over, then returns here.
+  void StartDemo();
 
  private:
   void lightText();

@@ -101,16 +101,17 @@ TEST_F(Replay, ARunCutShortLeavesItsRecordingWholeUpToItsLastFrame) {
   {
     engine::app::Runner runner(rec);
     ASSERT_TRUE(runner.start()) << runner.error();
-    for (int i = 0; i < 90; ++i) ASSERT_TRUE(runner.frame());
+    // the pilot presses START at 1.5 s, then steers every frame
+    for (int i = 0; i < 150; ++i) ASSERT_TRUE(runner.frame());
     atCut = engine::dumpWorld(runner.world(), "TestStage").dump();
     // no finish(): the file must already hold every frame, as after a crash
     std::string text = readFile(file("cut.txt"));
-    EXPECT_NE(text.find("\n@89 axis Horizontal"), std::string::npos);
+    EXPECT_NE(text.find("\n@149 axis Horizontal"), std::string::npos);
     EXPECT_EQ(text.find("quit"), std::string::npos);
   }
   engine::app::Options play = stageOptions();
   play.input = file("cut.txt");
-  play.frames = 90;
+  play.frames = 150;
   EXPECT_TRUE(runToEnd(play) == atCut) << "the replay of the cut recording ends elsewhere";
 }
 

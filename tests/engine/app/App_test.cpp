@@ -202,3 +202,50 @@ TEST(Validate, ReportsEveryBadFileAndMissingBuildEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// --stats splits a frame into its parts: each is a share of the frame, never more than it.
+TEST(Runner, StatsSplitTheFrameIntoPartsThatFitInIt) {
+  registerType<Announcer>();
+  Options o;
+  o.headless = true;
+  o.frames = 90;
+  o.stats = true;
+  o.scene = kHere + "/scenarios/sample/scene.json";
+  Runner runner(o);
+  ASSERT_TRUE(runner.start()) << runner.error();
+  while (runner.frame()) {
+  }
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(runner.finish(), 0);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  double p50 = -1, p90 = -1, p99 = -1, max = -1;
+  ASSERT_EQ(std::sscanf(out.c_str() + out.find("frame ms:"),
+                        "frame ms: p50 %lf p90 %lf p99 %lf max %lf", &p50, &p90, &p99, &max),
+            4)
+      << out;
+  for (const char* line : {"split ms mean:", "split ms p90:"}) {
+    const size_t at = out.find(line);
+    ASSERT_NE(at, std::string::npos) << out;
+    double part[4] = {-1, -1, -1, -1};
+    const std::string format =
+        std::string(line) + " logic %lf collision %lf visibility %lf drawing %lf";
+    ASSERT_EQ(std::sscanf(out.c_str() + at, format.c_str(), &part[0], &part[1], &part[2], &part[3]),
+              4)
+        << out;
+    double sum = 0;
+    for (double p : part) {
+      EXPECT_GE(p, 0) << line;
+      EXPECT_LE(p, max + 0.01) << line << "\n" << out;
+      sum += p;
+    }
+    // the mean parts add up to the mean frame, which is no longer than the longest
+    if (std::string(line) == "split ms mean:") {
+      EXPECT_LE(sum, max + 0.01) << out;
+    }
+  }
+  EXPECT_NE(out.find("heap kB:"), std::string::npos) << out;
+}
+
+}  // namespace
