@@ -16,7 +16,7 @@
 #include "game/menus/BadgeCount.h"
 #include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuFlow.h"
-#include "game/menus/PageIntro.h"
+#include "game/menus/PageEntrance.h"
 #include "game/menus/PopupGallery.h"
 #include "game/menus/Shop.h"
 #include "game/menus/Wallet.h"
@@ -330,11 +330,11 @@ TEST_F(ShopPages, APageComesInWholeAndItsTitleBarEndsInItsPlace) {
     SCOPED_TRACE(scene);
     world.system<engine::Scenes>().loadNow(scene);
     frames(1);
-    const PageIntro& intro = get<PageIntro>("Intro");
-    ASSERT_FALSE(intro.parts.empty());
-    EXPECT_LT(intro.parts.back()->node().localScale().y, 0.01f);
+    const PageEntrance& intro = get<PageEntrance>("Intro");
+    ASSERT_FALSE(intro.openIn.empty());
+    EXPECT_LT(intro.openIn.back()->node().localScale().y, 0.01f);
     frames(90);
-    for (const auto& part : intro.parts)
+    for (const auto& part : intro.openIn)
       EXPECT_FLOAT_EQ(part->node().localScale().y, 1) << part->name();
     EXPECT_NEAR(get<engine::ui::RectNode>("Canvas/Title").anchoredPosition().y, -148, 0.01f);
   }
