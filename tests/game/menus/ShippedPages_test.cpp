@@ -327,19 +327,24 @@ TEST_F(Pages, AnEntranceBringsEveryPartBackToItsPlaceEvenWhilePaused) {
     {"name": "Bar", "components": [{"type": "RectNode", "anchoredPosition": [0, -100], "sizeDelta": [300, 80]}]},
     {"name": "A", "components": [{"type": "RectNode", "anchoredPosition": [0, 50], "sizeDelta": [300, 80]}]},
     {"name": "B", "components": [{"type": "RectNode", "anchoredPosition": [10, -50], "sizeDelta": [300, 80]}]},
-    {"name": "Badge", "components": [{"type": "RectNode", "sizeDelta": [80, 80]}]}]},
+    {"name": "Badge", "components": [{"type": "RectNode", "sizeDelta": [80, 80]}]},
+    {"name": "Card", "components": [{"type": "RectNode", "sizeDelta": [200, 120]}]}]},
     {"name": "Entrance", "components": [{"type": "PageEntrance", "dropIn": ["Canvas/Bar"],
-      "riseIn": ["Canvas/A", "Canvas/B"], "popIn": ["Canvas/Badge"], "distance": 300}]}]})");
+      "riseIn": ["Canvas/A", "Canvas/B"], "openIn": ["Canvas/Card"], "popIn": ["Canvas/Badge"],
+      "distance": 300}]}]})");
   world.clock().setTimeScale(0);
   auto place = [&](const char* p) { return get<engine::ui::RectNode>(p).anchoredPosition(); };
   frames(3);
   EXPECT_GT(glm::distance(place("Canvas/B"), engine::vec2(10, -50)), 1) << "on its way in";
+  EXPECT_LT(find("Canvas/Card").node().localScale().y, 0.5f) << "the card still opening";
+  EXPECT_FLOAT_EQ(find("Canvas/Card").node().localScale().x, 1) << "a card opens in height only";
   frames(90);
   for (auto [path, want] :
        {std::pair{"Canvas/Bar", engine::vec2(0, -100)}, std::pair{"Canvas/A", engine::vec2(0, 50)},
         std::pair{"Canvas/B", engine::vec2(10, -50)}})
     EXPECT_NEAR(glm::distance(place(path), want), 0, 1e-3) << path;
   EXPECT_NEAR(find("Canvas/Badge").node().localScale().x, 1, 1e-4);
+  EXPECT_NEAR(find("Canvas/Card").node().localScale().y, 1, 1e-4);
   world.clock().setTimeScale(1);
 }
 

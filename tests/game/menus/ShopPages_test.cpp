@@ -114,15 +114,20 @@ TEST_F(ShopPages, EveryPageHasItsWayBackAndTheShopsReachEachOther) {
     const char* leadsTo;
   };
   const Case cases[] = {
-      {"08_ShopCoin", "Back", "03_Stage"},          {"11_ShopItem", "Back", "03_Stage"},
-      {"10_ShopLife", "Coins/Plus", "08_ShopCoin"}, {"08_ShopCoin", "Gems/Plus", "09_ShopGem"},
-      {"09_ShopGem", "Lives/Plus", "10_ShopLife"},  {"15_Icons", "Back", "01_Title"},
-      {"17_FunctionButton", "Back", "01_Title"},    {"20_Popup", "Back", "01_Title"},
+      {"08_ShopCoin", "Canvas/Title/Back", "03_Stage"},
+      {"11_ShopItem", "Canvas/Title/Back", "03_Stage"},
+      {"10_ShopLife", "Canvas/Title/Coins/Plus", "08_ShopCoin"},
+      {"08_ShopCoin", "Canvas/Title/Gems/Plus", "09_ShopGem"},
+      {"09_ShopGem", "Canvas/Title/Lives/Plus", "10_ShopLife"},
+      {"15_Icons", "Canvas/Title/Back", "01_Title"},
+      {"17_FunctionButton", "Canvas/Title/Back", "01_Title"},
+      {"20_Popup", "Canvas/Title/Back", "01_Title"},
+      {"18_ActionText", "Canvas/Back", "01_Title"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " " + c.button);
     open(c.scene);
-    click(std::string(kTop) + c.button);
+    click(c.button);
     frames(3);
     EXPECT_EQ(world.system<engine::Scenes>().activeName(), c.leadsTo);
   }
