@@ -129,4 +129,24 @@ TEST_F(Shipped, TheShopPopupTradesThroughTheWalletTheTopBarShows) {
   EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
 
+TEST_F(Shipped, TheTitlesCoinFigureFollowsAGiftTakenInItsShopPopup) {
+  engine::log::Capture log;
+  open("01_Title");
+  frames(static_cast<int>(8 / stagetest::kDt));  // the title's own entrance over
+  EXPECT_EQ(textOf("Canvas/Top/Coins/Value"), "12,500");
+  click("Canvas/Top/Coins/Plus");
+  frames(30);
+  const std::string shop = "Canvas/Popups/PopupShop/";
+  ASSERT_TRUE(find(shop + "Panel/Pages/Coin").activeSelf());
+  click(shop + "Panel/Pages/Coin/Item0/Buy");
+  frames(30);
+  click(shop + "Popup08Confirm/Panel/Ok");
+  frames(30);
+  EXPECT_EQ(wallet::amount(Currency::coins), 13500);
+  EXPECT_EQ(textOf("Canvas/Top/Coins/Value"), "13,500");
+  EXPECT_EQ(textOf(shop + "Panel/Notice"), "+1,000 coins added.");
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+}
+
 }  // namespace
