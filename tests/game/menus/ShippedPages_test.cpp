@@ -11,6 +11,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Text.h"
@@ -267,6 +268,13 @@ TEST_F(Pages, TheSettingsSwitchesAndLanguageAreKept) {
   EXPECT_TRUE(get<engine::ui::Toggle>(std::string(kPanel) + "/Notifications").isOn());
   EXPECT_EQ(get<engine::ui::Dropdown>(std::string(kPanel) + "/Language").value(), 2);
   EXPECT_EQ(store().getString(G::KEY_SETTING_LANGUAGE), "Deutsch");
+  // each switch shows its kept state: knob at its end, track lit only while on
+  frames(30);
+  for (auto [name, on] : {std::pair{"/Vibration", false}, std::pair{"/Notifications", true}}) {
+    const std::string sw = std::string(kPanel) + name;
+    EXPECT_FLOAT_EQ(find(sw + "/Knob").node().localPosition().x, on ? 30 : -30) << name;
+    EXPECT_EQ(get<engine::ui::Image>(sw + "/OnTrack").enabled(), on) << name;
+  }
 
   // a kept language this build does not offer shows the first and says which it was
   store().setString(G::KEY_SETTING_LANGUAGE, "Klingon");
