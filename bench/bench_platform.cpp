@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 using namespace engine;
 
 static void BM_InputFrame(benchmark::State& state) {
@@ -48,7 +50,9 @@ static void BM_FormatScore(benchmark::State& state) {
 BENCHMARK(BM_FormatScore);
 
 static void BM_SaveStoreWrite(benchmark::State& state) {
-  std::string path = (std::filesystem::temp_directory_path() / "bench_platform_save.db").string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("bench_platform_save_" + std::to_string(::getpid()) + ".db"))
+                         .string();
   std::filesystem::remove(path);
   {
     SaveStore s(path);

@@ -12,10 +12,17 @@ using engine::Ease;
 void PageEntrance::describe(engine::Describe<PageEntrance>& d) {
   d.field("dropIn", &PageEntrance::dropIn)
       .field("riseIn", &PageEntrance::riseIn)
+      .field("openIn", &PageEntrance::openIn)
       .field("popIn", &PageEntrance::popIn)
       .field("distance", &PageEntrance::distance)
       .field("duration", &PageEntrance::duration)
       .field("stagger", &PageEntrance::stagger);
+}
+
+std::string PageEntrance::contentError() const {
+  if (duration < 0) return "duration must not be negative";
+  if (stagger < 0) return "stagger must not be negative";
+  return {};
 }
 
 void PageEntrance::onCreate() {
@@ -23,6 +30,8 @@ void PageEntrance::onCreate() {
     if (o) tween::localMoveY(o->node(), distance, 0).relative();
   for (auto& o : riseIn)
     if (o) tween::localMoveY(o->node(), -distance, 0).relative();
+  for (auto& o : openIn)
+    if (o) tween::scaleY(o->node(), 0, 0);
   for (auto& o : popIn)
     if (o) tween::scale(o->node(), 0, 0);
 }
@@ -39,6 +48,11 @@ void PageEntrance::onStart() {
         .ease(Ease::OutCubic)
         .delay(delay)
         .unscaled();
+    delay += stagger;
+  }
+  for (auto& o : openIn) {
+    if (!o) continue;
+    tween::scaleY(o->node(), 1, duration).ease(Ease::OutBack).delay(delay).unscaled();
     delay += stagger;
   }
   for (auto& o : popIn) {

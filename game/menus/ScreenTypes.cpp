@@ -11,7 +11,6 @@
 #include "game/menus/MenuPopup.h"
 #include "game/menus/MessageInbox.h"
 #include "game/menus/PageEntrance.h"
-#include "game/menus/PageIntro.h"
 #include "game/menus/PausePage.h"
 #include "game/menus/PausePopup.h"
 #include "game/menus/PopupGallery.h"
@@ -63,7 +62,6 @@ void registerScreenTypes() {
   engine::registerType<ShopConfirm>();
   engine::registerType<PopupGallery>();
   engine::registerType<BadgeCount>();
-  engine::registerType<PageIntro>();
   engine::registerType<SwitchKnob>();
   // the login, level-up, achievements, message, settings and pause pages
   engine::registerType<LoginForm>();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace engine;
 
 namespace {
@@ -163,7 +165,8 @@ TEST(InputScript, AnUnreadableFileIsAnError) {
 }
 
 TEST(InputScript, LoadsFromAFile) {
-  std::string path = ::testing::TempDir() + "platform_script.input";
+  std::string path =
+      ::testing::TempDir() + "platform_script_" + std::to_string(::getpid()) + ".input";
   {
     std::ofstream f(path);
     f << "@0 key a down\n@1 key a up\n";

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "tests/TestSupport.h"
 
 using namespace engine;
@@ -196,7 +198,9 @@ TEST_F(Offscreen, OverlaysPaintOverTheCamerasWithinTheirScissor) {
 
 TEST_F(Offscreen, AScreenshotIsAPngFile) {
   frame();
-  std::string path = (std::filesystem::temp_directory_path() / "render_shot.png").string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("render_shot_" + std::to_string(::getpid()) + ".png"))
+                         .string();
   std::string err;
   ASSERT_TRUE(device()->writePng(path, &err)) << err;
   std::ifstream f(path, std::ios::binary);

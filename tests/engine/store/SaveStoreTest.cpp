@@ -24,8 +24,9 @@ struct SaveStoreTest : ::testing::Test {
   fs::path dir;
   std::string file;
   SaveStoreTest() {
+    // the process id too: two test runs at once must not share a folder
     dir = fs::path(::testing::TempDir()) /
-          ("platform_store_" +
+          ("platform_store_" + std::to_string(::getpid()) + "_" +
            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -11,6 +11,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Text.h"
@@ -267,6 +268,13 @@ TEST_F(Pages, TheSettingsSwitchesAndLanguageAreKept) {
   EXPECT_TRUE(get<engine::ui::Toggle>(std::string(kPanel) + "/Notifications").isOn());
   EXPECT_EQ(get<engine::ui::Dropdown>(std::string(kPanel) + "/Language").value(), 2);
   EXPECT_EQ(store().getString(G::KEY_SETTING_LANGUAGE), "Deutsch");
+  // each switch shows its kept state: knob at its end, track lit only while on
+  frames(30);
+  for (auto [name, on] : {std::pair{"/Vibration", false}, std::pair{"/Notifications", true}}) {
+    const std::string sw = std::string(kPanel) + name;
+    EXPECT_FLOAT_EQ(find(sw + "/Knob").node().localPosition().x, on ? 30 : -30) << name;
+    EXPECT_EQ(get<engine::ui::Image>(sw + "/OnTrack").enabled(), on) << name;
+  }
 
   // a kept language this build does not offer shows the first and says which it was
   store().setString(G::KEY_SETTING_LANGUAGE, "Klingon");
@@ -327,19 +335,24 @@ TEST_F(Pages, AnEntranceBringsEveryPartBackToItsPlaceEvenWhilePaused) {
     {"name": "Bar", "components": [{"type": "RectNode", "anchoredPosition": [0, -100], "sizeDelta": [300, 80]}]},
     {"name": "A", "components": [{"type": "RectNode", "anchoredPosition": [0, 50], "sizeDelta": [300, 80]}]},
     {"name": "B", "components": [{"type": "RectNode", "anchoredPosition": [10, -50], "sizeDelta": [300, 80]}]},
-    {"name": "Badge", "components": [{"type": "RectNode", "sizeDelta": [80, 80]}]}]},
+    {"name": "Badge", "components": [{"type": "RectNode", "sizeDelta": [80, 80]}]},
+    {"name": "Card", "components": [{"type": "RectNode", "sizeDelta": [200, 120]}]}]},
     {"name": "Entrance", "components": [{"type": "PageEntrance", "dropIn": ["Canvas/Bar"],
-      "riseIn": ["Canvas/A", "Canvas/B"], "popIn": ["Canvas/Badge"], "distance": 300}]}]})");
+      "riseIn": ["Canvas/A", "Canvas/B"], "openIn": ["Canvas/Card"], "popIn": ["Canvas/Badge"],
+      "distance": 300}]}]})");
   world.clock().setTimeScale(0);
   auto place = [&](const char* p) { return get<engine::ui::RectNode>(p).anchoredPosition(); };
   frames(3);
   EXPECT_GT(glm::distance(place("Canvas/B"), engine::vec2(10, -50)), 1) << "on its way in";
+  EXPECT_LT(find("Canvas/Card").node().localScale().y, 0.5f) << "the card still opening";
+  EXPECT_FLOAT_EQ(find("Canvas/Card").node().localScale().x, 1) << "a card opens in height only";
   frames(90);
   for (auto [path, want] :
        {std::pair{"Canvas/Bar", engine::vec2(0, -100)}, std::pair{"Canvas/A", engine::vec2(0, 50)},
         std::pair{"Canvas/B", engine::vec2(10, -50)}})
     EXPECT_NEAR(glm::distance(place(path), want), 0, 1e-3) << path;
   EXPECT_NEAR(find("Canvas/Badge").node().localScale().x, 1, 1e-4);
+  EXPECT_NEAR(find("Canvas/Card").node().localScale().y, 1, 1e-4);
   world.clock().setTimeScale(1);
 }
 

@@ -1,5 +1,6 @@
 // The shipped title and stage-select screens as a player meets them: captions that fade with
-// the images the screens tween, and the shop opening on the page its button asks for.
+// the images the screens tween, and the shop pop-up opening on the page its button asks for and
+// trading through the same wallet as the shop pages.
 #include "../StageFixture.h"
 
 #include "engine/core/Log.h"
@@ -7,8 +8,11 @@
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/StageController.h"
+#include "game/menus/Wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,10 @@ struct Shipped : ::testing::Test, stagetest::StageWorld {
     frames(1);
   }
   float textAlpha(const std::string& path) { return get<engine::ui::Text>(path).color.a; }
+  std::string textOf(const std::string& path) { return get<engine::ui::Text>(path).text; }
+  void click(const std::string& path) {
+    ASSERT_TRUE(world.system<engine::ui::UISystem>().click(find(path))) << path;
+  }
 };
 
 TEST_F(Shipped, TitleCaptionsAndIconsAppearWithTheirImages) {
@@ -71,6 +79,74 @@ TEST_F(Shipped, TheShopOpensOnThePageItsButtonAsksFor) {
           << c.page << " asked, " << page << " seen";
     world.destroyNow(*shop);
   }
+}
+
+TEST_F(Shipped, TheShopPopupTradesThroughTheWalletTheTopBarShows) {
+  engine::log::Capture log;
+  open("03_Stage");
+  const std::string shop = "Canvas/Popups/PopupShop/";
+  const std::string bar = "Canvas/TopBar/";
+  click(bar + "Lives/Plus");
+  frames(30);
+  ASSERT_TRUE(find(shop + "Panel/Pages/Life").activeSelf());
+  // a life for 200 coins: spent, counted, and the stage select's bar says so behind the pop-up
+  click(shop + "Panel/Pages/Life/Item0/Buy");
+  frames(1);
+  EXPECT_EQ(wallet::amount(Currency::coins), 12300);
+  EXPECT_EQ(wallet::amount(Currency::lives), 6);
+  EXPECT_EQ(textOf(bar + "Coins/Value"), "12,300");
+  EXPECT_EQ(textOf(bar + "Lives/Value"), "6");
+  EXPECT_EQ(textOf(shop + "Panel/Notice"), "+1 life added.");
+  // too few coins: nothing changes and the pop-up says why
+  engine::SaveStore::shared().setInt(GlobalDefines::KEY_WALLET_COINS, 500);
+  click(shop + "Panel/Pages/Life/Item1/Buy");
+  frames(1);
+  EXPECT_EQ(wallet::amount(Currency::coins), 500);
+  EXPECT_EQ(wallet::amount(Currency::lives), 6);
+  EXPECT_EQ(textOf(shop + "Panel/Notice"), "Not enough coins: this costs 550, you have 500.");
+  EXPECT_EQ(textOf(bar + "Lives/Value"), "6");
+  // a coin pack is a gift: it asks first, then the same wallet grows
+  click(shop + "Panel/Tab0");
+  click(shop + "Panel/Pages/Coin/Item1/Buy");
+  frames(30);
+  const std::string confirm = shop + "Popup08Confirm/";
+  EXPECT_NE(textOf(confirm + "Panel/Message").find("6,000 coins"), std::string::npos);
+  EXPECT_EQ(wallet::amount(Currency::coins), 500);
+  click(confirm + "Panel/Ok");
+  frames(30);
+  EXPECT_EQ(at(shop + "Popup08Confirm"), nullptr);
+  EXPECT_EQ(wallet::amount(Currency::coins), 6500);
+  EXPECT_EQ(textOf(bar + "Coins/Value"), "6,500");
+  // the purchases outlive the pop-up and the page
+  click(shop + "Panel/Close");
+  frames(30);
+  EXPECT_EQ(at("Canvas/Popups/PopupShop"), nullptr);
+  open("03_Stage");
+  frames(1);
+  EXPECT_EQ(textOf(bar + "Coins/Value"), "6,500");
+  EXPECT_EQ(textOf(bar + "Lives/Value"), "6");
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+}
+
+TEST_F(Shipped, TheTitlesCoinFigureFollowsAGiftTakenInItsShopPopup) {
+  engine::log::Capture log;
+  open("01_Title");
+  frames(static_cast<int>(8 / stagetest::kDt));  // the title's own entrance over
+  EXPECT_EQ(textOf("Canvas/Top/Coins/Value"), "12,500");
+  click("Canvas/Top/Coins/Plus");
+  frames(30);
+  const std::string shop = "Canvas/Popups/PopupShop/";
+  ASSERT_TRUE(find(shop + "Panel/Pages/Coin").activeSelf());
+  click(shop + "Panel/Pages/Coin/Item0/Buy");
+  frames(30);
+  click(shop + "Popup08Confirm/Panel/Ok");
+  frames(30);
+  EXPECT_EQ(wallet::amount(Currency::coins), 13500);
+  EXPECT_EQ(textOf("Canvas/Top/Coins/Value"), "13,500");
+  EXPECT_EQ(textOf(shop + "Panel/Notice"), "+1,000 coins added.");
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
 
 }  // namespace

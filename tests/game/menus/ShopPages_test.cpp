@@ -16,7 +16,7 @@
 #include "game/menus/BadgeCount.h"
 #include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuFlow.h"
-#include "game/menus/PageIntro.h"
+#include "game/menus/PageEntrance.h"
 #include "game/menus/PopupGallery.h"
 #include "game/menus/Shop.h"
 #include "game/menus/Wallet.h"
@@ -114,15 +114,20 @@ TEST_F(ShopPages, EveryPageHasItsWayBackAndTheShopsReachEachOther) {
     const char* leadsTo;
   };
   const Case cases[] = {
-      {"08_ShopCoin", "Back", "03_Stage"},          {"11_ShopItem", "Back", "03_Stage"},
-      {"10_ShopLife", "Coins/Plus", "08_ShopCoin"}, {"08_ShopCoin", "Gems/Plus", "09_ShopGem"},
-      {"09_ShopGem", "Lives/Plus", "10_ShopLife"},  {"15_Icons", "Back", "01_Title"},
-      {"17_FunctionButton", "Back", "01_Title"},    {"20_Popup", "Back", "01_Title"},
+      {"08_ShopCoin", "Canvas/Title/Back", "03_Stage"},
+      {"11_ShopItem", "Canvas/Title/Back", "03_Stage"},
+      {"10_ShopLife", "Canvas/Title/Coins/Plus", "08_ShopCoin"},
+      {"08_ShopCoin", "Canvas/Title/Gems/Plus", "09_ShopGem"},
+      {"09_ShopGem", "Canvas/Title/Lives/Plus", "10_ShopLife"},
+      {"15_Icons", "Canvas/Title/Back", "01_Title"},
+      {"17_FunctionButton", "Canvas/Title/Back", "01_Title"},
+      {"20_Popup", "Canvas/Title/Back", "01_Title"},
+      {"18_ActionText", "Canvas/Back", "01_Title"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " " + c.button);
     open(c.scene);
-    click(std::string(kTop) + c.button);
+    click(c.button);
     frames(3);
     EXPECT_EQ(world.system<engine::Scenes>().activeName(), c.leadsTo);
   }
@@ -330,11 +335,11 @@ TEST_F(ShopPages, APageComesInWholeAndItsTitleBarEndsInItsPlace) {
     SCOPED_TRACE(scene);
     world.system<engine::Scenes>().loadNow(scene);
     frames(1);
-    const PageIntro& intro = get<PageIntro>("Intro");
-    ASSERT_FALSE(intro.parts.empty());
-    EXPECT_LT(intro.parts.back()->node().localScale().y, 0.01f);
+    const PageEntrance& intro = get<PageEntrance>("Intro");
+    ASSERT_FALSE(intro.openIn.empty());
+    EXPECT_LT(intro.openIn.back()->node().localScale().y, 0.01f);
     frames(90);
-    for (const auto& part : intro.parts)
+    for (const auto& part : intro.openIn)
       EXPECT_FLOAT_EQ(part->node().localScale().y, 1) << part->name();
     EXPECT_NEAR(get<engine::ui::RectNode>("Canvas/Title").anchoredPosition().y, -148, 0.01f);
   }
