@@ -5,13 +5,12 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/app/Alloc.h"
 #include "engine/app/Application.h"
-#include "engine/app/Inspector.h"
+#include "engine/app/Platform.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/AutopilotInput.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/input/SdlInput.h"
 #include "engine/math/Random.h"
 #include "engine/reflect/Type.h"
 #include "engine/render/GraphicsDevice.h"
@@ -20,6 +19,7 @@
 #include "engine/store/SaveStore.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Links.h"
+#include "engine/ui/ModalLayer.h"
 #include "engine/ui/UIEvent.h"
 #include "engine/ui/UISystem.h"
 
@@ -28,9 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
-
-#include <SDL.h>
 
 namespace engine::app {
 
@@ -83,23 +80,6 @@ void runCommand(World& world, const InputEvent& e, bool& quit) {
   }
 }
 
-// F11 switches between the window and the desktop's full screen; a resized window (by the
-// player or by the switch) gets a screen image of its new size, which cameras and the UI follow.
-void windowEvent(SDL_Window* window, GraphicsDevice& device, const SDL_Event& e) {
-  if (!window) return;
-  if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-      log::warning("cannot switch the full screen: {}", SDL_GetError());
-    return;
-  }
-  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
-    device.resize(w, h);
-  }
-}
-
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -116,7 +96,8 @@ struct Runner::Impl {
   std::vector<int> sinks;
   std::unique_ptr<std::ofstream> logFile;
   std::ostream* logOut = nullptr;
-  std::unique_ptr<Inspector> inspector;  // F1; goes after the world whose UI holds it
+  std::unique_ptr<ui::ModalLayer>
+      tools;  // the inspector (F1); goes after the world whose UI holds it
   ~Impl() {
     for (int id : sinks) log::removeSink(id);
   }
@@ -180,8 +161,9 @@ bool Runner::start() {
   Input& input = world_->system<Input>();
   input.setScreenSize(options_.width, options_.height);
   world_->system<ui::UISystem>().setScreenSize(vec2(options_.width, options_.height));
-  impl_->inspector = std::make_unique<Inspector>(*world_);
-  world_->system<ui::UISystem>().pushLayer(*impl_->inspector, {ui::layer_order::kTools});
+  impl_->tools = platform::makeTools(*world_);
+  if (impl_->tools)
+    world_->system<ui::UISystem>().pushLayer(*impl_->tools, {ui::layer_order::kTools});
   if (!options_.input.empty()) {
     try {
       // with --autopilot too, the script presses what the pilot cannot (Start) and the
@@ -200,7 +182,7 @@ bool Runner::start() {
   }
   if (!options_.headless) {
     std::string err;
-    impl_->device = GraphicsDevice::createWindow("shmup", options_.width, options_.height, &err);
+    impl_->device = platform::openWindow(options_, &err);
     if (!impl_->device) {
       error_ = "cannot open a window (" + err + "); --headless runs without one";
       return false;
@@ -209,19 +191,13 @@ bool Runner::start() {
     ui::allowBrowser(true);
     world_->system<RenderSystem>().setDevice(impl_->device.get());
     if (options_.input.empty()) {
-      SDL_Window* window = SDL_GL_GetCurrentWindow();
-      auto live = std::make_unique<SdlInput>(window);
-      // the window's own keys and sizes, seen before the frame's input is read, so the frame
-      // that follows a resize already draws at the new size
-      GraphicsDevice* device = impl_->device.get();
-      live->setEventHook([window, device](const SDL_Event& e) { windowEvent(window, *device, e); });
+      auto live = platform::liveInput(*impl_->device);
       if (options_.autopilot)
         input.setBackend(std::make_unique<AutopilotInput>(std::move(live)));
       else
         input.setBackend(std::move(live));
     }
-    if (!AudioSystem::of(*world_).useSdlMixer())
-      log::warning("no audio device: the game plays silent");
+    if (!platform::openAudio(*world_)) log::warning("no audio device: the game plays silent");
     impl_->lastFrame = std::chrono::steady_clock::now();
   }
   World* world = world_.get();
@@ -272,7 +248,7 @@ bool Runner::frame() {
     auto spent = std::chrono::steady_clock::now() - impl_->lastFrame;
     auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(world_->system<Application>().frameBudget()));
-    if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    platform::waitForFrame(budget - spent);
   }
   if (options_.stats) {
     frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -417,8 +393,7 @@ int main(int argc, char** argv, RegisterTypes registerGame) {
       std::printf("content is valid\n");
       return 0;
     }
-    Runner runner(*options);
-    return runner.run();
+    return platform::run(std::make_unique<Runner>(*options));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "internal fault: %s\n", e.what());
     return 1;
