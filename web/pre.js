@@ -27,6 +27,7 @@ Module['preRun'].push(function () {
 });
 
 var saveBusy = false;
+Module['savesDone'] = 0;
 var saveAgain = false;
 Module['syncSave'] = function () {
   if (saveBusy) {
@@ -37,6 +38,7 @@ Module['syncSave'] = function () {
   FS.syncfs(false, function (err) {
     saveBusy = false;
     if (err) console.error('the game could not be saved: ' + err);
+    else Module['savesDone']++;
     if (saveAgain) {
       saveAgain = false;
       Module['syncSave']();

@@ -68,7 +68,7 @@ std::unique_ptr<InputBackend> liveInput(GraphicsDevice& device) {
   // browsers keep a page's audio suspended until a gesture; only code run inside one wakes it
   live->onFirstGesture = [] {
     EM_ASM({
-      if (typeof AL != = 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx)
+      if (typeof AL != 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx)
         AL.currentCtx.audioCtx.resume();
     });
   };

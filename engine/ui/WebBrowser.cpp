@@ -10,7 +10,7 @@ bool openInBrowser(const std::string& address) {
   int opened = EM_ASM_INT(
       {
         var tab = window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer');
-        return tab == = null ? 0 : 1;
+        return tab ? 1 : 0;
       },
       address.c_str());
   // with noopener the browser may hand back no window even though the tab opened
