@@ -23,6 +23,8 @@ constexpr const char* kCanvas = "#canvas";
 struct Loop {
   std::unique_ptr<Runner> runner;
   uint64_t savedWrites = 0;
+  double workMs = 0;  // time spent in frames since the page last asked (benchmarks)
+  int workFrames = 0;
 };
 Loop* g_loop = nullptr;
 std::string g_dump;
@@ -38,7 +40,10 @@ void tellPage(const char* state, const std::string& detail) {
 
 void frame(void* arg) {
   auto* loop = static_cast<Loop*>(arg);
+  double t0 = emscripten_get_now();
   bool more = loop->runner->frame();
+  loop->workMs += emscripten_get_now() - t0;
+  ++loop->workFrames;
   // a frame's writes are one batch: IndexedDB gets the file once, after the frame
   uint64_t writes = SaveStore::shared().writeCount();
   if (writes != loop->savedWrites) {
@@ -100,6 +105,19 @@ int run(std::unique_ptr<Runner> runner) {
 }
 
 }  // namespace engine::app::platform
+
+/// The mean time a frame took to run (milliseconds) since the last call, and how many frames
+/// there were, for the page's benchmark: {"ms": M, "frames": N}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* shmup_frame_work() {
+  using namespace engine::app::platform;
+  static std::string out;
+  if (!g_loop) return "{}";
+  double mean = g_loop->workFrames ? g_loop->workMs / g_loop->workFrames : 0;
+  out = engine::Json{{"ms", mean}, {"frames", g_loop->workFrames}}.dump();
+  g_loop->workMs = 0;
+  g_loop->workFrames = 0;
+  return out.c_str();
+}
 
 /// The state dump (as --dump writes it) of the running game, for the page's own tests; valid
 /// until the next call.
