@@ -123,6 +123,8 @@ describe('the browser version', () => {
   test('taps reach the stage, which starts and fires', async () => {
     await tapTo(navButton(4), '04_StageStart');
     await shot('02-stage-start');
+    // the page's sound is awake once the player has touched it
+    assert.equal(await page.evaluate(() => AL.currentCtx.audioCtx.state), 'running');
     let state = await dump();
     assert.equal(state.scene, '04_StageStart');
     if (!component(state, 'PlayerController')) {
@@ -173,6 +175,26 @@ describe('the browser version', () => {
     await tapTo(navButton(13), '13_Setting');
     await shot('05-setting-after-reload');
     assert.ok(Math.abs((await musicValue()) - set) < 1e-4, 'the saved volume came back');
+  });
+
+  test('a browser without WebGL 2 is told so plainly', async () => {
+    const old = await puppeteer.launch({
+      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+      headless: true,
+      args: ['--no-sandbox', '--disable-webgl2'],
+    });
+    try {
+      const p = await old.newPage();
+      await p.setViewport(phone);
+      await p.goto(base);
+      await p.waitForFunction(() => window.shmupState !== 'loading', { timeout: 30000 });
+      assert.equal(await p.evaluate(() => window.shmupState), 'no-webgl2');
+      const text = await p.evaluate(() => document.getElementById('status').textContent);
+      assert.match(text, /needs WebGL 2/);
+      await p.screenshot({ path: join(out, '06-no-webgl2.png') });
+    } finally {
+      await old.close();
+    }
   });
 
   test('logs no error on the console', () => {
