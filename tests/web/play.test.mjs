@@ -112,6 +112,19 @@ describe('the browser version', () => {
   test('shows the title', async () => {
     await open();
     await waitForScene('01_Title', 0);
+    // the title's words fade in over the first seconds
+    const titleAlpha = async () => {
+      const state = await dump();
+      const words = state.objects.filter((o) => o.active).flatMap((o) => o.components)
+          .filter((c) => c.type === 'Text' && c.fields.text === 'SKY');
+      assert.ok(words.length, 'the title is on the screen');
+      return Math.max(...words.map((c) => c.fields.color[3]));  // the word, not its shade
+    };
+    const deadline = Date.now() + 15000;
+    while ((await titleAlpha()) < 0.99) {
+      assert.ok(Date.now() < deadline, 'the title faded in');
+      await new Promise((r) => setTimeout(r, 250));
+    }
     await shot('01-title');
     const size = await page.evaluate(() => {
       const c = document.getElementById('canvas');
