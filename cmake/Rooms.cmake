@@ -4,7 +4,8 @@
 # GCC 12 reports a false -Wrestrict inside std::string concatenation at -O3 (GCC bug 105329).
 function(shmup_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
-    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>
+    ${SHMUP_WARNINGS_ALLOWED})
 endfunction()
 
 # engine_room(NAME [DEPS target...])
@@ -13,6 +14,7 @@ endfunction()
 function(engine_room name)
   cmake_parse_arguments(R "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/${name}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "${SHMUP_OTHER_PLATFORM_SOURCES}")
   if(NOT sources)
     return()  # a room being started has no sources yet
   endif()

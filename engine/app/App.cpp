@@ -5,15 +5,14 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/app/Alloc.h"
 #include "engine/app/Application.h"
-#include "engine/app/Inspector.h"
 #include "engine/app/LiveReload.h"
+#include "engine/app/Platform.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/AutopilotInput.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
-#include "engine/input/SdlInput.h"
 #include "engine/math/Random.h"
 #include "engine/reflect/Type.h"
 #include "engine/render/GraphicsDevice.h"
@@ -22,6 +21,7 @@
 #include "engine/store/SaveStore.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Links.h"
+#include "engine/ui/ModalLayer.h"
 #include "engine/ui/UIEvent.h"
 #include "engine/ui/UISystem.h"
 
@@ -31,9 +31,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
-#include <SDL.h>
 #include <malloc.h>
 
 namespace engine::app {
@@ -88,57 +86,6 @@ void runCommand(World& world, const InputEvent& e, bool& quit) {
       break;
   }
 }
-
-// F11 switches between the window and the desktop's full screen; a resized window (by the
-// player or by the switch) gets a screen image of its new size, which cameras and the UI follow.
-void windowEvent(SDL_Window* window, GraphicsDevice& device, const SDL_Event& e) {
-  if (!window) return;
-  if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-      log::warning("cannot switch the full screen: {}", SDL_GetError());
-    return;
-  }
-  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
-    device.resize(w, h);
-  }
-}
-
-// A script replayed in a window: the game's input is the script's, but the window's own events
-// are still read, so it can be resized, closed, or (escape) leave a playback.
-class WindowedScript final : public InputBackend {
- public:
-  WindowedScript(std::unique_ptr<InputBackend> script, SDL_Window* window, GraphicsDevice& device,
-                 World& world, bool escapeEnds)
-      : script_(std::move(script)),
-        window_(window),
-        device_(device),
-        world_(world),
-        escapeEnds_(escapeEnds) {}
-  void poll(Input& input, int64_t frame, double t) override {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      windowEvent(window_, device_, e);
-      if (e.type == SDL_QUIT) world_.system<Application>().quit();
-      if (escapeEnds_ && e.type == SDL_KEYDOWN && !e.key.repeat &&
-          e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-        InputEvent q;
-        q.kind = InputEventKind::Quit;
-        input.apply(q);
-      }
-    }
-    script_->poll(input, frame, t);
-  }
-
- private:
-  std::unique_ptr<InputBackend> script_;
-  SDL_Window* window_;
-  GraphicsDevice& device_;
-  World& world_;
-  bool escapeEnds_;
-};
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -209,11 +156,11 @@ struct Runner::Impl {
   std::vector<int> sinks;
   std::unique_ptr<std::ofstream> logFile;
   std::ostream* logOut = nullptr;
-  std::unique_ptr<Inspector> inspector;  // F1; goes after the world whose UI holds it
-  ScriptedInput* script = nullptr;       // the replayed script, if any (owned by the input)
-  Options original;                      // what the run was started with, before a playback
-  bool playback = false;                 // this world plays a recording back
-  std::unique_ptr<LiveReload> live;      // edited content files, in a window or with --watch
+  std::unique_ptr<ui::ModalLayer> tools;  // the inspector (F1); after the world whose UI holds it
+  ScriptedInput* script = nullptr;        // the replayed script, if any (owned by the input)
+  Options original;                       // what the run was started with, before a playback
+  bool playback = false;                  // this world plays a recording back
+  std::unique_ptr<LiveReload> live;       // edited content files, in a window or with --watch
   std::chrono::steady_clock::time_point lastWatch;
   ~Impl() {
     for (int id : sinks) log::removeSink(id);
@@ -231,7 +178,7 @@ void Runner::dropWorld() {
   // the world goes before the device it draws with and the sinks that report on it
   if (world_) world_->system<RenderSystem>().setDevice(nullptr);
   world_.reset();
-  impl_->inspector.reset();
+  impl_->tools.reset();
   impl_->script = nullptr;
 }
 
@@ -303,8 +250,9 @@ bool Runner::startWorld() {
   Input& input = world_->system<Input>();
   input.setScreenSize(options_.width, options_.height);
   world_->system<ui::UISystem>().setScreenSize(vec2(options_.width, options_.height));
-  impl_->inspector = std::make_unique<Inspector>(*world_);
-  world_->system<ui::UISystem>().pushLayer(*impl_->inspector, {ui::layer_order::kTools});
+  impl_->tools = platform::makeTools(*world_);
+  if (impl_->tools)
+    world_->system<ui::UISystem>().pushLayer(*impl_->tools, {ui::layer_order::kTools});
   if (!options_.input.empty()) {
     try {
       // with --autopilot too the script plays its part and the pilot flies over it
@@ -322,8 +270,7 @@ bool Runner::startWorld() {
   if (!options_.headless) {
     std::string err;
     // a playback or a return from one keeps the window it started in
-    if (!impl_->device)
-      impl_->device = GraphicsDevice::createWindow("shmup", options_.width, options_.height, &err);
+    if (!impl_->device) impl_->device = platform::openWindow(options_, &err);
     if (!impl_->device) {
       error_ = "cannot open a window (" + err + "); --headless runs without one";
       return false;
@@ -331,21 +278,14 @@ bool Runner::startWorld() {
     impl_->windowed = true;
     ui::allowBrowser(true);
     world_->system<RenderSystem>().setDevice(impl_->device.get());
-    if (!options_.input.empty()) {
-      input.setBackend(std::make_unique<WindowedScript>(input.releaseBackend(),
-                                                        SDL_GL_GetCurrentWindow(), *impl_->device,
-                                                        *world_, impl_->playback));
-    } else {
-      SDL_Window* window = SDL_GL_GetCurrentWindow();
-      auto live = std::make_unique<SdlInput>(window);
-      // the window's own keys and sizes, seen before the frame's input is read, so the frame
-      // that follows a resize already draws at the new size
-      GraphicsDevice* device = impl_->device.get();
-      live->setEventHook([window, device](const SDL_Event& e) { windowEvent(window, *device, e); });
-      input.setBackend(std::move(live));
-    }
-    if (!AudioSystem::of(*world_).useSdlMixer())
-      log::warning("no audio device: the game plays silent");
+    // a replayed script in a window still lets the window be resized and closed (and, in a
+    // playback, escape leave it)
+    if (!options_.input.empty())
+      input.setBackend(
+          platform::scriptInput(*impl_->device, input.releaseBackend(), *world_, impl_->playback));
+    else
+      input.setBackend(platform::liveInput(*impl_->device));
+    if (!platform::openAudio(*world_)) log::warning("no audio device: the game plays silent");
     impl_->lastFrame = std::chrono::steady_clock::now();
   }
   if ((impl_->windowed || options_.watch) && !impl_->live)
@@ -472,7 +412,7 @@ bool Runner::frame() {
     // between frames, where a scene may be built anew; a window looks twice a second
     impl_->lastWatch = now;
     impl_->live->poll(*world_);
-    if (impl_->inspector) impl_->inspector->setBanner(impl_->live->errors());
+    if (impl_->tools) platform::showProblems(*impl_->tools, impl_->live->errors());
   }
   // warm frames' allocations are counted by call site too, to be traced and removed
   if (options_.stats && frames_ == static_cast<int64_t>(kWarmFrames)) {
@@ -504,7 +444,7 @@ bool Runner::frame() {
         impl_->script ? static_cast<double>(dt) : world_->system<Application>().frameBudget();
     auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(seconds));
-    if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    platform::waitForFrame(budget - spent);
   }
   if (options_.stats) {
     const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -689,8 +629,7 @@ int main(int argc, char** argv, RegisterTypes registerGame) {
       std::printf("content is valid\n");
       return 0;
     }
-    Runner runner(*options);
-    return runner.run();
+    return platform::run(std::make_unique<Runner>(*options));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "internal fault: %s\n", e.what());
     return 1;

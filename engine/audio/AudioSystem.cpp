@@ -14,13 +14,6 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
   backend_ = b ? std::move(b) : std::make_unique<SilentBackend>();
 }
 
-bool AudioSystem::useSdlMixer() {
-  auto b = SdlMixerBackend::create();
-  if (!b) return false;
-  backend_ = std::move(b);
-  return true;
-}
-
 void AudioSystem::step(float dt, float unscaledDt, bool timeHeld) {
   PoolBase* pool = world().pool(typeOf<AudioSource>());
   if (!pool) return;

@@ -2,6 +2,8 @@
 // expected; and the per-frame hand-out of due events.
 #include "engine/input/InputScript.h"
 
+#include "engine/math/ReadNumber.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -62,8 +64,7 @@ bool parseFloat(std::string_view s, float& out) {
   const char* b = s.data();
   const char* e = s.data() + s.size();
   if (*b == '+') ++b;
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+  return readFloat(std::string_view(b, static_cast<size_t>(e - b)), out);
 }
 
 bool parseInt(std::string_view s, int64_t& out) {

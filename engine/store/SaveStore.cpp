@@ -279,6 +279,7 @@ bool SaveStore::write(std::string_view key, Kind kind, const Row& row) {
     log::error("store: saving \"{}\" to {} failed: {}", key, path_, sqlite3_errmsg(db_));
     return false;
   }
+  ++writes_;
   return true;
 }
 
@@ -410,6 +411,7 @@ bool SaveStore::deleteKey(std::string_view key) {
     log::error("store: deleting \"{}\" from {} failed: {}", key, path_, sqlite3_errmsg(db_));
     return false;
   }
+  ++writes_;
   return true;
 }
 
@@ -422,6 +424,7 @@ bool SaveStore::deleteAll() {
     log::error("store: clearing {} failed: {}", path_, sqlite3_errmsg(db_));
     return false;
   }
+  ++writes_;
   return true;
 }
 

@@ -54,6 +54,9 @@ class SaveStore {
   const std::string& path() const { return path_; }
   /// False while values live only in memory (the file could not be opened).
   bool persistent() const { return persistent_; }
+  /// Writes (sets and deletes) that succeeded so far: a platform that must copy the file out
+  /// after a batch of writes (a browser's IndexedDB) looks for a change once a frame.
+  uint64_t writeCount() const { return writes_; }
 
   /// The store the game uses; opened at defaultPath() on first use unless openShared() was
   /// called first (the app does, with --save-path).
@@ -72,6 +75,7 @@ class SaveStore {
 
   std::string path_;
   bool persistent_ = false;
+  uint64_t writes_ = 0;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* get_ = nullptr;

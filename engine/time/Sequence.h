@@ -9,11 +9,11 @@
 /// component ends it at its current wait.
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
+#include "engine/time/Coroutine.h"
 
 namespace engine {
 

@@ -1,26 +1,15 @@
-// Web links: checked, then handed to xdg-open by exec (no shell), or only logged headless.
+// Web links: checked, then handed to the platform's browser, or only logged headless.
 #include "engine/ui/Links.h"
 
 #include "engine/core/Log.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 #include <string>
-#include <vector>
-
-extern char** environ;
 
 namespace engine::ui {
 
 namespace {
 bool g_browser = false;
-std::vector<pid_t> g_openers;
-
-void reapOpeners() {
-  std::erase_if(g_openers, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
-}
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -57,18 +46,7 @@ bool openLink(std::string_view address) {
     log::info("open link: {}", address);
     return true;
   }
-  std::string arg(address);
-  char program[] = "xdg-open";
-  char* argv[] = {program, arg.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
-    log::error("open link: cannot start xdg-open for {}", address);
-    return false;
-  }
-  // the opener may live as long as the browser: never wait for it, reap finished ones later
-  g_openers.push_back(pid);
-  reapOpeners();
-  return true;
+  return openInBrowser(std::string(address));
 }
 
 }  // namespace engine::ui

@@ -3,6 +3,7 @@
 /// (no shell reads them); a run without a window only logs "open link: ADDRESS".
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace engine::ui {
@@ -18,5 +19,9 @@ bool openLink(std::string_view address);
 
 /// Windowed runs allow the browser; headless runs and tests never start one.
 void allowBrowser(bool allowed);
+
+/// Hands a checked web address to the platform's browser (the desktop's opener, or a new tab
+/// of the page the game runs in); false, with an error logged, when that fails.
+bool openInBrowser(const std::string& address);
 
 }  // namespace engine::ui

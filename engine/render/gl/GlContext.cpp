@@ -1,10 +1,8 @@
-// Contexts: an SDL2 window with a GL 3.3 core context, or EGL surfaceless for offscreen runs.
+// The context-neutral half of making a device: the GL entry points through the context's own
+// loader, the device's first resources, and the device that image effects draw with.
 #include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/GlDevice.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <SDL.h>
 #include <fmt/format.h>
 
 namespace engine {
@@ -12,52 +10,12 @@ namespace engine {
 namespace gl {
 namespace {
 
-class EglContext final : public Context {
- public:
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLContext context = EGL_NO_CONTEXT;
-  std::string info;
-  ~EglContext() override {
-    if (display != EGL_NO_DISPLAY) {
-      eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-      if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-      eglTerminate(display);
-    }
-  }
-  bool isWindow() const override { return false; }
-  void swap() override {}
-  void makeCurrent() override { eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context); }
-  std::string description() const override { return info; }
-};
-
-class SdlContext final : public Context {
- public:
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  bool ownsVideo = false;
-  std::string info;
-  ~SdlContext() override {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  bool isWindow() const override { return true; }
-  void swap() override { SDL_GL_SwapWindow(window); }
-  void makeCurrent() override { SDL_GL_MakeCurrent(window, context); }
-  std::string description() const override { return info; }
-};
-
-void* eglProc(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
-void* sdlProc(const char* name) { return SDL_GL_GetProcAddress(name); }
-
-std::string eglError(const char* what) {
-  return fmt::format("{} failed (EGL error 0x{:x})", what, eglGetError());
-}
-
 GraphicsDevice*& currentDevice() {
   static GraphicsDevice* d = nullptr;
   return d;
 }
+
+}  // namespace
 
 std::unique_ptr<GraphicsDevice> makeDevice(std::unique_ptr<Context> ctx, int w, int h, bool gles,
                                            void* (*proc)(const char*), std::string* error) {
@@ -70,106 +28,11 @@ std::unique_ptr<GraphicsDevice> makeDevice(std::unique_ptr<Context> ctx, int w, 
   if (!d->init(error)) return nullptr;
   return d;
 }
-}  // namespace
-
 void setCurrent(GraphicsDevice* d) { currentDevice() = d; }
 GraphicsDevice* getCurrent() { return currentDevice(); }
 
 }  // namespace gl
 
 GraphicsDevice* GraphicsDevice::current() { return gl::getCurrent(); }
-
-std::unique_ptr<GraphicsDevice> GraphicsDevice::createOffscreen(int width, int height,
-                                                                std::string* error, bool wantGles) {
-  using namespace gl;
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-    if (error)
-      *error = fmt::format("offscreen size {} x {} is out of range (1 to 16384)", width, height);
-    return nullptr;
-  }
-  auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-      eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  if (!getPlatformDisplay) {
-    if (error) *error = "EGL has no eglGetPlatformDisplayEXT (no EGL_EXT_platform_base)";
-    return nullptr;
-  }
-  auto ctx = std::make_unique<EglContext>();
-  ctx->display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (ctx->display == EGL_NO_DISPLAY) {
-    if (error) *error = "no EGL surfaceless display (EGL_MESA_platform_surfaceless)";
-    return nullptr;
-  }
-  EGLint major = 0, minor = 0;
-  if (!eglInitialize(ctx->display, &major, &minor)) {
-    if (error) *error = eglError("eglInitialize");
-    ctx->display = EGL_NO_DISPLAY;
-    return nullptr;
-  }
-  bool gles = false;
-  const EGLint coreAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                3,
-                                EGL_CONTEXT_MINOR_VERSION,
-                                3,
-                                EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                EGL_NONE};
-  if (!wantGles && eglBindAPI(EGL_OPENGL_API))
-    ctx->context = eglCreateContext(ctx->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, coreAttribs);
-  if (ctx->context == EGL_NO_CONTEXT) {
-    // a driver without desktop GL may still offer GLES 3
-    const EGLint esAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-    if (eglBindAPI(EGL_OPENGL_ES_API))
-      ctx->context = eglCreateContext(ctx->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, esAttribs);
-    gles = true;
-  }
-  if (ctx->context == EGL_NO_CONTEXT) {
-    if (error) *error = eglError("eglCreateContext (GL 3.3 core or GLES 3.0, no config)");
-    return nullptr;
-  }
-  if (!eglMakeCurrent(ctx->display, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx->context)) {
-    if (error) *error = eglError("eglMakeCurrent (surfaceless)");
-    return nullptr;
-  }
-  const char* vendor = eglQueryString(ctx->display, EGL_VENDOR);
-  ctx->info = fmt::format("EGL {}.{} surfaceless ({}){}", major, minor, vendor ? vendor : "?",
-                          gles ? ", GLES" : "");
-  return makeDevice(std::move(ctx), width, height, gles, eglProc, error);
-}
-
-std::unique_ptr<GraphicsDevice> GraphicsDevice::createWindow(std::string_view title, int width,
-                                                             int height, std::string* error) {
-  using namespace gl;
-  auto ctx = std::make_unique<SdlContext>();
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      if (error) *error = fmt::format("SDL video: {}", SDL_GetError());
-      return nullptr;
-    }
-    ctx->ownsVideo = true;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  std::string t(title);
-  ctx->window =
-      SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!ctx->window) {
-    if (error) *error = fmt::format("SDL window: {}", SDL_GetError());
-    return nullptr;
-  }
-  ctx->context = SDL_GL_CreateContext(ctx->window);
-  if (!ctx->context) {
-    if (error) *error = fmt::format("OpenGL 3.3 core context: {}", SDL_GetError());
-    return nullptr;
-  }
-  SDL_GL_SetSwapInterval(1);
-  int dw = width, dh = height;
-  SDL_GL_GetDrawableSize(ctx->window, &dw, &dh);
-  ctx->info = fmt::format("SDL window {} x {}", dw, dh);
-  return makeDevice(std::move(ctx), dw, dh, false, sdlProc, error);
-}
 
 }  // namespace engine

@@ -22,7 +22,7 @@ class Texture;
 
 namespace engine::gl {
 
-/// The platform half: a window with its context, or an EGL surfaceless context.
+/// The platform half: a window or a page's canvas with its context, or an EGL surfaceless one.
 class Context {
  public:
   virtual ~Context() = default;
@@ -32,6 +32,12 @@ class Context {
   virtual void makeCurrent() = 0;
   virtual std::string description() const = 0;
 };
+
+/// A device on `ctx`, which is current, with the entry points `proc` finds (each platform's
+/// context loader); nullptr with the reason in *error.
+std::unique_ptr<GraphicsDevice> makeDevice(std::unique_ptr<Context> ctx, int width, int height,
+                                           bool gles, void* (*proc)(const char*),
+                                           std::string* error);
 
 class GlDevice final : public GraphicsDevice, private Painter2D {
  public:

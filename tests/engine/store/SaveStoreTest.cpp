@@ -256,4 +256,19 @@ TEST_F(SaveStoreTest, NoKeptCopyIsEverOverwritten) {
   EXPECT_EQ(slurp(file + ".damaged-10000"), "the ten thousandth casualty");
 }
 
+// A platform that must copy the file out after writes (a browser's IndexedDB) watches this.
+TEST_F(SaveStoreTest, TheWriteCountMovesWithChangesOnly) {
+  SaveStore s(file);
+  uint64_t n = s.writeCount();
+  s.getInt("missing", 1);
+  s.hasKey("missing");
+  EXPECT_EQ(s.writeCount(), n) << "reads are no writes";
+  s.setInt("a", 1);
+  s.setString("b", "x");
+  EXPECT_EQ(s.writeCount(), n + 2);
+  s.deleteKey("a");
+  s.deleteAll();
+  EXPECT_EQ(s.writeCount(), n + 4);
+}
+
 }  // namespace

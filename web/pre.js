@@ -1,0 +1,50 @@
+// Runs inside the game's script before it starts. The save store's folder lives in IndexedDB:
+// it is read in before main() (the run waits for it) and copied out after each frame that
+// wrote to the store, one copy at a time. The page's address may pick the scene and the
+// autopilot and the debug log on the console (?scene=NAME&autopilot&log), as the command line
+// would.
+Module['arguments'] = ['--save-path', '/save/save.db'];
+(function () {
+  var query = new URLSearchParams(location.search);
+  var scene = query.get('scene');
+  if (scene && /^[A-Za-z0-9_]+$/.test(scene)) Module['arguments'].push(scene);
+  if (query.has('autopilot')) Module['arguments'].push('--autopilot');
+  if (query.has('log')) Module['arguments'].push('--log', '-');
+  var seed = query.get('seed');
+  if (seed && /^[0-9]+$/.test(seed)) Module['arguments'].push('--seed', seed);
+})();
+
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  FS.mkdir('/save');
+  FS.mount(IDBFS, {}, '/save');
+  addRunDependency('save folder');
+  FS.syncfs(true, function (err) {
+    // an unreadable folder starts a fresh store; the game says so if the file is damaged
+    if (err) console.warn('the saved games could not be read: ' + err);
+    removeRunDependency('save folder');
+  });
+});
+
+var saveBusy = false;
+Module['savesDone'] = 0;
+var saveAgain = false;
+Module['syncSave'] = function () {
+  if (saveBusy) {
+    saveAgain = true;
+    return;
+  }
+  saveBusy = true;
+  FS.syncfs(false, function (err) {
+    saveBusy = false;
+    if (err) console.error('the game could not be saved: ' + err);
+    else Module['savesDone']++;
+    if (saveAgain) {
+      saveAgain = false;
+      Module['syncSave']();
+    }
+  });
+};
+Module['saveIdle'] = function () {
+  return !saveBusy && !saveAgain;
+};
