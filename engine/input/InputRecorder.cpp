@@ -2,6 +2,8 @@
 // it changed, the file flushed once a frame.
 #include "engine/input/InputRecorder.h"
 
+#include "engine/math/ReadNumber.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -133,6 +135,9 @@ void readNumber(std::string_view s, T& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec == std::errc() && r.ptr == s.data() + s.size()) out = v;
 }
+
+// floats through readFloat: not every standard library's from_chars reads them
+void readNumber(std::string_view s, float& out) { readFloat(s, out); }
 
 constexpr std::string_view kMagic = "# shmup input recording";
 

@@ -34,7 +34,7 @@ bool sameVec(const Ordered& j, vec3 v) {
 class Writer {
  public:
   Writer(World& w, const SceneSource& s, const std::vector<SceneEdit>* edits)
-      : world_(w), source_(s), edits_(edits), names_(w) {}
+      : source_(s), edits_(edits), names_(w) {}
 
   void object(Ordered& j) {
     size_t at = next_++;
@@ -130,7 +130,6 @@ class Writer {
       if (e.object.get() == &o && e.component == index) write(e.key);
   }
 
-  World& world_;
   const SceneSource& source_;
   const std::vector<SceneEdit>* edits_;
   PathNames names_;
