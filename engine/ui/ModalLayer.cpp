@@ -13,19 +13,21 @@ void LayerDraw::panel(const Rect& r, Color c) {
   list_.quad(corners, w.uv, c, w.texture);
 }
 
-void LayerDraw::label(std::string_view text, const Rect& r, float size, Color c, TextAlign align) {
+int LayerDraw::label(std::string_view text, const Rect& r, float size, Color c, TextAlign align,
+                     bool wrap) {
   Font& f = Font::standard();
   TextLayoutOptions o;
   o.size = size;
   o.align = align;
-  o.wrap = false;
+  o.wrap = wrap;
   glyphs_.clear();
-  f.layout(text, r, o, glyphs_);
+  const int lines = f.layout(text, r, o, glyphs_);
   for (const GlyphQuad& q : glyphs_) {
     const vec2 corners[4] = {
         q.rect.min, {q.rect.max.x, q.rect.min.y}, q.rect.max, {q.rect.min.x, q.rect.max.y}};
     list_.quad(corners, q.uv, c, &f.atlas());
   }
+  return lines;
 }
 
 bool LayerStack::live(const Entry& e) {

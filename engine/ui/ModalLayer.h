@@ -60,7 +60,10 @@ class LayerDraw {
   vec2 screen() const { return screen_; }
   DrawList& list() { return list_; }
   void panel(const Rect& r, Color c);
-  void label(std::string_view text, const Rect& r, float size, Color c, TextAlign align);
+  /// Text in `r`; with `wrap` it breaks at spaces to stay inside the rectangle's width.
+  /// Returns the number of lines.
+  int label(std::string_view text, const Rect& r, float size, Color c, TextAlign align,
+            bool wrap = false);
 
  private:
   DrawList& list_;

@@ -9,6 +9,7 @@
 #include "game/stage/SaveReplay.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/Spark.h"
+#include "game/stage/StageCameraFit.h"
 #include "game/stage/StartMenu.h"
 #include "game/stage/TimerManager.h"
 #include "game/stage/TouchFire.h"
@@ -21,6 +22,7 @@ void registerStageTypes() {
   engine::registerType<PlayerShip>();
   engine::registerType<TimerManager>();
   engine::registerType<TouchFire>();
+  engine::registerType<StageCameraFit>();
   engine::registerType<Spark>();
   engine::registerType<FloatingScore>();
   engine::registerType<StartMenu>();

@@ -5,6 +5,8 @@
 #include "engine/ads/HouseAds.h"
 #include "engine/ui/Dropdown.h"
 
+#include <algorithm>
+
 using namespace uitest;
 
 namespace {
@@ -173,4 +175,38 @@ TEST_F(UITest, TheHouseAdsSayWhatTheGameSet) {
   }
   setHouseAdTexts(saved);
   ads.hideBanner();
+}
+
+TEST_F(UITest, TheHouseAdsTextsStayOnAnUprightPhonesScreen) {
+  AdService::setShared(std::make_unique<HouseAds>());
+  HouseAds& ads = *HouseAds::shared();
+  HouseAdTexts saved = houseAdTexts();
+  const vec2 screen{720, 1280};
+  ui.setScreenSize(screen);
+  auto glyphsOf = [](std::string_view s) {
+    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c != ' '; }));
+  };
+  // a line wider than the screen, a word wider than the screen, and a paragraph
+  for (const char* line :
+       {"Shmup: the next stage waits!", "Unbelievablyextraordinarilyoverwhelmingly",
+        "Fly over the night sea, break every wave of ships, take the boss apart and come back "
+        "for the next stage: it waits for you with more of everything"}) {
+    SCOPED_TRACE(line);
+    setHouseAdTexts({line, {line}, "Tap"});
+    ads.showBanner(BannerPosition::Bottom, BannerSize::Smart);
+    ads.showInterstitial([] {});
+    const DrawList& list = ui.build();
+    // the strip, the interstitial's backdrop, then every glyph of the banner, the line and the hint
+    EXPECT_EQ(list.vertices().size() / 4, 2 + 2 * glyphsOf(line) + glyphsOf("Tap"));
+    for (const auto& v : list.vertices()) {
+      EXPECT_GE(v.position.x, 0);
+      EXPECT_LE(v.position.x, screen.x);
+      EXPECT_GE(v.position.y, 0);
+      EXPECT_LE(v.position.y, screen.y);
+    }
+    ads.click();
+    ads.hideBanner();
+  }
+  setHouseAdTexts(saved);
+  ui.setScreenSize({800, 600});
 }

@@ -13,8 +13,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectNode.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/arsenal/Bonus.h"
 #include "game/arsenal/LaserBeam.h"
@@ -287,6 +289,68 @@ TEST(StageStart, TheWallsKeepTheShipInThePlayAreaAndInView) {
     EXPECT_LT(v.x, 0.97f);
     EXPECT_GT(v.y, 0.02f);
     EXPECT_LT(v.y, 0.75f) << "below the HUD";
+  }
+}
+
+TEST(StageStart, ThePlayAreasCornersStayOnScreenAtEveryPhoneShape) {
+  // upright phones from the layout's own shape to a tall one, and a landscape window
+  const engine::vec2 shapes[] = {{720, 1280}, {1080, 2400}, {600, 1400}, {1280, 720}};
+  for (engine::vec2 shape : shapes) {
+    SCOPED_TRACE(std::to_string(int(shape.x)) + "x" + std::to_string(int(shape.y)));
+    Stage s;
+    s.world.system<engine::RenderSystem>().setScreenSize({int(shape.x), int(shape.y)});
+    s.start();
+    engine::Camera* camera = engine::Camera::mainCamera();
+    engine::Node& stage = s.find("Stage").node();
+    // as far as the walls let the ship's centre go
+    for (engine::vec3 corner : {engine::vec3{-11.5f, 0, -7.5f}, engine::vec3{11.5f, 0, -7.5f},
+                                engine::vec3{-11.5f, 0, 9.5f}, engine::vec3{11.5f, 0, 9.5f}}) {
+      const engine::vec3 v = camera->worldToViewportPoint(stage.transformPoint(corner));
+      EXPECT_GT(v.x, 0.03f) << corner.x << " " << corner.z;
+      EXPECT_LT(v.x, 0.97f) << corner.x << " " << corner.z;
+      EXPECT_GT(v.y, 0.02f) << corner.x << " " << corner.z;
+      EXPECT_LT(v.y, 0.75f) << corner.x << " " << corner.z;
+    }
+  }
+}
+
+TEST(StageStart, ItsScreensAndHUDStayClearOfTheNavigationBarAtEveryWindowShape) {
+  const engine::vec2 shapes[] = {{720, 1280}, {1080, 2400}, {1280, 720}, {600, 1400}};
+  for (engine::vec2 shape : shapes) {
+    for (const char* screen :
+         {"Canvas/Start", "Canvas/Game", "Canvas/Pause", "Canvas/Win", "Canvas/GameOver"}) {
+      SCOPED_TRACE(std::string(screen) + " at " + std::to_string(int(shape.x)) + "x" +
+                   std::to_string(int(shape.y)));
+      Stage s;
+      s.world.system<engine::RenderSystem>().setScreenSize({int(shape.x), int(shape.y)});
+      s.world.system<engine::ui::UISystem>().setScreenSize(shape);
+      engine::Input::current().setScreenSize(int(shape.x), int(shape.y));
+      if (std::string(screen) != "Canvas/Start") {
+        s.start();
+        s.find(screen).setActive(true);
+      }
+      s.frames(2);
+      engine::SceneObject* strip = s.at("Canvas_WebDemo/Strip");
+      ASSERT_NE(strip, nullptr);
+      const float bar = strip->getComponent<engine::ui::RectNode>()->screenRect().min.y;
+      int checked = 0;
+      std::function<void(engine::Node&)> visit = [&](engine::Node& n) {
+        engine::SceneObject& o = n.object();
+        if (!o.activeInHierarchy()) return;
+        auto* t = o.getComponent<engine::ui::Text>();
+        const bool shows =
+            (t && !t->text.empty() && t->color.a > 0.05f) || o.getComponent<engine::ui::Button>();
+        if (auto* r = o.getComponent<engine::ui::RectNode>(); r && shows) {
+          ++checked;
+          EXPECT_LE(r->screenRect().max.y, bar + 1) << o.name();
+          EXPECT_GE(r->screenRect().min.x, -1) << o.name();
+          EXPECT_LE(r->screenRect().max.x, shape.x + 1) << o.name();
+        }
+        for (int i = 0; i < n.childCount(); ++i) visit(*n.child(i));
+      };
+      visit(s.find(screen).node());
+      EXPECT_GT(checked, 3);
+    }
   }
 }
 
