@@ -140,7 +140,14 @@ describe('the browser version', () => {
     assert.equal(await page.evaluate(() => AL.currentCtx.audioCtx.state), 'running');
     let state = await dump();
     assert.equal(state.scene, '04_StageStart');
-    if (!component(state, 'PlayerController')) {
+    if (component(state, 'PlayerController')) {
+      assert.equal(activeCount(state, 'Bullet'), 0, 'nothing fires before START');
+      await tap({ x: 180, y: 432 });  // the start screen's START
+      await new Promise((r) => setTimeout(r, 800));
+      await tap({ x: 180, y: 320 });  // closes the house ad the stage opens with
+      await new Promise((r) => setTimeout(r, 1500));
+      state = await dump();
+    } else {
       // the stage start screen holds no ship yet: fly the test stage's instead, from its START
       await open('&scene=TestStage');
       await waitForScene('TestStage', 0);
