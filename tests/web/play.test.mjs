@@ -183,7 +183,7 @@ describe('the browser version', () => {
     await tapTo(navButton(13), '13_Setting');
     const first = await musicValue();
     const saves = await page.evaluate(() => Module.savesDone);
-    await tap({ x: 90, y: 270 });  // near the left end of the music slider
+    await tap({ x: 100, y: 256 });  // near the left end of the music slider
     await page.waitForFunction((n) => Module.savesDone > n && Module.saveIdle(), { timeout: 10000 },
                                saves);
     const set = await musicValue();
