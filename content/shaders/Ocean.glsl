@@ -6,6 +6,7 @@
 //! property wv_NormalMap0 texture OceanNormal0
 //! property wv_NormalMap1 texture OceanNormal1
 //! property wv_FoamMap texture OceanFoam
+//! property wv_SurfaceMap texture Grey
 //! property wv_DeepWaterColorUnlit color 0.02 0.12 0.2 1
 //! property wv_DeepWaterIntensityZenith float 1
 //! property wv_DeepWaterIntensityHorizon float 0.6
@@ -52,12 +53,9 @@ void main() {
 #endif
 
 #ifdef FRAGMENT
-uniform sampler2D wv_NormalMap0;
-uniform sampler2D wv_NormalMap1;
-uniform sampler2D wv_FoamMap;
-uniform vec4 wv_NormalMap0_ST;
-uniform vec4 wv_NormalMap1_ST;
-uniform vec4 wv_FoamMap_ST;
+// the two ripple maps and the foam map at their scrolls, laid into one tile by the CPU: one
+// read a pixel instead of three (ripples summed and halved in red and green, foam in blue)
+uniform sampler2D wv_SurfaceMap;
 uniform vec4 wv_LightDir;
 uniform vec4 wv_DeepWaterColor;
 uniform vec4 wv_SkyZenith;
@@ -82,9 +80,8 @@ void main() {
   vec3 v = normalize(v_toEye);
   vec3 n = normalize(vec3(-v_slope.x, 1.0, -v_slope.y));
   vec2 uv = v_world.xz * 0.05;
-  vec2 r0 = texture(wv_NormalMap0, uv * wv_NormalMap0_ST.xy + wv_NormalMap0_ST.zw).xy;
-  vec2 r1 = texture(wv_NormalMap1, uv * wv_NormalMap1_ST.xy + wv_NormalMap1_ST.zw).xy;
-  vec2 ripple = ((r0 + r1) * 2.0 - 2.0) * wv_NormalStrength * v_fade.x;
+  vec3 surface = texture(wv_SurfaceMap, uv).rgb;
+  vec2 ripple = (surface.rg * 4.0 - 2.0) * wv_NormalStrength * v_fade.x;
   n = normalize(n + vec3(ripple.x, 0.0, ripple.y));
 
   vec3 l = normalize(wv_LightDir.xyz);
@@ -98,8 +95,7 @@ void main() {
   vec3 deep = wv_DeepWaterColor.rgb * (0.6 + 0.4 * max(dot(n, l), 0.0));
   vec3 color = mix(deep, reflected, fresnel) + vec3(glitter);
 
-  float foamTex = texture(wv_FoamMap, uv * 2.0 * wv_FoamMap_ST.xy + wv_FoamMap_ST.zw).a;
-  color = mix(color, vec3(0.9, 0.95, 1.0) * (0.5 + 0.5 * sunUp), v_fade.z * foamTex);
+  color = mix(color, vec3(0.9, 0.95, 1.0) * (0.5 + 0.5 * sunUp), v_fade.z * surface.b);
   fragColor = vec4(mix(color, wv_SkyHorizon.rgb, v_fade.y), 1.0);
 }
 #endif
