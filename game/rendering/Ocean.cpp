@@ -377,11 +377,11 @@ void Ocean::SendParamsToShader() {
 
 // ---- the surface map
 
-void Ocean::prepareLayer(SurfaceLayer& layer, const engine::Texture* src, int tiling, int channel0,
+bool Ocean::prepareLayer(SurfaceLayer& layer, const engine::Texture* src, int tiling, int channel0,
                          int channels) {
   if (layer.source == src && (!src || layer.version == src->version) && layer.tiling == tiling &&
       !layer.texels.empty())
-    return;
+    return false;
   layer.source = src;
   layer.version = src ? src->version : 0;
   layer.tiling = tiling;
@@ -391,7 +391,7 @@ void Ocean::prepareLayer(SurfaceLayer& layer, const engine::Texture* src, int ti
   layer.texels.assign(static_cast<size_t>(n) * n * channels, 255);
   if (!src || src->width <= 0 || src->height <= 0 ||
       src->rgba.size() < static_cast<size_t>(src->width) * src->height * 4)
-    return;
+    return true;
   const int w = src->width, h = src->height;
   // bilinear, wrapping at the edges, as the renderer reads a repeating map
   for (int y = 0; y < n; ++y) {
@@ -412,16 +412,17 @@ void Ocean::prepareLayer(SurfaceLayer& layer, const engine::Texture* src, int ti
       }
     }
   }
+  return true;
 }
 
 void Ocean::composeSurface(engine::Material& m) {
   const vec2 scale0 = m.getTextureScale("wv_NormalMap0"),
              scale1 = m.getTextureScale("wv_NormalMap1");
   const vec2 scaleF = m.getTextureScale("wv_FoamMap");
-  prepareLayer(ripple0_, m.getTexture("wv_NormalMap0"), wholeTiling(scale0.x), 0, 2);
-  prepareLayer(ripple1_, m.getTexture("wv_NormalMap1"), wholeTiling(scale1.x), 0, 2);
+  bool rebuilt = prepareLayer(ripple0_, m.getTexture("wv_NormalMap0"), wholeTiling(scale0.x), 0, 2);
+  rebuilt |= prepareLayer(ripple1_, m.getTexture("wv_NormalMap1"), wholeTiling(scale1.x), 0, 2);
   // the foam is read at twice the ripples' rate
-  prepareLayer(foam_, m.getTexture("wv_FoamMap"), wholeTiling(2 * scaleF.x), 3, 1);
+  rebuilt |= prepareLayer(foam_, m.getTexture("wv_FoamMap"), wholeTiling(2 * scaleF.x), 3, 1);
   if (!surface_) {
     surface_ = &engine::Texture::create("Ocean Surface " + std::to_string(++surfaceCount),
                                         kSurfaceSize, kSurfaceSize);
@@ -437,6 +438,12 @@ void Ocean::composeSurface(engine::Material& m) {
   const glm::ivec2 s0 = shift(m.getTextureOffset("wv_NormalMap0"), ripple0_.size);
   const glm::ivec2 s1 = shift(m.getTextureOffset("wv_NormalMap1"), ripple1_.size);
   const glm::ivec2 sf = shift(m.getTextureOffset("wv_FoamMap"), foam_.size);
+  // a still sea (a paused game) lays and uploads nothing
+  if (!rebuilt && s0 == surfaceShifts_[0] && s1 == surfaceShifts_[1] && sf == surfaceShifts_[2])
+    return;
+  surfaceShifts_[0] = s0;
+  surfaceShifts_[1] = s1;
+  surfaceShifts_[2] = sf;
   const int n = kSurfaceSize;
   const int m0 = ripple0_.size - 1, m1 = ripple1_.size - 1, mf = foam_.size - 1;
   uint8_t* out = surface_->rgba.data();

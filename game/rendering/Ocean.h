@@ -162,10 +162,12 @@ class Ocean : public engine::Behaviour {
     int tiling = 0, size = 0;  // size: texels a side, a power of two
     std::vector<uint8_t> texels;
   };
-  void prepareLayer(SurfaceLayer& layer, const engine::Texture* source, int tiling, int channel0,
+  /// True when the layer was (re)built.
+  bool prepareLayer(SurfaceLayer& layer, const engine::Texture* source, int tiling, int channel0,
                     int channels);
   SurfaceLayer ripple0_, ripple1_, foam_;
   engine::Texture* surface_ = nullptr;
+  glm::ivec2 surfaceShifts_[3]{glm::ivec2(-1), glm::ivec2(-1), glm::ivec2(-1)};  // as last laid
   std::shared_ptr<engine::Mesh> mesh_;   // the grid; shared by a clone until it rebuilds
   std::vector<engine::vec3> region_;     // scratch: the visible water region
   std::vector<engine::vec3> projected_;  // scratch: the region in the projector's NDC

@@ -451,6 +451,10 @@ TEST_F(OceanTest, TheSurfaceMapHoldsTheRippleMapsAndTheFoamAtTheirScrolls) {
   o.SendParamsToShader();
   EXPECT_NE(surface->version, version);
   EXPECT_EQ(surface->pixel(0, 0)[0], (100 + 65 + 1) / 2);
+  // a still sea (a paused game) lays and uploads nothing
+  version = surface->version;
+  o.SendParamsToShader();
+  EXPECT_EQ(surface->version, version);
   o.OceanMaterial(nullptr);
 }
 
