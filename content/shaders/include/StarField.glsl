@@ -10,8 +10,8 @@ uniform vec4 _Time;
 vec3 starField(vec2 viewUv) {
   vec2 aspect = vec2(_Resolution.x / max(_Resolution.y, 1.0), 1.0);
   vec2 uv = viewUv * aspect * 1.5 + _Offset.xy;
-  // the field is magnified on every screen it is made for: the top level is what a mipmapped
-  // read would pick, without the cost of finding it per pixel
+  // at the window sizes the game opens the field is magnified: its top level is what a mipmapped
+  // read would pick, without finding the level per pixel
   vec3 s0 = textureLod(_StarTex, uv, 0.0).rgb;
   vec3 s1 = textureLod(_StarTex, uv * 0.55 + vec2(0.37, 0.61), 0.0).rgb * 0.6;
   float phase = fract(sin(dot(floor(uv * 64.0), vec2(12.9898, 78.233))) * 43758.5453);
