@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -112,6 +113,19 @@ bool StarrySky::onImage(engine::RenderTarget& src, engine::RenderTarget& dst) {
   if (!m_Enable || !m_Mat.ptr) return false;  // the image passes unchanged
   engine::graphics::blit(src, dst, *m_Mat.ptr);
   return true;
+}
+
+// ---- SkyBackdrop
+
+void SkyBackdrop::describe(engine::Describe<SkyBackdrop>&) {}
+
+engine::Bounds SkyBackdrop::worldBounds() const {
+  // the sky lies behind everything, wherever a camera looks: it is never culled
+  return engine::Bounds{vec3(0), vec3(1e9f)};
+}
+
+void SkyBackdrop::appendDrawItems(engine::DrawContext& ctx) const {
+  ctx.fullScreen(drawMaterial());
 }
 
 // ---- PlanetRotate

@@ -1,5 +1,6 @@
 /// The backdrop's effects: the caustics light pattern laid over the image under the water, the
-/// scrolling star field drawn through a camera's image, and the planets that turn behind it.
+/// scrolling star field drawn through a camera's image or as the scene's background, and the
+/// planets that turn behind it.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -10,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 
 namespace shmup {
 
@@ -57,6 +59,18 @@ class StarrySky : public engine::Behaviour {
 
   void onFrame() override;
   bool onImage(engine::RenderTarget& src, engine::RenderTarget& dst) override;
+};
+
+/// SkyBackdrop: draws its material over the whole view of every camera that sees its layer, in
+/// the material's queue. With the star-field background shader (after the opaque geometry, at
+/// the far plane, depth-tested) only the pixels nothing else covered are shaded: a sky that costs
+/// what shows of it, where a post effect pays for every pixel and two copies of the image. A
+/// `StarrySky` beside it scrolls the same material.
+class SkyBackdrop : public engine::Renderer {
+  ENGINE_COMPONENT(SkyBackdrop, engine::Renderer)
+ public:
+  engine::Bounds worldBounds() const override;
+  void appendDrawItems(engine::DrawContext& ctx) const override;
 };
 
 class PlanetRotate : public engine::Behaviour {

@@ -13,6 +13,7 @@ void registerRenderingTypes() {
   engine::registerType<OceanCamera>();
   engine::registerType<CausticsImageEffect>();
   engine::registerType<StarrySky>();
+  engine::registerType<SkyBackdrop>();
   engine::registerType<PlanetRotate>();
   engine::registerType<DamageFX>();
   engine::registerType<ApplyDamage>();

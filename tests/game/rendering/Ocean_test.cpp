@@ -402,7 +402,101 @@ TEST_F(OceanTest, RotateLimitAndYeildKeepTheirRanges) {
   }
 }
 
+// ---- the sea's surface map
+
+TEST_F(OceanTest, TheSurfaceMapHoldsTheRippleMapsAndTheFoamAtTheirScrolls) {
+  // the maps, made so each texel tells where it was read: map 0 one flat value (tiled once, it is
+  // resampled to the surface's scale), map 1 and the foam their coordinates (tiled twice, read
+  // texel for texel)
+  Texture& flat = Texture::create("SurfaceTestFlat", 4, 4);
+  flat.fill(Color(100 / 255.f, 40 / 255.f, 0, 1));
+  Texture& coords = Texture::create("SurfaceTestCoords", 256, 256);
+  Texture& foam = Texture::create("SurfaceTestFoam", 256, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      uint8_t* c = coords.pixel(x, y);
+      c[0] = static_cast<uint8_t>(x);
+      c[1] = static_cast<uint8_t>(y);
+      foam.pixel(x, y)[3] = static_cast<uint8_t>(x * 3 + y);
+    }
+  Material mat(Shader::find("Ocean"));
+  mat.name = "SurfaceTest";
+  mat.setTexture("wv_NormalMap0", &flat);
+  mat.setTexture("wv_NormalMap1", &coords);
+  mat.setTextureScale("wv_NormalMap1", vec2(2));
+  mat.setTexture("wv_FoamMap", &foam);
+  Ocean& o = ocean();
+  o.OceanMaterial(&mat);
+  o.normalMapOffset1 = vec2(0.25f, 0.5f) / 2.f;  // sent times the tiling: 64 and 128 texels on
+  o.foamMapOffset = vec2(-1 / 256.f, 0);         // one texel back, across the edge
+  o.SendParamsToShader();
+  const Texture* surface = o.surfaceMap();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(mat.getTexture("wv_SurfaceMap"), surface);
+  ASSERT_EQ(surface->width, 512);
+  ASSERT_EQ(surface->height, 512);
+  struct Case {
+    int x, y;
+  };
+  for (Case c : {Case{0, 0}, Case{10, 3}, Case{191, 127}, Case{192, 128}, Case{511, 511}}) {
+    const uint8_t* t = surface->pixel(c.x, c.y);
+    const int x1 = (c.x + 64) % 256, y1 = (c.y + 128) % 256, xf = (c.x + 255) % 256;
+    EXPECT_EQ(t[0], (100 + x1 + 1) / 2) << c.x << "," << c.y;
+    EXPECT_EQ(t[1], (40 + y1 + 1) / 2) << c.x << "," << c.y;
+    EXPECT_EQ(t[2], static_cast<uint8_t>(xf * 3 + c.y % 256)) << c.x << "," << c.y;
+  }
+  // the next frame's scroll moves the maps on, not a copy of the last picture
+  uint32_t version = surface->version;
+  o.normalMapOffset1 += vec2(1 / 256.f, 0) / 2.f;
+  o.SendParamsToShader();
+  EXPECT_NE(surface->version, version);
+  EXPECT_EQ(surface->pixel(0, 0)[0], (100 + 65 + 1) / 2);
+  // a still sea (a paused game) lays and uploads nothing
+  version = surface->version;
+  o.SendParamsToShader();
+  EXPECT_EQ(surface->version, version);
+  o.OceanMaterial(nullptr);
+}
+
 // ---- the scene, drawn
+
+TEST(SkyBackdrop, DrawsItsPassOnlyWhereNothingElseWasDrawn) {
+  std::string why;
+  auto device = GraphicsDevice::createOffscreen(32, 32, &why);
+  if (!device) GTEST_SKIP() << "no offscreen GL device: " << why;
+  testsupport::keepGlDriverLoaded();
+  OceanWorld w;
+  w.world.system<RenderSystem>().setDevice(device.get());
+  Camera& cam = w.camera("Cam", vec3(0, 0, -5), vec3(0));
+  cam.clearFlags = CameraClear::SolidColor;
+  cam.backgroundColor = Color(0, 0, 0.2f, 1);
+  // a blue wall over the left half of the view
+  Material wall(Shader::find("Unlit"));
+  wall.setColor("_Color", Color(0, 0, 1, 1));
+  SceneObject& block = w.world.create("Wall");
+  block.node().setPosition(vec3(-2.5f, 0, 0));
+  block.node().setLocalScale(vec3(5, 10, 1));
+  auto& r = block.addComponent<MeshRenderer>();
+  r.setMesh(Mesh::findAsset("Cube"));
+  r.setSharedMaterial(&wall);
+  // a white star field, bright enough to saturate through any twinkle
+  Material stars(Shader::find("StarrySkyBackground"));
+  stars.setTexture("_StarTex", Texture::findAsset("White"));
+  stars.setFloat("_Brightness", 4);
+  w.world.create("Sky").addComponent<shmup::SkyBackdrop>().setSharedMaterial(&stars);
+  w.frames(2);
+  std::vector<uint8_t> px;
+  device->readPixels(px);
+  w.world.system<RenderSystem>().setDevice(nullptr);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &px[(static_cast<size_t>(y) * 32 + x) * 4];
+    return glm::ivec3(p[0], p[1], p[2]);
+  };
+  for (int y : {4, 16, 28}) {
+    EXPECT_EQ(at(4, y), glm::ivec3(0, 0, 255)) << "the wall at row " << y;
+    EXPECT_EQ(at(28, y), glm::ivec3(255, 255, 255)) << "the sky at row " << y;
+  }
+}
 
 TEST(OceanScene, WaterBelowAndSkyAbove) {
   std::string why;
