@@ -4,8 +4,7 @@
 #include "game/content/Content.h"
 
 #include "engine/render/Mesh.h"
-
-#include <glm/gtc/matrix_transform.hpp>
+#include "game/content/MeshParts.h"
 
 #include <cmath>
 #include <utility>
@@ -19,32 +18,7 @@ using engine::vec3;
 using namespace engine::meshes;
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-
-mat4 at(vec3 p, vec3 eulerDeg = vec3(0), vec3 s = vec3(1)) {
-  mat4 m = glm::translate(mat4(1), p);
-  m = m * glm::mat4_cast(engine::eulerToQuat(eulerDeg));
-  return glm::scale(m, s);
-}
-
-/// A ring of `count` copies of `part` about the y axis at `radius`, each turned to face out.
-void ring(Mesh& m, const Mesh& part, int count, float radius, float y = 0) {
-  for (int i = 0; i < count; ++i) {
-    float a = 360.f * static_cast<float>(i) / static_cast<float>(count);
-    float r = a * kPi / 180.f;
-    m.append(part, at({radius * std::sin(r), y, radius * std::cos(r)}, {0, a, 0}));
-  }
-}
-
-/// A thin torus about the y axis: the lathe of a small circle set off from the axis.
-Mesh torus(float radius, float tube, int segments) {
-  std::vector<vec2> profile;
-  for (int i = 0; i <= 8; ++i) {
-    float a = -kPi / 2 + kPi * 2 * static_cast<float>(i) / 8.f;
-    profile.push_back({radius + tube * std::cos(a), tube * std::sin(a)});
-  }
-  return lathe(profile, segments, true);
-}
+using namespace meshparts;
 
 Mesh dart() {
   // a narrow arrow with a long nose: the fast swarm ship

@@ -4,8 +4,7 @@
 #include "game/content/Content.h"
 
 #include "engine/render/Mesh.h"
-
-#include <glm/gtc/matrix_transform.hpp>
+#include "game/content/MeshParts.h"
 
 #include <cmath>
 
@@ -18,13 +17,7 @@ using engine::vec3;
 using namespace engine::meshes;
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-
-mat4 at(vec3 p, vec3 eulerDeg = vec3(0), vec3 s = vec3(1)) {
-  mat4 m = glm::translate(mat4(1), p);
-  m = m * glm::mat4_cast(engine::eulerToQuat(eulerDeg));
-  return glm::scale(m, s);
-}
+using namespace meshparts;
 
 Mesh playerShip() {
   // an arrow-head hull seen from above, a cockpit bubble and two engine pods
