@@ -191,12 +191,21 @@ bool StagePilot::findStage(engine::World& world) {
   stage_.gameOver = refField(*manager, "gameOverScreen");
   stage_.arsenal = componentOfType(controller->object(), engine::types::find("Arsenal"));
   bossTriggerType_ = engine::types::find("BossTrigger");
-  // shots that touch any volume of the ship hit it: the widest of them is what must stay clear
+  // shots that touch the ship's hull hit it: the widest of its volumes is what must stay clear;
+  // a force field stops shots instead, the ship's own blades cut them, and a volume on a layer
+  // shots pass through is no target
   hitRadius_ = shipRadius;
   const vec3 centre = controller->node().position();
+  const auto& layers = world.system<engine::PhysicsWorld>().layerMatrix();
+  const int shotLayer = layers.find("EnemyShot").value_or(12);
+  const engine::TypeInfo* fieldType = engine::types::find("ForceField");
+  const engine::TypeInfo* bladeType = engine::types::find("Weapon");
   std::vector<engine::Volume*> volumes;
-  controller->object().getComponentsInChildren(volumes);
+  controller->object().getComponentsInChildren(volumes, true);
   for (engine::Volume* v : volumes) {
+    if (!layers.meets(v->layer(), shotLayer) || componentOfType(v->object(), fieldType) ||
+        componentOfType(v->object(), bladeType))
+      continue;
     const engine::physics::Aabb box = v->worldShape().bounds();
     const vec3 far = glm::max(glm::abs(box.max - centre), glm::abs(box.min - centre));
     hitRadius_ = std::max(hitRadius_, std::max(far.x, far.z));
