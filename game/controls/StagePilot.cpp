@@ -37,6 +37,11 @@ constexpr int kWaitingStart = 0, kPlaying = 1, kSceneEnd = 3;
 constexpr int kChargeShot = 2;
 // the player controller's ways of steering besides the axes
 constexpr int kFollowPointer = 1, kTouchPad = 3;
+// a beam that harms the ship, by its weapon's enumeration
+constexpr int kHarmsPlayer = 1;
+// a beam is weighed as a row of short pieces, so that one across the view at a slant is
+// not taken for the box around it
+constexpr float kBeamPiece = 1.5f, kBeamHalfWidth = 0.15f;
 // the finger the pilot steers an on-screen stick with, clear of a player's first fingers
 constexpr int kFinger = 7;
 
@@ -191,12 +196,21 @@ bool StagePilot::findStage(engine::World& world) {
   stage_.gameOver = refField(*manager, "gameOverScreen");
   stage_.arsenal = componentOfType(controller->object(), engine::types::find("Arsenal"));
   bossTriggerType_ = engine::types::find("BossTrigger");
-  // shots that touch any volume of the ship hit it: the widest of them is what must stay clear
+  // shots that touch the ship's hull hit it: the widest of its volumes is what must stay clear;
+  // a force field stops shots instead, the ship's own blades cut them, and a volume on a layer
+  // shots pass through is no target
   hitRadius_ = shipRadius;
   const vec3 centre = controller->node().position();
+  const auto& layers = world.system<engine::PhysicsWorld>().layerMatrix();
+  const int shotLayer = layers.find("EnemyShot").value_or(12);
+  const engine::TypeInfo* fieldType = engine::types::find("ForceField");
+  const engine::TypeInfo* bladeType = engine::types::find("Weapon");
   std::vector<engine::Volume*> volumes;
-  controller->object().getComponentsInChildren(volumes);
+  controller->object().getComponentsInChildren(volumes, true);
   for (engine::Volume* v : volumes) {
+    if (!layers.meets(v->layer(), shotLayer) || componentOfType(v->object(), fieldType) ||
+        componentOfType(v->object(), bladeType))
+      continue;
     const engine::physics::Aabb box = v->worldShape().bounds();
     const vec3 far = glm::max(glm::abs(box.max - centre), glm::abs(box.min - centre));
     hitRadius_ = std::max(hitRadius_, std::max(far.x, far.z));
@@ -207,7 +221,56 @@ bool StagePilot::findStage(engine::World& world) {
     stage_.root = &root->node();
   seenBefore_.clear();
   lastStatus_ = -1;
+  laserType_ = engine::types::find("LaserBeam");
+  lastLaserSearch_ = -1000;
   return true;
+}
+
+void StagePilot::findLasers(engine::World& world) {
+  // beams are cast, not flown: no volume shows them, so their emitters are looked for, now and
+  // then, for waves that bring new ones
+  const int64_t frame = world.clock().frameCount();
+  if (!laserType_ || frame - lastLaserSearch_ < 60) return;
+  lastLaserSearch_ = frame;
+  lasers_.clear();
+  world.forEachObject([&](engine::SceneObject& o) {
+    for (engine::Component* c : o.components())
+      if (!c->isDestroyed() && c->type().isA(*laserType_) &&
+          enumField(*c, "harm", 0) == kHarmsPlayer)
+        lasers_.emplace_back(c);
+  });
+}
+
+void StagePilot::senseLasers(vec2 at, vec3 rootAt) {
+  for (const engine::Ref<engine::Component>& ref : lasers_) {
+    engine::Component* laser = ref.get();
+    if (!laser || !laser->isRunning() || !laser->object().activeInHierarchy()) continue;
+    // on, or warning that it soon will be: either way no place to be
+    const bool* on = valueField<bool>(*laser, "readyTofire", engine::ValueKind::Bool);
+    const bool* warning = valueField<bool>(*laser, "warningFxOn", engine::ValueKind::Bool);
+    if (!(on && *on) && !(warning && *warning)) continue;
+    const float length = floatField(*laser, "laserLength", 0);
+    const engine::Node& n = laser->node();
+    const vec3 from3 = n.position() - rootAt, way3 = n.forward();
+    const vec2 from(from3.x, from3.z);
+    vec2 way(way3.x, way3.z);
+    const float flat = glm::length(way);
+    if (length <= 0 || flat < 1e-3f) continue;  // straight down at the sea: never across the ship
+    way /= flat;
+    const float reach = length * flat;
+    // only the pieces that could come near the ship within the look ahead
+    const float near = speed_ * lookAhead + hitRadius_ + safeGap + kBeamPiece + 1;
+    for (float s = 0; s < reach; s += kBeamPiece) {
+      const vec2 a = from + way * s, b = from + way * std::min(reach, s + kBeamPiece);
+      const vec2 mid = (a + b) * 0.5f - at;
+      if (glm::dot(mid, mid) > near * near) continue;
+      Threat t;
+      t.min = glm::min(a, b) - vec2(kBeamHalfWidth);
+      t.max = glm::max(a, b) + vec2(kBeamHalfWidth);
+      t.velocity = vec2(0);
+      threats_.push_back(t);
+    }
+  }
 }
 
 void StagePilot::poll(engine::Input& input, int64_t, double now) {
@@ -317,6 +380,7 @@ void StagePilot::sense(engine::World& world, vec3 ship, vec3 rootAt, float dt) {
     if (glm::dot(apart, apart) > near * near) continue;
     threats_.push_back(t);
   }
+  senseLasers(vec2(ship.x - rootAt.x, ship.z - rootAt.z), rootAt);
   std::sort(seen_.begin(), seen_.end(),
             [](const Seen& a, const Seen& b) { return byHandle(a.volume, b.volume); });
   std::swap(seen_, seenBefore_);
@@ -426,6 +490,7 @@ void StagePilot::fly(engine::Input& input, double now) {
   const double gameTime = world.clock().time();
   const float dt = lastSenseTime_ < 0 ? 0.f : static_cast<float>(gameTime - lastSenseTime_);
   lastSenseTime_ = gameTime;
+  findLasers(world);
   sense(world, ship, rootAt, dt);
 
   // the room to move in: how far the walls are along each axis

@@ -72,6 +72,8 @@ class StagePilot : public engine::InputBackend {
   };
 
   bool findStage(engine::World& world);
+  void findLasers(engine::World& world);
+  void senseLasers(engine::vec2 at, engine::vec3 rootAt);
   void pressScreens(engine::Input& input, int status, double now);
   void fly(engine::Input& input, double now);
   void sense(engine::World& world, engine::vec3 ship, engine::vec3 rootAt, float dt);
@@ -88,6 +90,9 @@ class StagePilot : public engine::InputBackend {
   const engine::TypeInfo* bossTriggerType_ = nullptr;
 
   std::vector<engine::Volume*> found_;
+  std::vector<engine::Ref<engine::Component>> lasers_;
+  const engine::TypeInfo* laserType_ = nullptr;
+  int64_t lastLaserSearch_ = -1000;
   std::vector<Seen> seen_, seenBefore_;
   std::vector<Threat> threats_;
   std::vector<Ignored> ignored_;

@@ -211,6 +211,32 @@ TEST(StagePilot, FliesEveryStageWithoutAnError) {
   }
 }
 
+// The real stage's opening waves (aimed streams, orbs, darts, mines) in the first 40 seconds:
+// a pilot that keeps clear of them by the ship's true hull flies through without being hit.
+// Its shield and spear sit on the ship too; were they taken for the hull, every shot would look
+// like a touch and the pilot would fly blind.
+TEST(StagePilot, FliesTheRealStagesFirstWavesWithoutLosingALife) {
+  stagetest::StageWorld::registerTypes();
+  engine::app::Options o;
+  o.headless = true;
+  o.seed = 1;
+  o.seconds = 40;
+  o.autopilot = true;
+  o.content = stagetest::shippedContent();
+  o.scene = "04_StageStart";
+  engine::log::Capture log;
+  engine::app::Runner runner(o);
+  ASSERT_TRUE(runner.start()) << runner.error();
+  auto* manager =
+      engine::findByPath(runner.world(), "Manager")->getComponent<shmup::SceneManager>();
+  bool played = false;
+  while (runner.frame())
+    played = played || manager->currentSceneStatus == shmup::SceneStatus::Playing;
+  EXPECT_TRUE(played);
+  EXPECT_FALSE(log.contains("player lose a live"));
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+}
+
 TEST(StagePilot, PressesTheGameOverScreensRestart) {
   RangeContent content;
   stagetest::StageWorld::registerTypes();
