@@ -162,8 +162,9 @@ std::optional<ReplayHeader> readReplayHeader(std::string_view text) {
 }
 
 InputRecorder::InputRecorder(ReplayHeader header) : header_(std::move(header)) {
-  // room for minutes of play, so that recording does not reallocate in a warm frame
-  text_.reserve(1 << 20);
+  // room for twenty minutes of the busiest play (a pilot steering every frame writes about
+  // 3.5 kB a second), so that recording does not reallocate in a warm frame
+  text_.reserve(4 << 20);
   lastStep_ = header_.step;
   screenW_ = header_.width;
   screenH_ = header_.height;

@@ -4,6 +4,7 @@
 // fight to the won stage, and a restart in place that puts every hostile back.
 #include "../StageFixture.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Templates.h"
 #include "engine/time/Time.h"
 #include "game/arsenal/LaserBeam.h"
 #include "game/enemies/Boss.h"
@@ -310,6 +311,30 @@ TEST(StageHostiles, ARestartInPlacePutsEveryHostileBack) {
   EXPECT_EQ(boss.currentTactic, 0);
   EXPECT_FALSE(s.find("Boss/HealthBar").activeSelf());
   EXPECT_TRUE(s.find("Boss/Boss/CannonLeft").activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// A shot fired where no camera sees it never leaves the view, so it must not fly on for ever:
+// it is removed once it has gone unseen for its trigger's limit; one in view stays.
+TEST(StageHostiles, AShotNoCameraEverSeesIsRemovedOnceItsUnseenLimitPasses) {
+  Hostiles s;
+  s.only({});
+  engine::SceneObject* proto = s.world.system<engine::Templates>().find("EnemySlowShot");
+  ASSERT_NE(proto, nullptr);
+  engine::vec3 stage = s.find("Stage").node().position();
+  engine::Ref<engine::SceneObject> unseen(
+      &s.world.clone(*proto, stage + engine::vec3(400, 0, 400), engine::quat(1, 0, 0, 0)));
+  engine::Ref<engine::SceneObject> seen(
+      &s.world.clone(*proto, stage + engine::vec3(0, 0, -4), engine::quat(1, 0, 0, 0)));
+  s.run(4);
+  EXPECT_TRUE(unseen) << "an unseen shot flies while its limit runs";
+  EXPECT_TRUE(seen);
+  s.run(1.5f);
+  EXPECT_FALSE(unseen) << "the unseen shot flew on past its limit";
+  EXPECT_TRUE(seen) << "a shot in view is left to leave the view";
 }
 
 }  // namespace
