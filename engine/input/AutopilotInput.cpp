@@ -6,40 +6,24 @@
 
 namespace engine {
 
-namespace {
-InputEvent axis(InputAxis a, float value) {
-  InputEvent e;
-  e.kind = InputEventKind::Axis;
-  e.axis = a;
-  e.value = value;
-  return e;
-}
-InputEvent button(VirtualButton b, bool down) {
-  InputEvent e;
-  e.kind = InputEventKind::Button;
-  e.button = b;
-  e.down = down;
-  return e;
-}
-}  // namespace
-
 void AutopilotInput::poll(Input& input, int64_t frame, double t) {
   if (live_) live_->poll(input, frame, t);
   // a triangle wave in [-1, 1]: full speed one way, then the other
   double phase = std::fmod(t / static_cast<double>(sweepSeconds), 1.0);
   float h = static_cast<float>(phase < 0.5 ? phase * 4.0 - 1.0 : 3.0 - phase * 4.0);
-  input.apply(axis(InputAxis::Horizontal, h));
-  input.apply(axis(InputAxis::Vertical, 0.3f * static_cast<float>(std::sin(t * 0.7))));
+  input.apply(InputEvent::axisValue(InputAxis::Horizontal, h));
+  input.apply(
+      InputEvent::axisValue(InputAxis::Vertical, 0.3f * static_cast<float>(std::sin(t * 0.7))));
   // held from the first frame it flies (a pilot may take over at any frame)
-  if (!fireHeld_ || frame == 0) input.apply(button(VirtualButton::Fire1, true));
+  if (!fireHeld_ || frame == 0) input.apply(InputEvent::virtualButton(VirtualButton::Fire1, true));
   fireHeld_ = true;
   // Fire2 goes down for one frame at the start of every period of a few seconds
   int64_t period = static_cast<int64_t>(std::floor(t / static_cast<double>(secondaryEvery)));
   if (fire2Down_) {
-    input.apply(button(VirtualButton::Fire2, false));
+    input.apply(InputEvent::virtualButton(VirtualButton::Fire2, false));
     fire2Down_ = false;
   } else if (period != lastPeriod_) {
-    input.apply(button(VirtualButton::Fire2, true));
+    input.apply(InputEvent::virtualButton(VirtualButton::Fire2, true));
     fire2Down_ = true;
   }
   lastPeriod_ = period;

@@ -76,6 +76,20 @@ struct InputEvent {
     e.down = isDown;
     return e;
   }
+  static InputEvent axisValue(InputAxis a, float value) {
+    InputEvent e;
+    e.kind = InputEventKind::Axis;
+    e.axis = a;
+    e.value = value;
+    return e;
+  }
+  static InputEvent virtualButton(VirtualButton b, bool isDown) {
+    InputEvent e;
+    e.kind = InputEventKind::Button;
+    e.button = b;
+    e.down = isDown;
+    return e;
+  }
   static InputEvent pointer(float x, float y) {
     InputEvent e;
     e.kind = InputEventKind::Pointer;

@@ -126,22 +126,6 @@ void buttonToPress(engine::Node& n, engine::ui::Button*& best, int& bestRank) {
   for (engine::Node* child : n.children()) buttonToPress(*child, best, bestRank);
 }
 
-engine::InputEvent axisEvent(engine::InputAxis a, float value) {
-  engine::InputEvent e;
-  e.kind = engine::InputEventKind::Axis;
-  e.axis = a;
-  e.value = value;
-  return e;
-}
-
-engine::InputEvent buttonEvent(engine::VirtualButton b, bool down) {
-  engine::InputEvent e;
-  e.kind = engine::InputEventKind::Button;
-  e.button = b;
-  e.down = down;
-  return e;
-}
-
 int maskOf(const engine::physics::LayerMatrix& m, std::string_view name, int fallback) {
   return 1 << m.find(name).value_or(fallback);
 }
@@ -298,8 +282,8 @@ void StagePilot::poll(engine::Input& input, int64_t, double now) {
 
 void StagePilot::letGo(engine::Input& input) {
   if (flying_) {
-    input.apply(axisEvent(engine::InputAxis::Horizontal, 0));
-    input.apply(axisEvent(engine::InputAxis::Vertical, 0));
+    input.apply(engine::InputEvent::axisValue(engine::InputAxis::Horizontal, 0));
+    input.apply(engine::InputEvent::axisValue(engine::InputAxis::Vertical, 0));
     flying_ = false;
   }
   if (fingerDown_) {
@@ -307,8 +291,10 @@ void StagePilot::letGo(engine::Input& input) {
         engine::InputEvent::touch(kFinger, engine::TouchPhase::Ended, finger_.x, finger_.y));
     fingerDown_ = false;
   }
-  if (fireHeld_) input.apply(buttonEvent(engine::VirtualButton::Fire1, false));
-  if (secondaryHeld_) input.apply(buttonEvent(engine::VirtualButton::Fire2, false));
+  if (fireHeld_)
+    input.apply(engine::InputEvent::virtualButton(engine::VirtualButton::Fire1, false));
+  if (secondaryHeld_)
+    input.apply(engine::InputEvent::virtualButton(engine::VirtualButton::Fire2, false));
   fireHeld_ = secondaryHeld_ = false;
   steer_ = vec2(0);
 }
@@ -595,8 +581,8 @@ void StagePilot::fly(engine::Input& input, double now) {
   // axes are the ship's own right and forward; the ship may be turned on its stage
   const vec3 right = shipNode.right(), forward = shipNode.forward();
   const vec3 want(choice.x, 0, choice.y);
-  input.apply(axisEvent(engine::InputAxis::Horizontal, glm::dot(want, right)));
-  input.apply(axisEvent(engine::InputAxis::Vertical, glm::dot(want, forward)));
+  input.apply(engine::InputEvent::axisValue(engine::InputAxis::Horizontal, glm::dot(want, right)));
+  input.apply(engine::InputEvent::axisValue(engine::InputAxis::Vertical, glm::dot(want, forward)));
   flying_ = true;
   if (mode == kFollowPointer) {
     // the ship heads for the pointer: it goes where the ship should be a moment later;
@@ -645,12 +631,12 @@ void StagePilot::fly(engine::Input& input, double now) {
   if (secondary) lastSecondary_ = now;
   const bool holdSecondary = now - lastSecondary_ < secondaryHold && lastSecondary_ > 0;
   if (holdSecondary != secondaryHeld_) {
-    input.apply(buttonEvent(engine::VirtualButton::Fire2, holdSecondary));
+    input.apply(engine::InputEvent::virtualButton(engine::VirtualButton::Fire2, holdSecondary));
     secondaryHeld_ = holdSecondary;
   }
   fire = fire && !holdSecondary;
   if (fire != fireHeld_) {
-    input.apply(buttonEvent(engine::VirtualButton::Fire1, fire));
+    input.apply(engine::InputEvent::virtualButton(engine::VirtualButton::Fire1, fire));
     fireHeld_ = fire;
   }
 }

@@ -37,13 +37,7 @@ struct Feed : engine::InputBackend {
   }
 };
 
-InputEvent axis(engine::InputAxis a, float v) {
-  InputEvent e;
-  e.kind = engine::InputEventKind::Axis;
-  e.axis = a;
-  e.value = v;
-  return e;
-}
+InputEvent axis(engine::InputAxis a, float v) { return InputEvent::axisValue(a, v); }
 
 struct ControlsWorld : stagetest::StageWorld {
   Feed* feed = nullptr;

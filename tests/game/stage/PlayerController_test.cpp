@@ -33,19 +33,11 @@ struct Feed : engine::InputBackend {
 };
 
 engine::InputEvent buttonEvent(engine::VirtualButton b, bool down) {
-  engine::InputEvent e;
-  e.kind = engine::InputEventKind::Button;
-  e.button = b;
-  e.down = down;
-  return e;
+  return engine::InputEvent::virtualButton(b, down);
 }
 
 engine::InputEvent axisEvent(engine::InputAxis a, float v) {
-  engine::InputEvent e;
-  e.kind = engine::InputEventKind::Axis;
-  e.axis = a;
-  e.value = v;
-  return e;
+  return engine::InputEvent::axisValue(a, v);
 }
 
 const char* kShip = R"({ "objects": [

@@ -61,11 +61,7 @@ struct Stage : stagetest::StageWorld {
   }
   void click(const std::string& path) { get<engine::ui::Button>(path).click(); }
   void button(engine::VirtualButton b, bool down) {
-    engine::InputEvent e;
-    e.kind = engine::InputEventKind::Button;
-    e.button = b;
-    e.down = down;
-    feed->next.push_back(e);
+    feed->next.push_back(engine::InputEvent::virtualButton(b, down));
   }
   /// Starts play from the start screen and lets the ship's flight in end.
   void start() {
@@ -234,11 +230,7 @@ TEST(StageStart, TheControlsChosenOnTheStartScreenDriveTheShip) {
   Stage s;  // on the keyboard the arrows steer the ship across the sea
   s.start();
   const float x = s.find("Stage/Player").node().localPosition().x;
-  engine::InputEvent right;
-  right.kind = engine::InputEventKind::Axis;
-  right.axis = engine::InputAxis::Horizontal;
-  right.value = 1;
-  s.feed->next.push_back(right);
+  s.feed->next.push_back(engine::InputEvent::axisValue(engine::InputAxis::Horizontal, 1));
   s.frames(30);
   EXPECT_GT(s.find("Stage/Player").node().localPosition().x, x + 2);
 
@@ -270,11 +262,7 @@ TEST(StageStart, TheWallsKeepTheShipInThePlayAreaAndInView) {
     s.world.system<engine::RenderSystem>().setScreenSize({720, 1280});
     engine::Input::current().setScreenSize(720, 1280);
     s.start();
-    engine::InputEvent e;
-    e.kind = engine::InputEventKind::Axis;
-    e.axis = r.axis;
-    e.value = r.value;
-    s.feed->next.push_back(e);
+    s.feed->next.push_back(engine::InputEvent::axisValue(r.axis, r.value));
     s.frames(240);
     engine::Node& ship = s.find("Stage/Player").node();
     const engine::vec3 p = ship.localPosition();
