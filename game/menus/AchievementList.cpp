@@ -9,8 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
-#include "game/menus/GlobalDefines.h"
-#include "game/menus/PilotProfile.h"
+#include "game/play/GlobalDefines.h"
+#include "game/play/PilotProfile.h"
 
 #include <fmt/format.h>
 

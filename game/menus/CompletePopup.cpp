@@ -10,10 +10,10 @@
 #include "engine/time/Sequence.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuAudio.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"
+#include "game/play/GlobalDefines.h"
 
 #include <fmt/format.h>
 

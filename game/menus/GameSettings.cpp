@@ -7,8 +7,8 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/menus/GlobalDefines.h"
-#include "game/menus/PilotProfile.h"
+#include "game/play/GlobalDefines.h"
+#include "game/play/PilotProfile.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/ui/Text.h"
 #include "game/menus/MenuFlow.h"
-#include "game/menus/PilotProfile.h"
+#include "game/play/PilotProfile.h"
 
 #include <fmt/format.h>
 

@@ -9,9 +9,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuFlow.h"
-#include "game/menus/PilotProfile.h"
+#include "game/play/GlobalDefines.h"
+#include "game/play/PilotProfile.h"
 
 #include <fmt/format.h>
 

@@ -5,11 +5,11 @@
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/ui/Image.h"
-#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuAudio.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"
 #include "game/menus/StageController.h"
+#include "game/play/GlobalDefines.h"
 
 namespace shmup {
 

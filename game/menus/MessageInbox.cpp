@@ -6,10 +6,10 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Text.h"
-#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuMotion.h"
 #include "game/menus/MenuPopup.h"
-#include "game/menus/PilotProfile.h"
+#include "game/play/GlobalDefines.h"
+#include "game/play/PilotProfile.h"
 
 #include <fmt/format.h>
 

@@ -7,10 +7,10 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectNode.h"
-#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuAudio.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"
+#include "game/play/GlobalDefines.h"
 
 namespace shmup {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Type.h"
-#include "game/menus/Wallet.h"
+#include "game/play/Wallet.h"
 
 #include <string>
 

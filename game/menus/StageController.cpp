@@ -4,11 +4,11 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Sequence.h"
 #include "engine/ui/Image.h"
-#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"
 #include "game/menus/MenuPopup.h"
 #include "game/menus/Stage.h"
+#include "game/play/GlobalDefines.h"
 
 namespace shmup {
 

@@ -9,10 +9,10 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"
 #include "game/menus/PlayManager.h"
+#include "game/play/GlobalDefines.h"
 
 #include <cmath>
 

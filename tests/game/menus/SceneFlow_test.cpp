@@ -7,11 +7,11 @@
 #include "engine/store/SaveStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Slider.h"
-#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuAudio.h"
 #include "game/menus/PlayManager.h"
 #include "game/menus/SaveLoad.h"
 #include "game/menus/SceneFlow.h"
+#include "game/play/GlobalDefines.h"
 
 #include <gtest/gtest.h>
 

@@ -17,14 +17,14 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/menus/AchievementList.h"
-#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuAudio.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MessageInbox.h"
 #include "game/menus/PausePage.h"
-#include "game/menus/PilotProfile.h"
 #include "game/menus/SceneFlow.h"
 #include "game/menus/StageController.h"
+#include "game/play/GlobalDefines.h"
+#include "game/play/PilotProfile.h"
 
 #include <fmt/format.h>
 

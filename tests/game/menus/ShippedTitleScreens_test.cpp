@@ -9,10 +9,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
-#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/StageController.h"
-#include "game/menus/Wallet.h"
+#include "game/play/GlobalDefines.h"
+#include "game/play/Wallet.h"
 
 #include <gtest/gtest.h>
 

@@ -14,12 +14,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/menus/BadgeCount.h"
-#include "game/menus/GlobalDefines.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/PageEntrance.h"
 #include "game/menus/PopupGallery.h"
 #include "game/menus/Shop.h"
-#include "game/menus/Wallet.h"
+#include "game/play/GlobalDefines.h"
+#include "game/play/Wallet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The pilot's gold (the wallet's coins), level and flags on the save store.
-#include "game/menus/PilotProfile.h"
+#include "game/play/PilotProfile.h"
 
 #include "engine/math/Format.h"
 #include "engine/store/SaveStore.h"
-#include "game/menus/GlobalDefines.h"
-#include "game/menus/Wallet.h"
+#include "game/play/GlobalDefines.h"
+#include "game/play/Wallet.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The wallet's amounts read from and written to the save store.
-#include "game/menus/Wallet.h"
+#include "game/play/Wallet.h"
 
 #include "engine/math/Format.h"
 #include "engine/store/SaveStore.h"
-#include "game/menus/GlobalDefines.h"
+#include "game/play/GlobalDefines.h"
 
 #include <algorithm>
 
