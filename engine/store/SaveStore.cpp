@@ -80,24 +80,21 @@ SaveStore::SaveStore(std::string path) : path_(std::move(path)) {
     log::warning("store: {} was empty (0 bytes, nothing saved in it); starting a fresh store there",
                  path_);
   bool ok = open(path_, why);
-  if (!ok && db_ && !why.empty() && why.rfind("cannot open", 0) != 0) {
+  if (!ok && conn_.db && !why.empty() && why.rfind("cannot open", 0) != 0) {
     // the file opened but is not a store of ours: keep it for inspection, start afresh
     close();
     if (moveAside(why)) ok = open(path_, why);
   }
-  if (ok && sqlite3_db_readonly(db_, "main") == 1) {
+  if (ok && sqlite3_db_readonly(conn_.db, "main") == 1) {
     // the saved values are still worth having: copy them into memory, and say that changes
     // will not be kept rather than failing at the first write
-    sqlite3* file = db_;
-    db_ = nullptr;
-    for (sqlite3_stmt** st : {&put_, &get_, &has_, &del_, &clear_}) {
-      sqlite3_finalize(*st);
-      *st = nullptr;
-    }
+    sqlite3* file = conn_.db;
+    conn_.db = nullptr;
+    conn_.finalize();  // the statements only: the file stays open for the copy below
     std::string memWhy;
     bool copied = false;
-    if (sqlite3_open(":memory:", &db_) == SQLITE_OK) {
-      sqlite3_backup* b = sqlite3_backup_init(db_, "main", file, "main");
+    if (sqlite3_open(":memory:", &conn_.db) == SQLITE_OK) {
+      sqlite3_backup* b = sqlite3_backup_init(conn_.db, "main", file, "main");
       copied = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
       sqlite3_backup_finish(b);
       copied = copied && prepare(memWhy);
@@ -125,34 +122,42 @@ SaveStore::SaveStore(std::string path) : path_(std::move(path)) {
   if (!open(":memory:", memWhy)) log::error("store: no in-memory store either ({})", memWhy);
 }
 
-SaveStore::~SaveStore() { close(); }
+SaveStore::~SaveStore() {
+  if (batch_ > 0)
+    log::error("store: {} closed with {} batch(es) open; their writes are not kept", path_, batch_);
+  dropScratch();
+  close();
+}
 
-void SaveStore::close() {
-  for (sqlite3_stmt** s : {&put_, &get_, &has_, &del_, &clear_}) {
+void SaveStore::Conn::finalize() {
+  for (sqlite3_stmt** s : {&put, &get, &has, &del, &clear}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
-  if (db_) sqlite3_close(db_);
-  db_ = nullptr;
+  if (db) sqlite3_close(db);
+  db = nullptr;
 }
 
+void SaveStore::close() { conn_.finalize(); }
+
 // Opens `file` and checks it is a save store (creating the schema in an empty one). On a
-// damaged file it returns false with db_ still set and `why` describing the damage; when the
-// file cannot be opened at all, db_ is null or `why` starts with "cannot open".
+// damaged file it returns false with conn_.db still set and `why` describing the damage; when the
+// file cannot be opened at all, conn_.db is null or `why` starts with "cannot open".
 bool SaveStore::open(const std::string& file, std::string& why) {
-  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &conn_.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
-    why = fmt::format("cannot open: {}", db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
+    why = fmt::format("cannot open: {}", conn_.db ? sqlite3_errmsg(conn_.db) : sqlite3_errstr(rc));
+    if (conn_.db) sqlite3_close(conn_.db);
+    conn_.db = nullptr;
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);
-  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(conn_.db, 2000);
+  sqlite3_extended_result_codes(conn_.db, 1);
 
   auto scalar = [&](const char* sql, int64_t& out, std::string* text) -> int {
     sqlite3_stmt* st = nullptr;
-    int r = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    int r = sqlite3_prepare_v2(conn_.db, sql, -1, &st, nullptr);
     if (r == SQLITE_OK) {
       r = sqlite3_step(st);
       if (r == SQLITE_ROW) {
@@ -176,11 +181,11 @@ bool SaveStore::open(const std::string& file, std::string& why) {
   int primary = rc & 0xff;
   if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
       primary == SQLITE_IOERR || primary == SQLITE_BUSY || primary == SQLITE_FULL) {
-    why = fmt::format("cannot open: {}", sqlite3_errmsg(db_));
+    why = fmt::format("cannot open: {}", sqlite3_errmsg(conn_.db));
     return false;
   }
   if (rc != SQLITE_OK) {
-    why = sqlite3_errmsg(db_);  // "file is not a database" and the like
+    why = sqlite3_errmsg(conn_.db);  // "file is not a database" and the like
     return false;
   }
   if (check != "ok") {
@@ -194,7 +199,7 @@ bool SaveStore::open(const std::string& file, std::string& why) {
     std::string sql = fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {}; {}",
                                   kApplicationId, kSchemaVersion, kSchema);
     char* err = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (sqlite3_exec(conn_.db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
       why = fmt::format("cannot open: creating the store failed: {}", err ? err : "?");
       sqlite3_free(err);
       return false;
@@ -212,16 +217,17 @@ bool SaveStore::prepare(std::string& why) {
     sqlite3_stmt** st;
     const char* sql;
   } stmts[] = {
-      {&put_,
+      {&conn_.put,
        "INSERT OR REPLACE INTO entries(key, kind, value, x, y, z) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"},
-      {&get_, "SELECT kind, value, x, y, z FROM entries WHERE key = ?1"},
-      {&has_, "SELECT 1 FROM entries WHERE key = ?1"},
-      {&del_, "DELETE FROM entries WHERE key = ?1"},
-      {&clear_, "DELETE FROM entries"},
+      {&conn_.get, "SELECT kind, value, x, y, z FROM entries WHERE key = ?1"},
+      {&conn_.has, "SELECT 1 FROM entries WHERE key = ?1"},
+      {&conn_.del, "DELETE FROM entries WHERE key = ?1"},
+      {&conn_.clear, "DELETE FROM entries"},
   };
   for (auto& s : stmts) {
-    if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr) != SQLITE_OK) {
-      why = fmt::format("wrong schema: {}", sqlite3_errmsg(db_));
+    if (sqlite3_prepare_v3(conn_.db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr) !=
+        SQLITE_OK) {
+      why = fmt::format("wrong schema: {}", sqlite3_errmsg(conn_.db));
       return false;
     }
   }
@@ -251,83 +257,212 @@ bool SaveStore::moveAside(const std::string& why) {
 }
 
 bool SaveStore::write(std::string_view key, Kind kind, const Row& row) {
-  if (!put_) return false;
-  sqlite3_reset(put_);
-  sqlite3_clear_bindings(put_);
-  sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(put_, 2, kindName(static_cast<int>(kind)), -1, SQLITE_STATIC);
+  if (!conn_.put) return false;
+  sqlite3_reset(conn_.put);
+  sqlite3_clear_bindings(conn_.put);
+  sqlite3_bind_text(conn_.put, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_text(conn_.put, 2, kindName(static_cast<int>(kind)), -1, SQLITE_STATIC);
   switch (kind) {
     case Kind::Int:
     case Kind::Bool:
-      sqlite3_bind_int64(put_, 3, row.i);
+      sqlite3_bind_int64(conn_.put, 3, row.i);
       break;
     case Kind::Float:
-      sqlite3_bind_double(put_, 3, row.r);
+      sqlite3_bind_double(conn_.put, 3, row.r);
       break;
     case Kind::String:
-      sqlite3_bind_text(put_, 3, row.s.data(), static_cast<int>(row.s.size()), SQLITE_STATIC);
+      sqlite3_bind_text(conn_.put, 3, row.s.data(), static_cast<int>(row.s.size()), SQLITE_STATIC);
       break;
     case Kind::Vec3:
-      sqlite3_bind_double(put_, 4, row.v.x);
-      sqlite3_bind_double(put_, 5, row.v.y);
-      sqlite3_bind_double(put_, 6, row.v.z);
+      sqlite3_bind_double(conn_.put, 4, row.v.x);
+      sqlite3_bind_double(conn_.put, 5, row.v.y);
+      sqlite3_bind_double(conn_.put, 6, row.v.z);
       break;
   }
-  int rc = sqlite3_step(put_);
-  sqlite3_reset(put_);
+  int rc = sqlite3_step(conn_.put);
+  sqlite3_reset(conn_.put);
   if (rc != SQLITE_DONE) {
-    log::error("store: saving \"{}\" to {} failed: {}", key, path_, sqlite3_errmsg(db_));
+    log::error("store: saving \"{}\" to {} failed: {}", key, path_, sqlite3_errmsg(conn_.db));
+    failed();
     return false;
   }
-  ++writes_;
+  wrote(key);
   return true;
 }
 
-bool SaveStore::read(std::string_view key, Kind kind, Row& row, std::string_view fallbackText) {
-  if (!get_) return false;
-  sqlite3_reset(get_);
-  sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  int rc = sqlite3_step(get_);
-  if (rc != SQLITE_ROW) {
-    if (rc != SQLITE_DONE)
-      log::error("store: reading \"{}\" from {} failed: {}", key, path_, sqlite3_errmsg(db_));
+void SaveStore::wrote(std::string_view key) {
+  if (scratch_ == 0) {
+    if (batch_ > 0)
+      ++batchWrites_;
     else
-      log::warning("store: no value under \"{}\"; using the default {}", key, fallbackText);
-    sqlite3_reset(get_);
+      ++writes_;
+  }
+  if (afterWrite_) afterWrite_(key);
+}
+
+void SaveStore::failed() {
+  // the batch that holds the failed write cannot be kept whole: it, and every batch inside it,
+  // rolls back however it ends
+  if (batch_ > 0 && (batchFailedAt_ == 0 || batchFailedAt_ > batch_)) batchFailedAt_ = batch_;
+}
+
+bool SaveStore::exec(const char* sql) {
+  if (!conn_.db) return false;
+  char* err = nullptr;
+  if (sqlite3_exec(conn_.db, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
+  log::error("store: {} on {} failed: {}", sql, path_, err ? err : sqlite3_errmsg(conn_.db));
+  sqlite3_free(err);
+  return false;
+}
+
+// Each batch is a savepoint: the outermost one opens the transaction and its release commits
+// it, so a process that dies with a batch open leaves a journal that the next open rolls back.
+SaveStore::Batch::Batch(SaveStore& store) : store_(&store), depth_(store.batch_ + 1) {
+  if (!store.exec("SAVEPOINT batch")) {
+    store.batch_ += 1;  // counted even so, so that its end matches; it can only roll back
+    if (store.batchFailedAt_ == 0 || store.batchFailedAt_ > depth_) store.batchFailedAt_ = depth_;
+    return;
+  }
+  store.batch_ += 1;
+}
+
+bool SaveStore::Batch::commit() {
+  if (ended_) return kept_;
+  ended_ = true;
+  SaveStore& s = *store_;
+  if (s.batch_ != depth_) {
+    log::error("store: a batch on {} ended out of order ({} open, it was number {})", s.path_,
+               s.batch_, depth_);
     return false;
   }
-  const unsigned char* k = sqlite3_column_text(get_, 0);
+  const bool doomed = s.batchFailedAt_ != 0 && s.batchFailedAt_ <= depth_;
+  if (!doomed && s.exec("RELEASE batch")) {
+    kept_ = true;
+  } else {
+    if (doomed)
+      log::error("store: a write of a batch on {} failed; the whole batch is undone", s.path_);
+    s.exec("ROLLBACK TO batch");
+    s.exec("RELEASE batch");
+    if (depth_ == 1) s.batchWrites_ = 0;
+  }
+  s.batch_ -= 1;
+  if (s.batchFailedAt_ > s.batch_) s.batchFailedAt_ = 0;
+  if (s.batch_ == 0) {
+    if (kept_) s.writes_ += s.batchWrites_;
+    s.batchWrites_ = 0;
+  }
+  return kept_;
+}
+
+SaveStore::Batch::~Batch() {
+  if (ended_) return;
+  // not committed: undone, whatever it wrote
+  SaveStore& s = *store_;
+  if (s.batchFailedAt_ == 0 || s.batchFailedAt_ > depth_) s.batchFailedAt_ = depth_;
+  commit();
+}
+
+bool SaveStore::beginScratch() {
+  if (batch_ > 0) {
+    log::error("store: the scratch layer cannot start inside a batch on {}", path_);
+    return false;
+  }
+  if (scratch_ > 0) {
+    ++scratch_;
+    return true;
+  }
+  Conn copy;
+  bool ok = sqlite3_open(":memory:", &copy.db) == SQLITE_OK;
+  if (ok && conn_.db) {
+    sqlite3_backup* b = sqlite3_backup_init(copy.db, "main", conn_.db, "main");
+    ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(b);
+  }
+  if (ok) {
+    file_ = conn_;
+    conn_ = copy;
+    std::string why;
+    ok = prepare(why);
+    if (!ok) {
+      conn_.finalize();
+      conn_ = file_;
+      file_ = {};
+    }
+  } else {
+    copy.finalize();
+  }
+  if (!ok) {
+    log::error("store: no scratch copy of {} could be made; this run writes to it", path_);
+    return false;
+  }
+  scratch_ = 1;
+  return true;
+}
+
+void SaveStore::endScratch() {
+  if (scratch_ == 0) return;
+  if (--scratch_ > 0) return;
+  if (batch_ > 0)
+    log::error("store: the scratch layer of {} ended with {} batch(es) open", path_, batch_);
+  batch_ = 0;
+  batchFailedAt_ = 0;
+  batchWrites_ = 0;
+  conn_.finalize();
+  conn_ = file_;
+  file_ = {};
+}
+
+void SaveStore::dropScratch() {
+  if (scratch_ == 0) return;
+  scratch_ = 1;
+  endScratch();
+}
+
+bool SaveStore::read(std::string_view key, Kind kind, Row& row, std::string_view fallbackText) {
+  if (!conn_.get) return false;
+  sqlite3_reset(conn_.get);
+  sqlite3_bind_text(conn_.get, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  int rc = sqlite3_step(conn_.get);
+  if (rc != SQLITE_ROW) {
+    if (rc != SQLITE_DONE)
+      log::error("store: reading \"{}\" from {} failed: {}", key, path_, sqlite3_errmsg(conn_.db));
+    else
+      log::warning("store: no value under \"{}\"; using the default {}", key, fallbackText);
+    sqlite3_reset(conn_.get);
+    return false;
+  }
+  const unsigned char* k = sqlite3_column_text(conn_.get, 0);
   std::string stored = k ? reinterpret_cast<const char*>(k) : "";
-  int valueType = sqlite3_column_type(get_, 1);
+  int valueType = sqlite3_column_type(conn_.get, 1);
   bool ok = stored == kindName(static_cast<int>(kind));
   if (ok) {
     switch (kind) {
       case Kind::Int:
       case Kind::Bool:
-        row.i = sqlite3_column_int64(get_, 1);
+        row.i = sqlite3_column_int64(conn_.get, 1);
         ok = valueType == SQLITE_INTEGER &&
              (kind == Kind::Bool ? (row.i == 0 || row.i == 1)
                                  : row.i >= std::numeric_limits<int32_t>::min() &&
                                        row.i <= std::numeric_limits<int32_t>::max());
         break;
       case Kind::Float:
-        row.r = sqlite3_column_double(get_, 1);
+        row.r = sqlite3_column_double(conn_.get, 1);
         ok = valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER;
         break;
       case Kind::String: {
-        const unsigned char* t = sqlite3_column_text(get_, 1);
-        int n = sqlite3_column_bytes(get_, 1);
+        const unsigned char* t = sqlite3_column_text(conn_.get, 1);
+        int n = sqlite3_column_bytes(conn_.get, 1);
         ok = valueType == SQLITE_TEXT;
         if (ok) row.s.assign(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
         break;
       }
       case Kind::Vec3:
-        ok = sqlite3_column_type(get_, 2) != SQLITE_NULL &&
-             sqlite3_column_type(get_, 3) != SQLITE_NULL &&
-             sqlite3_column_type(get_, 4) != SQLITE_NULL;
-        row.v = vec3(static_cast<float>(sqlite3_column_double(get_, 2)),
-                     static_cast<float>(sqlite3_column_double(get_, 3)),
-                     static_cast<float>(sqlite3_column_double(get_, 4)));
+        ok = sqlite3_column_type(conn_.get, 2) != SQLITE_NULL &&
+             sqlite3_column_type(conn_.get, 3) != SQLITE_NULL &&
+             sqlite3_column_type(conn_.get, 4) != SQLITE_NULL;
+        row.v = vec3(static_cast<float>(sqlite3_column_double(conn_.get, 2)),
+                     static_cast<float>(sqlite3_column_double(conn_.get, 3)),
+                     static_cast<float>(sqlite3_column_double(conn_.get, 4)));
         break;
     }
     if (!ok)
@@ -337,7 +472,7 @@ bool SaveStore::read(std::string_view key, Kind kind, Row& row, std::string_view
     log::warning("store: \"{}\" holds {}, not {}; using the default {}", key, withArticle(stored),
                  withArticle(kindName(static_cast<int>(kind))), fallbackText);
   }
-  sqlite3_reset(get_);
+  sqlite3_reset(conn_.get);
   return ok;
 }
 
@@ -393,38 +528,40 @@ vec3 SaveStore::getVec3(std::string_view key, vec3 fallback) {
 }
 
 bool SaveStore::hasKey(std::string_view key) {
-  if (!has_) return false;
-  sqlite3_reset(has_);
-  sqlite3_bind_text(has_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  bool found = sqlite3_step(has_) == SQLITE_ROW;
-  sqlite3_reset(has_);
+  if (!conn_.has) return false;
+  sqlite3_reset(conn_.has);
+  sqlite3_bind_text(conn_.has, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  bool found = sqlite3_step(conn_.has) == SQLITE_ROW;
+  sqlite3_reset(conn_.has);
   return found;
 }
 
 bool SaveStore::deleteKey(std::string_view key) {
-  if (!del_) return false;
-  sqlite3_reset(del_);
-  sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  int rc = sqlite3_step(del_);
-  sqlite3_reset(del_);
+  if (!conn_.del) return false;
+  sqlite3_reset(conn_.del);
+  sqlite3_bind_text(conn_.del, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  int rc = sqlite3_step(conn_.del);
+  sqlite3_reset(conn_.del);
   if (rc != SQLITE_DONE) {
-    log::error("store: deleting \"{}\" from {} failed: {}", key, path_, sqlite3_errmsg(db_));
+    log::error("store: deleting \"{}\" from {} failed: {}", key, path_, sqlite3_errmsg(conn_.db));
+    failed();
     return false;
   }
-  ++writes_;
+  wrote(key);
   return true;
 }
 
 bool SaveStore::deleteAll() {
-  if (!clear_) return false;
-  sqlite3_reset(clear_);
-  int rc = sqlite3_step(clear_);
-  sqlite3_reset(clear_);
+  if (!conn_.clear) return false;
+  sqlite3_reset(conn_.clear);
+  int rc = sqlite3_step(conn_.clear);
+  sqlite3_reset(conn_.clear);
   if (rc != SQLITE_DONE) {
-    log::error("store: clearing {} failed: {}", path_, sqlite3_errmsg(db_));
+    log::error("store: clearing {} failed: {}", path_, sqlite3_errmsg(conn_.db));
+    failed();
     return false;
   }
-  ++writes_;
+  wrote("");
   return true;
 }
 

@@ -1,9 +1,20 @@
 /// SaveStore: the player's saved values, typed (int, float, bool, string, 3-vector) under
 /// string keys, in one SQLite file that outlives the application. Each write is its own
-/// transaction; keys only ever travel as bound parameters.
+/// transaction unless a Batch is open; keys only ever travel as bound parameters.
 ///
 ///   SaveStore::shared().setInt("ammo", 12);
 ///   int ammo = SaveStore::shared().getInt("ammo", 0);  // default + one warning when absent
+///
+///   {  // one logical change: both values are kept, or neither (even if the process dies)
+///     SaveStore::Batch batch(store);
+///     store.setInt("wallet.coins", coins);
+///     store.setBool("stage.1.cleared", true);
+///     batch.commit();
+///   }  // not committed: rolled back
+///
+/// A run that is not the player's (a demo the game flies by itself, a replay being watched)
+/// plays over a scratch layer: beginScratch() copies the values into memory, every read and
+/// write goes there, and endScratch() drops it, leaving the file as it was, byte for byte.
 ///
 /// A file that is not a save store (not a database, another schema, corrupt) is moved aside,
 /// never overwritten, and a fresh store starts in its place; the error names both paths.
@@ -12,6 +23,7 @@
 #include "engine/math/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,11 +63,50 @@ class SaveStore {
   bool deleteKey(std::string_view key);
   bool deleteAll();
 
+  /// One logical change made of several writes: everything written through the store while a
+  /// batch is open is kept when it commits, and nothing of it when it does not (the batch is
+  /// destroyed uncommitted, one of its writes failed, or the process dies first). Batches nest:
+  /// an inner one that rolls back undoes only its own writes; only the outermost commit reaches
+  /// the file. A batch must end before the store it was opened on.
+  class Batch {
+   public:
+    explicit Batch(SaveStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    /// Keeps the batch's writes; false (and they are all undone) when one of them failed or
+    /// the commit itself did. A second call does nothing and answers as the first did.
+    bool commit();
+
+   private:
+    SaveStore* store_;
+    int depth_;
+    bool ended_ = false, kept_ = false;
+  };
+  /// True while a batch is open.
+  bool inBatch() const { return batch_ > 0; }
+
+  /// Starts (or, when one is on, nests in) the scratch layer: from now on the store's values
+  /// are read from and written to a copy in memory; the file is not touched. False, with an
+  /// error, when the copy could not be made (the store then goes on writing as before).
+  bool beginScratch();
+  /// Ends one beginScratch(); the last one drops the copy and every value written to it.
+  void endScratch();
+  /// Drops the scratch layer however deep it is nested (a new run starts on the file).
+  void dropScratch();
+  bool scratch() const { return scratch_ > 0; }
+
+  /// Called after every write that succeeded, with its key (a test stops the process there).
+  void setAfterWrite(std::function<void(std::string_view key)> hook) {
+    afterWrite_ = std::move(hook);
+  }
+
   const std::string& path() const { return path_; }
   /// False while values live only in memory (the file could not be opened).
   bool persistent() const { return persistent_; }
-  /// Writes (sets and deletes) that succeeded so far: a platform that must copy the file out
-  /// after a batch of writes (a browser's IndexedDB) looks for a change once a frame.
+  /// Writes (sets and deletes) that reached the file so far (a batch's when it commits, none
+  /// made on the scratch layer): a platform that must copy the file out after a batch of
+  /// writes (a browser's IndexedDB) looks for a change once a frame.
   uint64_t writeCount() const { return writes_; }
 
   /// The store the game uses; opened at defaultPath() on first use unless openShared() was
@@ -66,22 +117,36 @@ class SaveStore {
  private:
   enum class Kind { Int, Float, Bool, String, Vec3 };
   struct Row;
+  /// A database and the statements prepared on it.
+  struct Conn {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* has = nullptr;
+    sqlite3_stmt* del = nullptr;
+    sqlite3_stmt* clear = nullptr;
+    void finalize();
+  };
   bool open(const std::string& file, std::string& why);
   void close();
   bool prepare(std::string& why);
   bool moveAside(const std::string& why);
   bool write(std::string_view key, Kind kind, const Row& row);
   bool read(std::string_view key, Kind kind, Row& row, std::string_view fallbackText);
+  bool exec(const char* sql);
+  void wrote(std::string_view key);
+  void failed();
 
   std::string path_;
   bool persistent_ = false;
   uint64_t writes_ = 0;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* put_ = nullptr;
-  sqlite3_stmt* get_ = nullptr;
-  sqlite3_stmt* has_ = nullptr;
-  sqlite3_stmt* del_ = nullptr;
-  sqlite3_stmt* clear_ = nullptr;
+  uint64_t batchWrites_ = 0;  // made inside the open batches, counted when the outermost commits
+  int batch_ = 0;             // open batches
+  int batchFailedAt_ = 0;     // the shallowest open batch a failed write dooms (0: none)
+  int scratch_ = 0;           // nested beginScratch() calls
+  Conn conn_;                 // the one in use: the file's, or the scratch copy's
+  Conn file_;                 // the file's, held aside while the scratch layer is on
+  std::function<void(std::string_view)> afterWrite_;
 };
 
 }  // namespace engine

@@ -13,7 +13,9 @@
 #include <limits>
 #include <sstream>
 
+#include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -269,6 +271,137 @@ TEST_F(SaveStoreTest, TheWriteCountMovesWithChangesOnly) {
   s.deleteKey("a");
   s.deleteAll();
   EXPECT_EQ(s.writeCount(), n + 4);
+}
+
+// A child process writes a batch and is killed with SIGKILL at a chosen point; the file then
+// holds all of the batch or none of it.
+TEST_F(SaveStoreTest, ABatchKilledBetweenItsWritesLeavesAllOrNothing) {
+  { SaveStore(file).setInt("wallet.coins", 100); }
+  struct Case {
+    const char* name;
+    int writesBeforeKill;  // the child stops after this many writes of the batch
+    bool commits;          // and commits before it is killed
+    bool kept;
+  } cases[] = {
+      {"killed after the first of two writes", 1, false, false},
+      {"killed after both writes, not committed", 2, false, false},
+      {"killed after the commit", 2, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    { SaveStore(file).deleteKey("stage.1.cleared"); }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      SaveStore s(file);
+      auto signalAndWait = [&] {
+        char x = 1;
+        if (::write(ready[1], &x, 1) != 1) ::_exit(3);
+        for (;;) ::pause();
+      };
+      int written = 0;
+      s.setAfterWrite([&](std::string_view) {
+        if (++written == c.writesBeforeKill && !c.commits) signalAndWait();
+      });
+      SaveStore::Batch batch(s);
+      s.setInt("wallet.coins", 250);
+      s.setBool("stage.1.cleared", true);
+      if (!batch.commit()) ::_exit(4);
+      signalAndWait();
+    }
+    ::close(ready[1]);
+    char x = 0;
+    ASSERT_EQ(::read(ready[0], &x, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    SaveStore s(file);
+    EXPECT_EQ(s.getInt("wallet.coins"), c.kept ? 250 : 100);
+    EXPECT_EQ(s.hasKey("stage.1.cleared"), c.kept);
+  }
+}
+
+TEST_F(SaveStoreTest, BatchesNestAndAnUncommittedOneUndoesOnlyItsOwn) {
+  SaveStore s(file);
+  s.setInt("a", 1);
+  const uint64_t before = s.writeCount();
+  {
+    SaveStore::Batch outer(s);
+    s.setInt("a", 2);
+    {
+      SaveStore::Batch inner(s);
+      s.setInt("b", 3);
+      EXPECT_TRUE(s.inBatch());
+    }  // not committed
+    EXPECT_FALSE(s.hasKey("b"));
+    {
+      SaveStore::Batch inner(s);
+      s.setInt("c", 4);
+      EXPECT_TRUE(inner.commit());
+      EXPECT_TRUE(inner.commit()) << "a second commit answers as the first";
+    }
+    EXPECT_EQ(s.writeCount(), before) << "nothing reaches the file before the outermost commit";
+    EXPECT_TRUE(outer.commit());
+  }
+  EXPECT_FALSE(s.inBatch());
+  EXPECT_GT(s.writeCount(), before);
+  {
+    SaveStore::Batch dropped(s);
+    s.setInt("a", 99);
+    s.deleteKey("c");
+  }
+  SaveStore again(file);
+  EXPECT_EQ(again.getInt("a"), 2);
+  EXPECT_FALSE(again.hasKey("b"));
+  EXPECT_EQ(again.getInt("c"), 4);
+}
+
+// The scratch layer is what a demo or a watched replay writes to: the file stays as it was.
+TEST_F(SaveStoreTest, TheScratchLayerReadsItsOwnWritesAndLeavesTheFileAsItWas) {
+  SaveStore s(file);
+  s.setInt("rank.0.score", 100);
+  s.setString("name", "ACE");
+  const std::string bytes = slurp(file);
+  const uint64_t writes = s.writeCount();
+
+  ASSERT_TRUE(s.beginScratch());
+  ASSERT_TRUE(s.beginScratch());  // nested: the demo inside an --autopilot run
+  EXPECT_TRUE(s.scratch());
+  EXPECT_EQ(s.getInt("rank.0.score"), 100) << "the player's values are seen";
+  s.setInt("rank.0.score", 27950);
+  s.deleteKey("name");
+  {
+    SaveStore::Batch batch(s);
+    s.setInt("wallet.coins", 1);
+    batch.commit();
+  }
+  EXPECT_EQ(s.getInt("rank.0.score"), 27950) << "and its own writes read back";
+  EXPECT_FALSE(s.hasKey("name"));
+  s.endScratch();
+  EXPECT_TRUE(s.scratch()) << "one end per begin";
+  s.endScratch();
+  EXPECT_FALSE(s.scratch());
+  s.endScratch();  // one too many is harmless
+
+  EXPECT_EQ(s.getInt("rank.0.score"), 100);
+  EXPECT_EQ(s.getString("name"), "ACE");
+  EXPECT_FALSE(s.hasKey("wallet.coins"));
+  EXPECT_EQ(s.writeCount(), writes);
+  EXPECT_EQ(slurp(file), bytes);
+
+  // a new run drops a layer however deep, and the player's writes reach the file again
+  s.beginScratch();
+  s.beginScratch();
+  s.dropScratch();
+  EXPECT_FALSE(s.scratch());
+  s.setInt("rank.0.score", 200);
+  EXPECT_EQ(SaveStore(file).getInt("rank.0.score"), 200);
 }
 
 }  // namespace
