@@ -2,11 +2,14 @@
 // that scenes name (sounds and the rest), registered before any scene is loaded.
 #include "game/Registry.h"
 
+#include "engine/app/App.h"
 #include "game/content/Content.h"
+#include "game/play/StageTable.h"
 
 namespace shmup {
 
 // each room's own registration, in its <Room>Types.cpp
+void registerPlayTypes();
 void registerStageTypes();
 void registerArsenalTypes();
 void registerEnemiesTypes();
@@ -17,6 +20,7 @@ void registerHostileTypes();
 void registerRenderingTypes();
 
 void registerGameTypes() {
+  registerPlayTypes();
   registerStageTypes();
   registerArsenalTypes();
   registerEnemiesTypes();
@@ -31,6 +35,7 @@ void registerGameTypes() {
   registerEnemySounds();
   registerGameIcons();
   registerGameHouseAds();
+  engine::app::addContentCheck("stages", [] { stages::check(); });
 }
 
 }  // namespace shmup

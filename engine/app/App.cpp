@@ -241,6 +241,11 @@ bool Runner::startWorld() {
     SaveStore::openShared(options_.savePath);
   else if (options_.headless)
     SaveStore::openShared(":memory:");
+  // a run the game flies by itself, or a recording being watched, is not the player's: it
+  // plays over the store's scratch layer and leaves every kept value as it was; the run that
+  // follows a watched recording writes to the file again
+  SaveStore::shared().dropScratch();
+  if (options_.autopilot || impl_->playback) SaveStore::shared().beginScratch();
   if (options_.stats) {
     world_->system<CollisionOpens>().split = &impl_->split;
     world_->system<CollisionCloses>().split = &impl_->split;
@@ -542,6 +547,22 @@ int Runner::run() {
   return finish();
 }
 
+namespace {
+std::vector<std::pair<std::string, std::function<void()>>>& contentChecks() {
+  static std::vector<std::pair<std::string, std::function<void()>>> checks;
+  return checks;
+}
+}  // namespace
+
+void addContentCheck(std::string name, std::function<void()> check) {
+  for (auto& [n, f] : contentChecks())
+    if (n == name) {
+      f = std::move(check);
+      return;
+    }
+  contentChecks().emplace_back(std::move(name), std::move(check));
+}
+
 int validateContent(std::FILE* out) {
   int errors = 0;
   namespace fs = std::filesystem;
@@ -594,6 +615,7 @@ int validateContent(std::FILE* out) {
       w.system<Templates>().find(p.stem().string());
     });
   });
+  for (auto& [name, f] : contentChecks()) check(f);
   return errors;
 }
 

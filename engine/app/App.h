@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +26,13 @@ int main(int argc, char** argv, RegisterTypes registerGame);
 /// Registers every engine component type.
 void registerEngineTypes();
 
-/// Checks the build list and every scene, template and animation clip of the content folder;
-/// prints each error; returns the number of errors.
+/// Checks the build list and every scene, template and animation clip of the content folder,
+/// then every check the game added; prints each error; returns the number of errors.
 int validateContent(std::FILE* out);
+
+/// Adds a check of the game's own content files to validateContent: `check` raises a
+/// ContentError naming the file and the place. A second check of the same name replaces it.
+void addContentCheck(std::string name, std::function<void()> check);
 
 /// One run of the game in this process.
 class Runner {

@@ -41,6 +41,8 @@ struct GlobalDefines {
   static constexpr std::string_view KEY_PILOT_NAME = "KEY_PILOT_NAME";
   static constexpr std::string_view KEY_LOGIN_REMEMBER = "KEY_LOGIN_REMEMBER";
   static constexpr std::string_view KEY_PILOT_LEVEL = "KEY_PILOT_LEVEL";
+  /// The experience earned in play (int); the level rises with it (PilotProfile.h).
+  static constexpr std::string_view KEY_PILOT_XP = "KEY_PILOT_XP";
   static constexpr std::string_view KEY_SETTING_VIBRATION = "KEY_SETTING_VIBRATION";
   static constexpr std::string_view KEY_SETTING_NOTIFICATIONS = "KEY_SETTING_NOTIFICATIONS";
   static constexpr std::string_view KEY_SETTING_LANGUAGE = "KEY_SETTING_LANGUAGE";

@@ -7,6 +7,7 @@
 #include "game/play/Wallet.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace shmup::profile {
 
@@ -42,6 +43,29 @@ int32_t level() { return std::max(1, storedInt(GlobalDefines::KEY_PILOT_LEVEL, 1
 
 void setLevel(int32_t level) {
   engine::SaveStore::shared().setInt(GlobalDefines::KEY_PILOT_LEVEL, std::max(1, level));
+}
+
+int32_t experience() { return std::max(0, storedInt(GlobalDefines::KEY_PILOT_XP, 0)); }
+
+int32_t experienceFor(int32_t level) {
+  const int64_t l = std::clamp(level, 1, kMaxLevel);
+  return static_cast<int32_t>(250 * l * (l - 1));
+}
+
+int32_t levelFor(int32_t xp) {
+  int32_t l = 1;
+  while (l < kMaxLevel && experienceFor(l + 1) <= xp) ++l;
+  return l;
+}
+
+int32_t addExperience(int32_t xp) {
+  const int32_t now = level();
+  if (xp <= 0) return now;
+  const auto total = static_cast<int32_t>(std::min<int64_t>(int64_t{experience()} + xp, INT32_MAX));
+  engine::SaveStore::shared().setInt(GlobalDefines::KEY_PILOT_XP, total);
+  const int32_t reached = std::max(now, levelFor(total));
+  if (reached != now) setLevel(reached);
+  return reached;
 }
 
 std::string figure(int64_t n) { return engine::formatNumber(static_cast<double>(n), "n0"); }

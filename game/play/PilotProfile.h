@@ -16,6 +16,18 @@ int32_t addGold(int32_t amount);
 int32_t level();
 void setLevel(int32_t level);
 
+/// The experience earned in play so far.
+int32_t experience();
+/// The level that `xp` experience reaches: level L takes 250 × L × (L − 1) in all (level 2 at
+/// 500, 3 at 1,500, 4 at 3,000, 5 at 5,000, ...), at most kMaxLevel.
+inline constexpr int32_t kMaxLevel = 99;
+int32_t levelFor(int32_t xp);
+/// The experience level `level` takes in all.
+int32_t experienceFor(int32_t level);
+/// Adds experience earned in play (none when `xp` is not above 0) and raises the level to the
+/// one it reaches (never lowers it); the level now.
+int32_t addExperience(int32_t xp);
+
 /// An int kept under `key`, or `fallback` when there is none.
 int32_t storedInt(std::string_view key, int32_t fallback = 0);
 /// A bool kept under `key`, or `fallback` when there is none.

@@ -1,0 +1,9 @@
+// The ground floor's component types, so scene files and templates can name them.
+#include "engine/reflect/TypeOf.h"
+#include "game/play/StageName.h"
+
+namespace shmup {
+
+void registerPlayTypes() { engine::registerType<StageName>(); }
+
+}  // namespace shmup
