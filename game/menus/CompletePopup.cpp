@@ -17,6 +17,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace shmup {
 
 using engine::Ease;
@@ -29,7 +31,11 @@ void CompleteController::describe(engine::Describe<CompleteController>& d) {
 }
 
 void CompleteController::onStart() {
-  menus::placePanel(*completePopup, &node(), completePopup->name());
+  // the run a won stage handed over is shown once; reloading the page shows it again (RePlay
+  // hands it back), and it was paid for when the stage was won, never here
+  std::optional<records::RunResult> run = records::takeResult();
+  engine::SceneObject& copy = menus::placePanel(*completePopup, &node(), completePopup->name());
+  if (CompletePopup* popup = copy.getComponent<CompletePopup>()) popup->run = std::move(run);
 }
 
 void CompletePopup::describe(engine::Describe<CompletePopup>& d) {
@@ -69,7 +75,9 @@ engine::Sequence CompletePopup::Start() {
 }
 
 engine::Sequence CompletePopup::CreateStar() {
-  for (size_t i = 0; i < stars.size(); ++i) {
+  const size_t shown =
+      run ? std::min(stars.size(), static_cast<size_t>(std::max(0, run->stars))) : stars.size();
+  for (size_t i = 0; i < shown; ++i) {
     stars[i]->setActive(true);
     co_await seconds(0.25);
   }
@@ -77,16 +85,28 @@ engine::Sequence CompletePopup::CreateStar() {
   startSequence(Score());
 }
 
+namespace {
+// the i-th of `steps` even steps up to `target`, ending on it
+int64_t stepTo(int64_t target, int i, int steps) { return target * (i + 1) / steps; }
+std::string clock(int t) {
+  const int minutes = (t / 60) % 60, secs = t % 60;
+  return engine::formatComposite("{0:D2}:{1:D2}", {double(minutes), double(secs)});
+}
+}  // namespace
+
 engine::Sequence CompletePopup::Score() {
   int total = 0;
   for (int i = 0; i < 20; ++i) {
-    total += 1357;
+    total = run ? static_cast<int>(stepTo(run->score, i, 20)) : total + 1357;
     gameScore->setText(engine::formatComposite("{0:n0}", {double(total)}));
     co_await nextFrame();
   }
   co_await seconds(0.2);
   startSequence(KillScore());
-  startSequence(TimeScore(static_cast<float>(engine::Random::global().range(80, 150))));
+  if (run)
+    startSequence(TimeScore(run->seconds));
+  else
+    startSequence(TimeScore(static_cast<float>(engine::Random::global().range(80, 150))));
   startSequence(CoinScore());
   co_await seconds(0.5);
   LevelUp();
@@ -95,7 +115,8 @@ engine::Sequence CompletePopup::Score() {
 engine::Sequence CompletePopup::KillScore() {
   int total = 0;
   for (int i = 0; i < 20; ++i) {
-    total += engine::Random::global().range(1, 11);
+    total = run ? static_cast<int>(stepTo(run->kills, i, 20))
+                : total + engine::Random::global().range(1, 11);
     textKillScore->setText(fmt::format("{}", total));
     co_await nextFrame();
   }
@@ -104,21 +125,28 @@ engine::Sequence CompletePopup::KillScore() {
 engine::Sequence CompletePopup::CoinScore() {
   int total = 0;
   for (int i = 0; i < 10; ++i) {
-    total += engine::Random::global().range(1, 11);
+    total = run ? static_cast<int>(stepTo(run->coins, i, 10))
+                : total + engine::Random::global().range(1, 11);
     textCoinScore->setText(fmt::format("{}", total));
     co_await nextFrame();
   }
 }
 
 engine::Sequence CompletePopup::TimeScore(float num) {
+  if (run) {
+    // the run's own time, counted up in eleven steps to the whole second it took
+    const int t = static_cast<int>(std::max(0.f, run->seconds));
+    for (int i = 0; i < 11; ++i) {
+      textTimeScore->setText(clock(static_cast<int>(stepTo(t, i, 11))));
+      co_await nextFrame();
+    }
+    co_return;
+  }
   const float step = num / 11;
   float timer = 0;
   for (int i = 0; static_cast<float>(i) < step; ++i) {
     timer += step;
-    const int t = static_cast<int>(timer);
-    const int minutes = (t / 60) % 60, secs = t % 60;
-    textTimeScore->setText(
-        engine::formatComposite("{0:D2}:{1:D2}", {double(minutes), double(secs)}));
+    textTimeScore->setText(clock(static_cast<int>(timer)));
     co_await nextFrame();
   }
 }
@@ -148,7 +176,11 @@ void CompletePopup::ClosePanel(const std::string& sceneName) {
 }
 
 void CompletePopup::GoStage() { ClosePanel(std::string(GlobalDefines::SCENE_STAGE)); }
-void CompletePopup::RePlay() { ClosePanel(std::string(GlobalDefines::SCENE_COMPLETE)); }
+void CompletePopup::RePlay() {
+  // the same run again, shown (never paid) once more
+  if (run) records::handOver(*run);
+  ClosePanel(std::string(GlobalDefines::SCENE_COMPLETE));
+}
 
 void CountGage::describe(engine::Describe<CountGage>& d) {
   d.field("gages", &CountGage::gages).field("_isMax", &CountGage::_isMax);

@@ -1,12 +1,16 @@
 /// The stage-complete scene: CompleteController places the result pop-up, CompletePopup opens
 /// it, shows its stars and counts its four figures up before the level-up pop-up goes on top.
+/// After a won stage the pop-up shows that run (its stars, and its score, kills, time and
+/// coins counted up to the run's figures); opened any other way it shows figures of its own.
 /// CountGage is a segmented gauge that fills and empties for ever.
 #pragma once
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Type.h"
+#include "game/play/StageRecords.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,9 @@ class CompletePopup : public engine::Behaviour {
   engine::Sequence KillScore();
   engine::Sequence TimeScore(float num);
   engine::Sequence CoinScore();
+
+  /// The run shown; empty when the page was opened without one.
+  std::optional<records::RunResult> run;
 
   void onCreate() override;
   void onStart() override;

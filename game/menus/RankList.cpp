@@ -9,6 +9,9 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Text.h"
+#include "game/play/PilotProfile.h"
+#include "game/play/StageRecords.h"
+#include "game/play/StageTable.h"
 
 #include <fmt/format.h>
 
@@ -19,6 +22,7 @@ void RankList::describe(engine::Describe<RankList>& d) {
       .field("stages", &RankList::stages)
       .field("emptyNote", &RankList::emptyNote)
       .field("emptyScore", &RankList::emptyScore)
+      .field("summary", &RankList::summary)
       .field("replayCaption", &RankList::replayCaption)
       .field("replayButton", &RankList::replayButton)
       .field("noReplayText", &RankList::noReplayText)
@@ -36,21 +40,41 @@ void RankList::Refresh() {
   for (size_t i = 0; i < scores.size(); ++i) {
     const std::string scoreKey = fmt::format("rank.{}.score", i);
     const std::string stageKey = fmt::format("rank.{}.stage", i);
+    const std::string nameKey = fmt::format("rank.{}.name", i);
     int score = 0;
-    std::string stage;
+    std::string stage, name;
     // the table ends at its first missing or emptied place, as the stage writes it
     if (!ended && store.hasKey(scoreKey)) {
       score = store.getInt(scoreKey, 0);
       stage = store.getString(stageKey, "");
+      // a place kept before names were is the pilot's own
+      name = store.hasKey(nameKey) ? store.getString(nameKey, "") : profile::pilotName();
+      // and one kept under its scene's name is called as the stage table calls that stage
+      for (const shmup::stages::StageInfo& s : shmup::stages::all())
+        if (s.scene == stage) {
+          stage = s.heading();
+          break;
+        }
     }
     if (score <= 0) ended = true;
     any = any || !ended;
     if (scores[i])
       scores[i]->setText(ended ? emptyScore
                                : engine::formatComposite("{0:n0}", {static_cast<double>(score)}));
-    if (i < stages.size() && stages[i]) stages[i]->setText(ended ? "" : stage);
+    if (i < stages.size() && stages[i])
+      stages[i]->setText(ended ? "" : name.empty() ? stage : name + "  ·  " + stage);
   }
   if (emptyNote) emptyNote->setActive(!any);
+  if (summary) {
+    int cleared = 0, stars = 0;
+    for (const shmup::stages::StageInfo& s : shmup::stages::all()) {
+      cleared += records::cleared(s.id) ? 1 : 0;
+      stars += records::stars(s.id);
+    }
+    const size_t n = shmup::stages::all().size();
+    summary->setText(
+        fmt::format("{} of {} stages cleared  ·  {} of {} stars", cleared, n, stars, 3 * n));
+  }
   replays_ = engine::app::replays::list();
   showReplay();
 }

@@ -1,6 +1,8 @@
 /// RankList: the rank screen's table of this machine's best stage scores, read from the save
-/// store where the stage keeps them when it ends ("rank.N.score", "rank.N.stage", best first),
-/// and the replays saved on this machine, one at a time, to watch.
+/// store where the stage keeps them when it ends ("rank.N.score", "rank.N.stage",
+/// "rank.N.name", best first), each row naming its pilot and its stage by the stage table's
+/// heading; a summary of the stage records; and the replays saved on this machine, one at a
+/// time, to watch.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -26,6 +28,8 @@ class RankList : public engine::Behaviour {
   /// Shown while no stage has ended on this machine yet.
   engine::Ref<engine::SceneObject> emptyNote;
   std::string emptyScore = "---";
+  /// "1 of 3 stages cleared  ·  3 of 9 stars", from the stage records (may be absent).
+  engine::Ref<engine::ui::Text> summary;
 
   /// The saved replay the watch button plays ("2026-12-23 22:40 TestStage"), or
   /// `noReplayText`; the button shows only while there is one.

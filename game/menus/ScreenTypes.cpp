@@ -17,6 +17,7 @@
 #include "game/menus/RankList.h"
 #include "game/menus/Shop.h"
 #include "game/menus/Stage.h"
+#include "game/menus/StageBoard.h"
 #include "game/menus/StageController.h"
 #include "game/menus/SwitchKnob.h"
 #include "game/menus/TitleController.h"
@@ -28,6 +29,7 @@ void registerScreenTypes() {
   engine::registerType<TitleController>();
   engine::registerType<StageController>();
   engine::registerType<Stage>();
+  engine::registerType<StageBoard>();
   engine::registerType<CompleteController>();
   engine::registerType<CompletePopup>();
   engine::registerType<CountGage>();

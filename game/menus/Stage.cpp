@@ -44,6 +44,8 @@ void Stage::ActiveSetting() {
 }
 
 void Stage::DefultSetting() {
+  // a tile the stage table leaves hidden has never woken to take its image: it is taken here
+  if (!myImage) myImage = getComponent<engine::ui::Image>();
   myImage->setSprite(defultBg.get());
   myText->setColor({1, 1, 1, 1});
   if (starImage) starImage->setColor(myStarDefultColor);

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/scene/Scenes.h"
+#include "engine/store/SaveStore.h"
 #include "engine/time/Sequence.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
@@ -101,9 +102,13 @@ void TitleController::StartDemo() {
   engine::Input& in = engine::Input::current();
   // a run that flies a pilot already (--autopilot) keeps it and stays on the stage
   if (!in.pilot()) {
+    // the demo is not the player's run: it writes to the store's scratch layer, dropped when
+    // the player takes over, so no record, wallet, level or achievement changes by it
+    engine::SaveStore::shared().beginScratch();
     engine::PilotOptions handBack;
     handBack.yieldToPlayer = true;
     handBack.onYield = [world = &w] {
+      engine::SaveStore::shared().endScratch();
       world->system<engine::Scenes>().load(GlobalDefines::SCENE_TITLE);
     };
     in.setPilot(engine::makePilot(), std::move(handBack));

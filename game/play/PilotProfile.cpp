@@ -45,6 +45,14 @@ void setLevel(int32_t level) {
   engine::SaveStore::shared().setInt(GlobalDefines::KEY_PILOT_LEVEL, std::max(1, level));
 }
 
+std::string pilotName() {
+  engine::SaveStore& store = engine::SaveStore::shared();
+  std::string name;
+  if (store.hasKey(GlobalDefines::KEY_PILOT_NAME))
+    name = store.getString(GlobalDefines::KEY_PILOT_NAME, "");
+  return name.empty() ? "PILOT" : name;
+}
+
 int32_t experience() { return std::max(0, storedInt(GlobalDefines::KEY_PILOT_XP, 0)); }
 
 int32_t experienceFor(int32_t level) {

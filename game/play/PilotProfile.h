@@ -16,6 +16,9 @@ int32_t addGold(int32_t amount);
 int32_t level();
 void setLevel(int32_t level);
 
+/// The pilot's name as signed in (KEY_PILOT_NAME), else "PILOT".
+std::string pilotName();
+
 /// The experience earned in play so far.
 int32_t experience();
 /// The level that `xp` experience reaches: level L takes 250 × L × (L − 1) in all (level 2 at

@@ -132,6 +132,13 @@ void reload() {
   t.read = true;
   t.root = engine::content::root();
   t.stages.clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(path(), ec)) {
+    // a content folder of its own (a test's, a tool's) may hold no stages; --validate still
+    // asks the game's for its table
+    engine::log::info("no stage table at {}: no stages to select", path());
+    return;
+  }
   try {
     t.stages = parse(engine::readJsonFile(path()), path());
   } catch (const engine::ContentError& e) {

@@ -42,8 +42,9 @@ std::vector<StageInfo> parse(const engine::Json& doc, const std::string& file);
 
 /// content/stages.json (under the content folder the app was given).
 std::string path();
-/// The table, read on first use (again after reload()). A table that cannot be read logs its
-/// error once and reads as empty: the menus offer no stage, a stage scene plays as itself.
+/// The table, read on first use (again after reload(), or once the content folder changed). A
+/// table that cannot be read logs its error once and reads as empty (no file at all: quietly):
+/// the menus offer no stage, a stage scene plays as itself.
 const std::vector<StageInfo>& all();
 /// Reads the file again (after the content folder changed, or it was edited).
 void reload();

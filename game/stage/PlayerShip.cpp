@@ -84,6 +84,7 @@ void PlayerShip::HitMe() {
   if (SceneManager::status() != SceneStatus::Playing || invulnerable) return;
   engine::log::info("player lose a live");
   currentLives -= 1;
+  if (SceneManager* m = SceneManager::instance()) m->livesLost += 1;
   UpdateUI();
   invulnerable = true;
   if (arsenal) arsenal->ResetChargeBar();

@@ -13,6 +13,9 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/play/PilotProfile.h"
+#include "game/play/StageRecords.h"
+#include "game/play/StageTable.h"
 #include "game/stage/AdRequests.h"
 #include "game/stage/BestScores.h"
 #include "game/stage/ByName.h"
@@ -28,6 +31,14 @@
 namespace shmup {
 
 engine::Ref<SceneManager> SceneManager::sceneManager;
+
+namespace {
+// saturates at the type's limits: a score that wrapped round would show a negative number
+int32_t addScore(int32_t a, int32_t b) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(static_cast<int64_t>(a) + b, INT32_MIN, INT32_MAX));
+}
+}  // namespace
 
 void SceneManager::describe(engine::Describe<SceneManager>& d) {
   d.field("scrollingTransform", &SceneManager::scrollingTransform)
@@ -62,6 +73,9 @@ void SceneManager::describe(engine::Describe<SceneManager>& d) {
       .field("audioEffectsVolume", &SceneManager::audioEffectsVolume)
       .field("enemyShotGenericSfx", &SceneManager::enemyShotGenericSfx)
       .field("enemyGetHitGenericSfx", &SceneManager::enemyGetHitGenericSfx)
+      .field("stageId", &SceneManager::stageId)
+      .field("kills", &SceneManager::kills)
+      .field("livesLost", &SceneManager::livesLost)
       .call("StartScene", &SceneManager::StartScene)
       .call("Pause", &SceneManager::Pause)
       .call("Win", &SceneManager::Win)
@@ -84,6 +98,7 @@ void SceneManager::onCreate() {
   PlayerController::inputOn = true;
   if (playerTransform) playerShip = playerTransform->object().getComponent<PlayerShip>();
   elementsOnMapAtStart.clear();
+  stageId = stages::playing(world().system<engine::Scenes>().activeName());
   // the settings screen keeps the player's effects volume; it wins over the scene's value
   engine::SaveStore& store = engine::SaveStore::shared();
   if (store.hasKey(kEffectsVolumeKey))
@@ -115,6 +130,11 @@ void SceneManager::StartGUI() {
 
   totalScore = 0;
   showScore(0);
+  kills = 0;
+  livesLost = 0;
+  runKept_ = false;
+  // a result not yet shown belongs to a run that is over: the next one starts afresh
+  records::dropResult();
   currentSceneStatus = initialSceneStatus;
   if (gameOverScreen) gameOverScreen->setActive(false);
   if (winScreen) winScreen->setActive(false);
@@ -134,6 +154,7 @@ void SceneManager::StartScene() {
   if (startScreen) startScreen->setActive(false);
   if (gameScreen) gameScreen->setActive(true);
   currentSceneStatus = SceneStatus::Playing;
+  playStartTime = engine::Time::stageTime();
   if (TimerManager* timer = TimerManager::instance()) timer->ResetTimer();
 }
 
@@ -162,7 +183,7 @@ void SceneManager::Win() {
   inputOff(playerTransform);
   currentSceneStatus = SceneStatus::sceneEnd;
   engine::Time::setTimeScale(1);
-  recordScore();
+  recordScore(true);
   winScreen->setActive(true);
 }
 
@@ -171,16 +192,42 @@ void SceneManager::GameOver() {
   inputOff(playerTransform);
   currentSceneStatus = SceneStatus::sceneEnd;
   engine::Time::setTimeScale(1);
-  recordScore();
+  recordScore(false);
   gameOverScreen->setActive(true);
 }
 
-void SceneManager::recordScore() {
+int32_t SceneManager::finalScore() const {
   // a score still counting up on screen is already the player's
-  const int32_t score = totalScore + (scoreAnimations > 0 ? tempScore : 0);
-  const std::string& stage = world().system<engine::Scenes>().activeName();
-  const int place = bestscores::record(score, stage.empty() ? "Stage" : stage);
+  return addScore(totalScore, scoreAnimations > 0 ? tempScore : 0);
+}
+
+void SceneManager::recordScore(bool won) {
+  // a run ends once: a second Win or GameOver of the same run pays and records nothing more
+  if (runKept_) return;
+  runKept_ = true;
+  const int32_t score = finalScore();
+  const stages::StageInfo* info = stages::find(stageId);
+  const std::string& scene = world().system<engine::Scenes>().activeName();
+  const std::string stage = info ? info->heading() : scene.empty() ? "Stage" : scene;
+  const int place = bestscores::record(score, stage, profile::pilotName());
   if (place >= 0) engine::log::info("best score {} of {}: place {}", score, stage, place + 1);
+
+  records::RunResult r;
+  r.stage = info ? info->id : 0;
+  r.won = won;
+  r.score = std::max(0, score);
+  r.kills = kills;
+  r.livesLost = livesLost;
+  r.seconds = static_cast<float>(std::max(0.0, engine::Time::stageTime() - playStartTime));
+  records::rate(r, info ? info->parTime : 0);
+  if (!won) {
+    records::keepLoss(r);
+    return;
+  }
+  if (records::keepWin(r))
+    engine::log::info("{} cleared: {} points, {} stars, {} coins, {} experience", stage, r.score,
+                      r.stars, r.coins, r.experience);
+  records::handOver(r);
 }
 
 void SceneManager::DestroyBullets() {
@@ -234,15 +281,9 @@ void SceneManager::Restart() {
   engine::Time::setTimeScale(1);
 }
 
-namespace {
-// saturates at the type's limits: a score that wrapped round would show a negative number
-int32_t addScore(int32_t a, int32_t b) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(static_cast<int64_t>(a) + b, INT32_MIN, INT32_MAX));
-}
-}  // namespace
-
 void SceneManager::GainScore(int32_t score, const engine::Node& location) {
+  // every enemy destroyed pays its score through here, once
+  kills += 1;
   ShowFloatingText(engine::formatNumber(score, "n0"), location.position());
   if (scoreAnimations > 0) {
     totalScore = addScore(totalScore, tempScore);

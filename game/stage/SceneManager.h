@@ -69,6 +69,14 @@ class SceneManager : public engine::Behaviour {
   engine::Asset<engine::AudioClip> enemyShotGenericSfx;
   engine::Asset<engine::AudioClip> enemyGetHitGenericSfx;
 
+  /// The run's figures (since StartScene; a restart starts them again): the stage of the table
+  /// it plays (0: a scene that is no stage of it), enemies destroyed (each paid a score), lives
+  /// lost, and the stage clock when play began.
+  int32_t stageId = 0;
+  int32_t kills = 0;
+  int32_t livesLost = 0;
+  double playStartTime = 0;
+
   void StartScene();
   void Pause(bool openPause);
   void Win();
@@ -106,8 +114,12 @@ class SceneManager : public engine::Behaviour {
   void DestryBonuses();
   void ReEnableElementsOnMap();
   void showScore(int32_t shown);
-  /// Keeps the stage's final score in the machine's best-scores table.
-  void recordScore();
+  /// Keeps the stage's final score in the machine's best-scores table, and the run's result:
+  /// a win's record and reward in one batch, handed to the result page; a loss's best score.
+  void recordScore(bool won);
+  /// The score with a count-up still running on screen.
+  int32_t finalScore() const;
+  bool runKept_ = false;
 };
 
 }  // namespace shmup

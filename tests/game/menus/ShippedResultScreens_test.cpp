@@ -128,7 +128,7 @@ TEST_F(ShippedResults, TheRankListsTheStagesBestScoresOrSaysThereAreNone) {
   frames(2);
   EXPECT_FALSE(find("Canvas/Empty").activeSelf());
   EXPECT_EQ(text("Canvas/Table/Row1/Score"), "12,340");
-  EXPECT_EQ(text("Canvas/Table/Row1/Stage"), "TestStage");
+  EXPECT_EQ(text("Canvas/Table/Row1/Stage"), "PILOT  ·  TestStage") << "no pilot signed in";
   EXPECT_EQ(text("Canvas/Table/Row2/Score"), "4,200");
   EXPECT_EQ(text("Canvas/Table/Row3/Score"), "---");
   EXPECT_EQ(text("Canvas/Table/Row3/Stage"), "");

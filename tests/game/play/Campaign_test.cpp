@@ -1,0 +1,285 @@
+// The loop a player lives in: stage select -> stage 1 -> win -> the result with the run's
+// figures -> coins in the wallet and the record kept in one batch -> stage 2 unlocked; a run
+// killed while it is kept leaves all of it or none; runs that are not the player's write nothing.
+#include "../StageFixture.h"
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scenes.h"
+#include "engine/store/SaveStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/menus/MenuFlow.h"
+#include "game/menus/MenuPopup.h"
+#include "game/menus/StageBoard.h"
+#include "game/play/GlobalDefines.h"
+#include "game/play/PilotProfile.h"
+#include "game/play/StageRecords.h"
+#include "game/play/StageTable.h"
+#include "game/play/Wallet.h"
+#include "game/stage/SceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace shmup;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Campaign : ::testing::Test, stagetest::StageWorld {
+  Campaign() {
+    menuflow::reset();
+    stages::select(0);
+    records::dropResult();
+  }
+  ~Campaign() override {
+    menuflow::reset();
+    stages::select(0);
+    records::dropResult();
+  }
+  engine::Scenes& scenes() { return world.system<engine::Scenes>(); }
+  bool reach(const std::string& name, int limit = 300) {
+    for (int i = 0; i < limit && scenes().activeName() != name; ++i) frames(1);
+    return scenes().activeName() == name;
+  }
+  std::string text(const std::string& path) { return get<engine::ui::Text>(path).text; }
+  StageBoard& board() { return get<StageBoard>("Select"); }
+  engine::SceneObject* popup(const char* name) { return at(std::string("Canvas/Popups/") + name); }
+};
+
+TEST_F(Campaign, AWinIsShownPaidKeptAndUnlocksTheNextStage) {
+  engine::log::Capture log;
+  const int32_t coinsBefore = wallet::amount(Currency::coins);
+  scenes().loadNow("03_Stage");
+  frames(30);
+  EXPECT_EQ(text("Canvas/Tiles/Stage1/Count"), "0/3");
+  EXPECT_EQ(text("Canvas/Tiles/Stage2/Count"), "LOCKED");
+  EXPECT_FALSE(find("Canvas/Tiles/Stage4").activeSelf()) << "the table lists three stages";
+
+  // a locked tile answers on the notice line and opens nothing
+  board().TapTile(1);
+  EXPECT_EQ(text("Canvas/Footer/Hint"), "STAGE 2 is locked. Clear stage 1 to unlock");
+  EXPECT_EQ(popup("PopupStageFirst"), nullptr);
+
+  board().TapTile(0);
+  frames(30);
+  ASSERT_NE(popup("PopupStageFirst"), nullptr);
+  EXPECT_EQ(text("Canvas/Popups/PopupStageFirst/Panel/Ribbon/Heading"), "STAGE 1 – THE NIGHT SEA");
+  get<engine::ui::Button>("Canvas/Popups/PopupStageFirst/Panel/Play").click();
+  ASSERT_TRUE(reach("04_StageStart"));
+  frames(2);
+  EXPECT_EQ(text("Canvas/Title/Label"), "STAGE 1");
+
+  SceneManager& stage = SceneManager::current();
+  EXPECT_EQ(stage.stageId, 1);
+  stage.StartScene();
+  frames(60);
+  for (int kill = 0; kill < 3; ++kill) {
+    stage.GainScore(2000, find("Stage/Player").node());
+    frames(40);
+  }
+  stage.Win();
+  frames(2);
+
+  // kept at the win: 6,000 points, no life lost, well under the par time -> 3 stars,
+  // 60 + 60 coins, 300 experience
+  EXPECT_EQ(records::best(1), 6000);
+  EXPECT_EQ(records::stars(1), 3);
+  EXPECT_TRUE(records::cleared(1));
+  EXPECT_EQ(wallet::amount(Currency::coins), coinsBefore + 120);
+  EXPECT_EQ(profile::experience(), 300);
+
+  get<engine::ui::Button>("Canvas/Win/Complete").click();
+  ASSERT_TRUE(reach("05_Complete"));
+  frames(200);  // open, three stars, the counts
+  const std::string result = "Canvas/Popups/5_Panel_06_Complete/PopupPanel/";
+  EXPECT_EQ(text(result + "Score"), "6,000");
+  EXPECT_EQ(text(result + "Kills/Figure"), "3");
+  EXPECT_EQ(text(result + "Coins/Figure"), "120");
+  const std::string time = text(result + "Time/Figure");  // three seconds of play
+  EXPECT_TRUE(time == "00:02" || time == "00:03") << time;
+  for (int star = 1; star <= 3; ++star)
+    EXPECT_TRUE(find(result + "Star" + std::to_string(star)).activeSelf()) << star;
+
+  // shown again by its replay button: the same figures, paid no second time
+  get<engine::ui::Button>(result + "Replay").click();
+  for (int i = 0; i < 120 && log.count("scene loaded: 05_Complete") < 2; ++i) frames(1);
+  frames(200);
+  EXPECT_EQ(text(result + "Score"), "6,000");
+  EXPECT_EQ(wallet::amount(Currency::coins), coinsBefore + 120);
+
+  get<engine::ui::Button>(result + "Continue").click();
+  ASSERT_TRUE(reach("03_Stage"));
+  frames(30);
+  EXPECT_EQ(text("Canvas/Tiles/Stage1/Count"), "3/3");
+  EXPECT_EQ(text("Canvas/Tiles/Stage2/Count"), "0/3");
+  board().TapTile(1);
+  frames(30);
+  ASSERT_NE(popup("PopupStageFirst"), nullptr);
+  EXPECT_EQ(text("Canvas/Popups/PopupStageFirst/Panel/Ribbon/Heading"), "STAGE 2 – STORM FRONT");
+  EXPECT_EQ(get<MenuPopup>("Canvas/Popups/PopupStageFirst").stageScene, "04_StageStart");
+  EXPECT_EQ(stages::selected(), 2);
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(Campaign, OpenedWithoutARunTheResultKeepsItsOwnFiguresAndALostRunKeepsOnlyItsBest) {
+  scenes().loadNow("04_StageStart");
+  frames(2);
+  SceneManager::current().StartScene();
+  SceneManager::current().GainScore(900, find("Stage/Player").node());
+  frames(40);
+  SceneManager::current().GameOver();
+  EXPECT_EQ(records::best(1), 900);
+  EXPECT_FALSE(records::cleared(1));
+  EXPECT_EQ(profile::experience(), 0);
+  EXPECT_EQ(wallet::amount(Currency::coins), wallet::startAmount(Currency::coins));
+
+  scenes().loadNow("05_Complete");
+  frames(200);
+  EXPECT_EQ(text("Canvas/Popups/5_Panel_06_Complete/PopupPanel/Score"), "27,140");
+}
+
+// A child process keeps a win and is killed with SIGKILL right after one of its writes: the
+// wallet, the record and the experience are all in the file, or none of them.
+TEST(CampaignKill, AWinKilledWhileItIsKeptLeavesAllOrNothing) {
+  const fs::path dir = fs::temp_directory_path() / ("campaign_kill_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string file = (dir / "save.db").string();
+  const std::string coins(GlobalDefines::KEY_WALLET_COINS);
+  const std::string xp(GlobalDefines::KEY_PILOT_XP);
+  struct Case {
+    const char* killAfter;  // a key; empty: killed after the batch committed
+  } cases[] = {{"stage.1.best"}, {"stage.1.cleared"}, {"wallet.coins"}, {"KEY_PILOT_XP"}, {""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.killAfter);
+    fs::remove(file);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      engine::SaveStore& s = engine::SaveStore::openShared(file);
+      auto signalAndWait = [&] {
+        char x = 1;
+        if (::write(ready[1], &x, 1) != 1) ::_exit(3);
+        for (;;) ::pause();
+      };
+      const std::string at = c.killAfter;
+      s.setAfterWrite([&](std::string_view key) {
+        if (!at.empty() && key == at) signalAndWait();
+      });
+      records::RunResult r;
+      r.stage = 1;
+      r.won = true;
+      r.score = 10000;
+      records::rate(r, 240);
+      if (!records::keepWin(r)) ::_exit(4);
+      signalAndWait();
+    }
+    ::close(ready[1]);
+    char x = 0;
+    ASSERT_EQ(::read(ready[0], &x, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    engine::SaveStore s(file);
+    const bool kept = std::string(c.killAfter).empty();
+    EXPECT_EQ(s.hasKey("stage.1.best"), kept);
+    EXPECT_EQ(s.hasKey("stage.1.stars"), kept);
+    EXPECT_EQ(s.hasKey("stage.1.cleared"), kept);
+    EXPECT_EQ(s.hasKey(coins), kept);
+    EXPECT_EQ(s.hasKey(xp), kept);
+    if (kept) {
+      EXPECT_EQ(s.getInt(coins), wallet::startAmount(Currency::coins) + 100 + 60);
+      EXPECT_EQ(s.getInt(xp), 500);
+      EXPECT_EQ(s.getInt(std::string(GlobalDefines::KEY_PILOT_LEVEL)), 2);
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// Runs played by the game's pilot (the title's idle demo, --autopilot) leave the save file as
+// it was, byte for byte, even when they win; the same win played from an input script is the
+// player's and is kept.
+TEST(CampaignRuns, RunsThatAreNotThePlayersLeaveTheSaveFileAsItWas) {
+  engine::app::registerEngineTypes();
+  shmup::registerGameTypes();
+  const fs::path dir = fs::temp_directory_path() / ("campaign_runs_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto slurp = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  struct Case {
+    const char* name;
+    const char* scene;
+    bool autopilot;
+    const char* script;
+    bool kept;
+  } cases[] = {
+      {"the title's idle demo", "01_Title", false,
+       "@5 call Title TitleController.StartDemo\n"
+       "@120 call Manager SceneManager.Win\n"
+       "@180 key space down\n@182 key space up\n@260 quit\n",
+       false},
+      {"--autopilot", "04_StageStart", true, "@120 call Manager SceneManager.Win\n@200 quit\n",
+       false},
+      {"the player's script", "04_StageStart", false,
+       "@5 click Canvas/Start/StartButton\n@120 call Manager SceneManager.Win\n@200 quit\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path save = dir / "save.db";
+    fs::remove(save);
+    { engine::SaveStore(save.string()).setInt("rank.0.score", 5); }
+    const std::string before = slurp(save);
+    std::ofstream(dir / "input.txt") << c.script;
+
+    engine::app::Options o;
+    o.headless = true;
+    o.content = stagetest::shippedContent();
+    o.scene = c.scene;
+    o.autopilot = c.autopilot;
+    o.input = (dir / "input.txt").string();
+    o.savePath = save.string();
+    engine::log::Capture log;
+    {
+      engine::app::Runner runner(o);
+      ASSERT_TRUE(runner.start()) << runner.error();
+      while (runner.frame()) {
+      }
+      if (std::string(c.scene) == "01_Title") {
+        EXPECT_EQ(runner.world().system<engine::Scenes>().activeName(), "01_Title")
+            << "the player's key took the title back";
+      }
+      runner.finish();
+    }
+    EXPECT_TRUE(log.contains("cleared: 0 points")) << "the run was won";
+    engine::SaveStore::openShared(":memory:");  // the run's store closed
+    if (c.kept) {
+      engine::SaveStore s(save.string());
+      EXPECT_TRUE(s.getBool("stage.1.cleared"));
+      EXPECT_GT(s.getInt(std::string(GlobalDefines::KEY_WALLET_COINS)),
+                wallet::startAmount(Currency::coins));
+    } else {
+      EXPECT_EQ(slurp(save), before);
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
