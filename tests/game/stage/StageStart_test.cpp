@@ -22,6 +22,7 @@
 #include "game/arsenal/LaserBeam.h"
 #include "game/arsenal/Melee.h"
 #include "game/menus/MenuFlow.h"
+#include "game/play/Wallet.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
@@ -388,7 +389,8 @@ TEST(StageStart, TheLastLifeLostShowsGameOver) {
   Stage s;
   s.start();
   PlayerShip& ship = s.get<PlayerShip>("Stage/Player");
-  for (int life = 0; life < 3; ++life) {
+  // the stage's own lives and those a new player holds in the wallet
+  while (ship.currentLives > 0) {
     ship.invulnerable = false;
     ship.HitMe();
     s.frames(200);  // the respawn flight and its invulnerability
@@ -447,8 +449,9 @@ TEST(StageStart, RestartInPlaceResetsTheRunAndKeepsTheChoices) {
   EXPECT_TRUE(s.find("Canvas/Start").activeSelf());
   EXPECT_EQ(m.totalScore, 0);
   EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Score").text, "Score: 0");
-  EXPECT_EQ(s.get<PlayerShip>("Stage/Player").currentLives, 3);
-  EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Lives/Value").text, "3");
+  // the stage's three and the five lives a new player holds; the one lost was the stage's
+  EXPECT_EQ(s.get<PlayerShip>("Stage/Player").currentLives, 8);
+  EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Lives/Value").text, "8");
   EXPECT_NEAR(s.find("Stage").node().position().z, 0, 1e-3f) << "back to the route's start";
   EXPECT_TRUE(s.find("Bonuses/Life1").activeSelf());
   EXPECT_EQ(s.countNamed("ArsenalRingShot"), 0) << "free shots are cleared";
@@ -459,3 +462,42 @@ TEST(StageStart, RestartInPlaceResetsTheRunAndKeepsTheChoices) {
 }
 
 }  // namespace
+
+TEST(StageStart, BoughtLivesAreAddedAtTheStartAndOnlyThoseLostLeaveTheWallet) {
+  struct Case {
+    int held;       // lives in the wallet when the stage starts
+    int hits;       // lives lost in the run
+    int wantStart;  // the HUD's lives at the start
+    int wantHeld;   // the wallet's lives after the hits, as soon as they land
+  };
+  const Case cases[] = {
+      {0, 1, 3, 0},  // nothing bought: the stage's own three
+      {2, 0, 5, 2},  // bought and not lost: kept for the next stage
+      {2, 3, 5, 2},  // the stage's own lives go first
+      {2, 4, 5, 1},  // the fourth hit takes a bought one
+      {2, 5, 5, 0},  // game over: every bought life used
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held << " bought, " << c.hits << " hits");
+    Stage s;
+    wallet::spend(Currency::lives, wallet::amount(Currency::lives));
+    wallet::add(Currency::lives, c.held);
+    s.scenes().loadNow("04_StageStart");
+    s.frames(2);
+    s.start();
+    PlayerShip& ship = s.get<PlayerShip>("Stage/Player");
+    EXPECT_EQ(ship.currentLives, c.wantStart);
+    EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Lives/Value").text,
+              std::to_string(c.wantStart));
+    for (int i = 0; i < c.hits; ++i) {
+      ship.invulnerable = false;
+      ship.HitMe();
+      s.frames(1);
+    }
+    EXPECT_EQ(wallet::amount(Currency::lives), c.wantHeld);
+    // the next run starts with what is left of them
+    SceneManager::current().Restart();
+    s.frames(1);
+    EXPECT_EQ(ship.currentLives, 3 + c.wantHeld);
+  }
+}
