@@ -137,20 +137,33 @@ TEST_F(Pages, ASignInKeepsTheNameAndFlagButNeverThePassword) {
 
 // ---- level up
 
-TEST_F(Pages, TheLevelUpPaysItsRewardOnceAndRaisesTheKeptLevel) {
-  store().setInt(G::KEY_PILOT_LEVEL, 4);
+TEST_F(Pages, TheLevelUpShowsTheLevelReachedAndPaysEachLevelOnce) {
+  struct Visit {
+    int level;          // the pilot's level, raised in play between visits
+    const char* shown;  // the reward on the page
+    int coinsAfter;     // the purse after Continue
+  };
+  const Visit visits[] = {
+      {1, "+0", 1000},    // nothing reached yet
+      {4, "+900", 1900},  // levels 2, 3 and 4: 200 + 300 + 400
+      {4, "+0", 1900},    // paid already: another visit pays nothing
+      {5, "+500", 2400},  // the next level pays its own
+  };
   store().setInt(G::KEY_WALLET_COINS, 1000);
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(v.level);
+    store().setInt(G::KEY_PILOT_LEVEL, v.level);
+    open("06_Levelup");
+    EXPECT_EQ(text("Canvas/Burst/Badge/Level"), std::to_string(v.level));
+    EXPECT_EQ(text("Canvas/Rewards/Tile/Amount"), v.shown);
+    click("Canvas/Continue");
+    click("Canvas/Continue");
+    EXPECT_EQ(store().getInt(G::KEY_WALLET_COINS), v.coinsAfter);
+    EXPECT_EQ(store().getInt(G::KEY_PILOT_LEVEL), v.level) << "the page never raises the level";
+    EXPECT_TRUE(reach("03_Stage"));
+  }
   open("06_Levelup");
-  EXPECT_EQ(text("Canvas/Burst/Badge/Level"), "5");
-  EXPECT_EQ(text("Canvas/Rewards/Tile/Amount"), "+500");
-  EXPECT_EQ(text("Canvas/TopBar/Coins/Value"), "1,000");
-  click("Canvas/Continue");
-  click("Canvas/Continue");
-  EXPECT_EQ(store().getInt(G::KEY_WALLET_COINS), 1500);
-  EXPECT_EQ(store().getInt(G::KEY_PILOT_LEVEL), 5);
-  EXPECT_TRUE(reach("03_Stage"));
-  open("06_Levelup");
-  EXPECT_EQ(text("Canvas/Burst/Badge/Level"), "6");
+  EXPECT_EQ(text("Canvas/Rewards/Tile/Unit"), "already in your purse");
 }
 
 // ---- achievements
