@@ -56,6 +56,15 @@ struct GlobalDefines {
   /// Prefix: one bool per quest whose reward was paid ("KEY_QUEST_PAID.first_clear").
   static constexpr std::string_view KEY_QUEST_PAID = "KEY_QUEST_PAID.";
 
+  /// The shop's items ("11_ShopItem"), by the names the wallet keeps them under: what each does
+  /// in a stage is StageItems' (game/arsenal).
+  static constexpr std::string_view ITEM_SHIELD = "Shield";
+  static constexpr std::string_view ITEM_BOMB = "Bomb";
+  static constexpr std::string_view ITEM_MISSILES = "Missiles";
+  static constexpr std::string_view ITEM_LASER = "Laser";
+  static constexpr std::string_view ITEM_POWER_UP = "Power Up";
+  static constexpr std::string_view ITEM_EXTRA_TIME = "Extra Time";
+
   /// Every menu scene in build order: the navigation bar has one button for each.
   static constexpr std::array<std::string_view, 20> kMenuScenes = {
       SCENE_TITLE,     SCENE_LOGIN,           SCENE_STAGE,      SCENE_STAGE_START, SCENE_COMPLETE,

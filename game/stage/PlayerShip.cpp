@@ -88,6 +88,8 @@ void PlayerShip::RestartMe() {
 
 void PlayerShip::HitMe() {
   if (SceneManager::status() != SceneStatus::Playing || invulnerable) return;
+  if (HitAbsorber* guard = object().getComponent<HitAbsorber>(); guard && guard->AbsorbHit())
+    return;
   engine::log::info("player lose a live");
   currentLives -= 1;
   spendLostBoughtLives();

@@ -23,6 +23,17 @@ namespace shmup {
 class PlayerController;
 class Arsenal;
 
+/// Something the ship carries that can take a hit in its place (a bomb taken into the stage).
+/// The ship asks it before a hit costs a life; true: the hit was spent on it. It is a second
+/// base of a component on the ship's object, found by this type.
+class HitAbsorber {
+ public:
+  virtual bool AbsorbHit() = 0;
+
+ protected:
+  ~HitAbsorber() = default;
+};
+
 class PlayerShip : public engine::Behaviour {
   ENGINE_COMPONENT(PlayerShip, engine::Behaviour)
  public:

@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scenes.h"
+#include "engine/scene/Templates.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -16,16 +17,21 @@
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/arsenal/Bonus.h"
+#include "game/arsenal/ForceField.h"
 #include "game/arsenal/LaserBeam.h"
 #include "game/arsenal/Melee.h"
+#include "game/arsenal/StageItems.h"
+#include "game/arsenal/Weapon.h"
 #include "game/menus/MenuFlow.h"
 #include "game/play/Wallet.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
+#include "game/stage/TimerManager.h"
 
 #include <functional>
 #include <memory>
@@ -499,5 +505,76 @@ TEST(StageStart, BoughtLivesAreAddedAtTheStartAndOnlyThoseLostLeaveTheWallet) {
     SceneManager::current().Restart();
     s.frames(1);
     EXPECT_EQ(ship.currentLives, 3 + c.wantHeld);
+  }
+}
+
+TEST(StageStart, EachShopItemDoesWhatItsCardSaysAndIsUsedUpWhenUsed) {
+  struct Case {
+    const char* item;
+    bool timer;                         // the start screen's stage timer
+    std::function<void(Stage&)> check;  // after the start and the flight in
+    int left;                           // of the one held, after the run so far
+  };
+  const Case cases[] = {
+      {"Shield", false,
+       [](Stage& s) {
+         EXPECT_TRUE(s.get<ForceField>("Stage/Player/Shield").readyTofire) << "on at the start";
+         EXPECT_TRUE(s.get<engine::Volume>("Stage/Player/Shield").enabled());
+         s.frames(90);  // its time (two and a half seconds here) runs out
+         EXPECT_FALSE(s.get<engine::Volume>("Stage/Player/Shield").enabled());
+       },
+       0},
+      {"Laser", false,
+       [](Stage& s) {
+         EXPECT_TRUE(s.get<LaserBeam>("Stage/Player/Laser").readyTofire) << "burning unasked";
+         s.frames(90);
+         EXPECT_FALSE(s.get<LaserBeam>("Stage/Player/Laser").readyTofire);
+       },
+       0},
+      {"Missiles", false,
+       [](Stage& s) {
+         EXPECT_GT(s.countNamed("ArsenalHomingMissile"), 0) << "fired by themselves";
+       },
+       0},
+      {"Power Up", false, [](Stage& s) { EXPECT_EQ(s.arsenal().currentMainEmitterLevel, 1); }, 0},
+      {"Extra Time", true, [](Stage&) { EXPECT_FLOAT_EQ(TimerManager::instance()->timeBonus, 30); },
+       0},
+      {"Extra Time", false,  // no timer to add to: kept for a timed stage
+       [](Stage&) { EXPECT_FLOAT_EQ(TimerManager::instance()->timeBonus, 0); }, 1},
+      {"Bomb", false,  // carried, not hit: kept
+       [](Stage& s) { EXPECT_TRUE(s.get<StageItems>("Stage/Player").bombCarried); }, 1},
+      {"Bomb", false,
+       [](Stage& s) {
+         PlayerShip& ship = s.get<PlayerShip>("Stage/Player");
+         const int lives = ship.currentLives;
+         engine::SceneObject* shot = engine::instantiate("EnemyShot");
+         ASSERT_NE(shot, nullptr);
+         shot->node().setPosition(ship.node().position() + engine::vec3(0, 0, 4));
+         const engine::Ref<engine::SceneObject> shotRef(shot);
+         ship.invulnerable = false;
+         ship.HitMe();
+         s.frames(1);
+         EXPECT_EQ(ship.currentLives, lives) << "the bomb took the hit";
+         EXPECT_FALSE(shotRef) << "enemy shots blown away";
+         EXPECT_EQ(wallet::amount(Currency::item, "Bomb"), 0) << "used up as it goes off";
+         s.frames(150);  // its grace over
+         ship.HitMe();
+         EXPECT_EQ(ship.currentLives, lives - 1) << "one bomb, one hit";
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.timer ? " with the timer" : ""));
+    Stage s;
+    wallet::add(Currency::item, 1, c.item);
+    StageItems& items = s.get<StageItems>("Stage/Player");
+    items.shieldSeconds = items.laserSeconds = 2.5f;  // over a second after the flight in
+    s.get<engine::ui::Toggle>("Canvas/Start/Timer").setIsOn(c.timer);
+    s.start();
+    // an item the stage cannot use does not go in
+    const bool goesIn = !(std::string(c.item) == "Extra Time" && !c.timer);
+    EXPECT_EQ(items.taken, goesIn ? std::vector<std::string>{c.item} : std::vector<std::string>{});
+    c.check(s);
+    EXPECT_EQ(wallet::amount(Currency::item, c.item), c.left);
   }
 }
