@@ -128,10 +128,14 @@ void ShopOffer::showCaption() {
   if (!text) return;
   if (!captionTaken_) {
     captionText_ = text->text;
+    captionSize_ = text->fontSize;
     captionTaken_ = true;
   }
-  const std::string& want = gift && ClaimedToday() ? comesBackText : captionText_;
+  const bool away = gift && ClaimedToday();
+  const std::string& want = away ? comesBackText : captionText_;
   if (text->text != want) text->setText(want);
+  // the longer word is set a size smaller, so it stays inside the button
+  text->fontSize = away ? captionSize_ * 0.8f : captionSize_;
 }
 
 std::string ShopOffer::giftKey() const {

@@ -95,6 +95,7 @@ class ShopOffer : public engine::Behaviour {
   /// Says why the trade cannot happen now; empty when it can.
   std::string refusal() const;
   std::string captionText_;
+  float captionSize_ = 0;
   bool captionTaken_ = false;
 };
 
