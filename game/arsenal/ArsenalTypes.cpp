@@ -13,6 +13,7 @@
 #include "game/arsenal/ReusableWeapon.h"
 #include "game/arsenal/SmartMissile2D.h"
 #include "game/arsenal/SmartMissile3D.h"
+#include "game/arsenal/StageItems.h"
 #include "game/arsenal/Weapon.h"
 
 namespace shmup {
@@ -32,6 +33,7 @@ void registerArsenalTypes() {
   engine::registerType<AutoAiming>();
   engine::registerType<SmartMissile3D>();
   engine::registerType<SmartMissile2D>();
+  engine::registerType<StageItems>();
 }
 
 }  // namespace shmup

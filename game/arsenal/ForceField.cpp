@@ -18,6 +18,7 @@ void ForceField::onCreate() {
 }
 
 void ForceField::onFrame() {
+  applyHold();
   if (engine::Volume* v = myCollider.get(); v && v->enabled() != readyTofire)
     v->setEnabled(readyTofire);
   if (engine::Renderer* r = myRenderer.get(); r && r->enabled() != readyTofire)

@@ -81,6 +81,7 @@ void LaserBeam::VisualEffectON(bool showNow) {
 
 void LaserBeam::onFrame() {
   if (!SceneManager::playing() || raycastStartPoints.empty()) return;
+  applyHold();
   if (rays.size() != raycastStartPoints.size()) {
     rays.assign(raycastStartPoints.size(), Ray{});
     hits.assign(raycastStartPoints.size(), Hit{});

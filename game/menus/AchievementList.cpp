@@ -45,8 +45,10 @@ void AchievementList::Achievement::describe(engine::Describe<Achievement>& d) {
   d.field("id", &Achievement::id)
       .field("title", &Achievement::title)
       .field("detail", &Achievement::detail)
+      .field("from", &Achievement::from)
       .field("key", &Achievement::key)
       .field("fallback", &Achievement::fallback)
+      .field("stage", &Achievement::stage)
       .field("goal", &Achievement::goal)
       .field("reward", &Achievement::reward);
 }
@@ -69,7 +71,10 @@ std::string AchievementList::contentError() const {
     const Achievement& a = achievements[i];
     if (a.id.empty()) return fmt::format("achievements/{}: an empty id", i);
     if (!ids.insert(a.id).second) return fmt::format("achievements/{}: id \"{}\" twice", i, a.id);
-    if (a.key.empty()) return fmt::format("achievements/{} (\"{}\"): no key to read", i, a.id);
+    if (a.from == ProgressFrom::kept && a.key.empty())
+      return fmt::format("achievements/{} (\"{}\"): no key to read", i, a.id);
+    if (a.from == ProgressFrom::stageCleared && a.stage < 1)
+      return fmt::format("achievements/{} (\"{}\"): stage must be an id from 1", i, a.id);
     if (a.goal <= 0) return fmt::format("achievements/{} (\"{}\"): goal must be above 0", i, a.id);
     if (a.reward < 0) return fmt::format("achievements/{} (\"{}\"): a negative reward", i, a.id);
   }
@@ -83,7 +88,7 @@ std::string AchievementList::contentError() const {
 }
 
 int32_t AchievementList::progress(const Achievement& a) const {
-  return std::clamp(profile::storedInt(a.key, a.fallback), 0, a.goal);
+  return std::clamp(menus::progressOf(a.from, a.key, a.fallback, a.stage, records_), 0, a.goal);
 }
 
 AchievementList::State AchievementList::state(const Achievement& a) const {
@@ -131,6 +136,8 @@ void AchievementList::fill(engine::SceneObject& row, const Achievement& a) {
 }
 
 void AchievementList::refresh() {
+  // the stage records are added up once a refresh, not once an achievement
+  records_ = records::summary();
   int done = 0;
   for (const Achievement& a : achievements)
     if (state(a) == State::Claimed) ++done;

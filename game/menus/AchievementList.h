@@ -1,5 +1,6 @@
 /// AchievementList: the achievements page. Each achievement's progress is a value the game
-/// keeps (best score, pilot level, gold...), shown as a bar against its goal; a finished one
+/// keeps (pilot level, gold...) or what the stage records add up to (stages cleared, the best
+/// score of a stage, stars), shown as a bar against its goal; a finished one
 /// may be claimed once for its gold, and the claim is kept. The rows are a window of slots
 /// scrolled by a scroll bar or the arrow buttons.
 #pragma once
@@ -8,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/reflect/Type.h"
 #include "game/menus/ListWindow.h"
+#include "game/menus/Progress.h"
 
 #include <cstdint>
 #include <string>
@@ -28,8 +30,10 @@ class AchievementList : public engine::Behaviour {
     std::string id;  // names its claim in the store; unique in the list
     std::string title;
     std::string detail;
-    std::string key;       // the int kept value its progress reads
+    ProgressFrom from = ProgressFrom::kept;
+    std::string key;       // with from kept: the int kept value its progress reads
     int32_t fallback = 0;  // the progress while that key is absent
+    int32_t stage = 0;     // with from stageCleared: the stage's id
     int32_t goal = 1;
     int32_t reward = 100;
   };
@@ -60,6 +64,7 @@ class AchievementList : public engine::Behaviour {
 
  private:
   void refresh();
+  records::Summary records_;
   void fill(engine::SceneObject& row, const Achievement& a);
   menus::ListWindow window_;
 };

@@ -5,9 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
+#include "engine/store/SaveStore.h"
 #include "engine/ui/Text.h"
 #include "game/menus/MenuFlow.h"
+#include "game/play/GlobalDefines.h"
 #include "game/play/PilotProfile.h"
+
+#include <algorithm>
 
 #include <fmt/format.h>
 
@@ -19,6 +23,10 @@ void LevelupPage::describe(engine::Describe<LevelupPage>& d) {
   d.field("levelText", &LevelupPage::levelText)
       .field("fromText", &LevelupPage::fromText)
       .field("rewardText", &LevelupPage::rewardText)
+      .field("rewardNote", &LevelupPage::rewardNote)
+      .field("unpaidNote", &LevelupPage::unpaidNote)
+      .field("paidNote", &LevelupPage::paidNote)
+      .field("firstNote", &LevelupPage::firstNote)
       .field("goldText", &LevelupPage::goldText)
       .field("reveal", &LevelupPage::reveal)
       .field("rewardPerLevel", &LevelupPage::rewardPerLevel)
@@ -31,12 +39,36 @@ void LevelupPage::onCreate() {
     if (r) tween::scale(r->node(), 0, 0);
 }
 
+namespace {
+// the levels looked at for unpaid rewards: a kept level damaged to a huge number is not
+// walked from 2 (every real climb is far shorter than this)
+constexpr int32_t kLevelsLookedBack = 100;
+
+int32_t firstLevelLookedAt(int32_t level) { return std::max(2, level - kLevelsLookedBack + 1); }
+
+std::string paidKey(int32_t level) {
+  return profile::entryKey(GlobalDefines::KEY_LEVEL_PAID, std::to_string(level));
+}
+}  // namespace
+
+bool LevelupPage::paid(int32_t level) { return profile::storedBool(paidKey(level)); }
+
+int64_t LevelupPage::reward() const {
+  int64_t sum = 0;
+  for (int32_t l = firstLevelLookedAt(newLevel_); l <= newLevel_; ++l)
+    if (!paid(l)) sum += int64_t{l} * rewardPerLevel;
+  return sum;
+}
+
 void LevelupPage::onStart() {
-  const int32_t was = profile::level();
-  newLevel_ = was + 1;
+  newLevel_ = profile::level();
   if (levelText) levelText->setText(std::to_string(newLevel_));
-  if (fromText) fromText->setText(fmt::format("LEVEL {}  \u2192  {}", was, newLevel_));
-  if (rewardText) rewardText->setText("+" + profile::figure(reward()));
+  if (fromText)
+    fromText->setText(newLevel_ > 1 ? fmt::format("LEVEL {}  \u2192  {}", newLevel_ - 1, newLevel_)
+                                    : std::string("LEVEL 1"));
+  const int64_t due = reward();
+  if (rewardText) rewardText->setText("+" + profile::figure(due));
+  if (rewardNote) rewardNote->setText(due > 0 ? unpaidNote : newLevel_ > 1 ? paidNote : firstNote);
   if (goldText) goldText->setText(profile::figure(profile::gold()));
   float delay = 0.1f;
   for (auto& r : reveal) {
@@ -49,10 +81,17 @@ void LevelupPage::onStart() {
 void LevelupPage::Continue() {
   if (taken_) return;  // the reward is paid once however often Continue is tapped
   taken_ = true;
-  profile::setLevel(newLevel_);
-  int32_t purse = profile::addGold(reward());
-  if (goldText) goldText->setText(profile::figure(purse));
-  engine::log::info("level {} reached: +{} coins", newLevel_, reward());
+  const int64_t due = reward();
+  if (due > 0) {
+    // the coins first, then the marks: a run cut between them pays again rather than never
+    const int32_t purse = profile::addGold(static_cast<int32_t>(std::min<int64_t>(due, INT32_MAX)));
+    engine::SaveStore& store = engine::SaveStore::shared();
+    for (int32_t l = firstLevelLookedAt(newLevel_); l <= newLevel_; ++l)
+      if (!paid(l)) store.setBool(paidKey(l), true);
+    if (goldText) goldText->setText(profile::figure(purse));
+    if (rewardNote) rewardNote->setText(paidNote);
+    engine::log::info("level {} reached: +{} coins", newLevel_, due);
+  }
   menuflow::SceneLoad(world(), nextScene);
 }
 

@@ -1,5 +1,7 @@
-/// LevelupPage: the level-up page. Shows the level the pilot has just reached and its reward;
-/// Continue takes the reward into the purse and raises the kept level once, then leaves.
+/// LevelupPage: the level-up page. Shows the level the pilot has reached (the level rises with
+/// the experience earned in play, never here) and the reward of every level reached and not
+/// yet paid; Continue pays it into the purse once per level, keeping which levels were paid,
+/// then leaves.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -22,22 +24,31 @@ class LevelupPage : public engine::Behaviour {
   engine::Ref<engine::ui::Text> levelText;   // the new level's figure
   engine::Ref<engine::ui::Text> fromText;    // "LEVEL 3 → 4"
   engine::Ref<engine::ui::Text> rewardText;  // the gold it pays
+  engine::Ref<engine::ui::Text> rewardNote;  // under the reward: to be paid or already paid
   engine::Ref<engine::ui::Text> goldText;    // the purse (may be absent)
   /// Parts brought in one after another when the page opens (scaled up from 0).
   std::vector<engine::Ref<engine::SceneObject>> reveal;
   int32_t rewardPerLevel = 100;
   std::string nextScene = "03_Stage";
 
-  /// The level reached on this page: one above the kept level.
+  std::string unpaidNote = "coins for your purse";
+  std::string paidNote = "already in your purse";
+  std::string firstNote = "fly stages to reach level 2";
+
+  /// The level shown: the pilot's level.
   int32_t newLevel() const { return newLevel_; }
-  int32_t reward() const { return newLevel_ * rewardPerLevel; }
+  /// What Continue pays: each level from 2 up to the pilot's, not paid before, pays
+  /// its number times `rewardPerLevel`.
+  int64_t reward() const;
+  /// Whether the reward of `level` was paid.
+  static bool paid(int32_t level);
   void Continue();
 
   void onCreate() override;
   void onStart() override;
 
  private:
-  int32_t newLevel_ = 2;
+  int32_t newLevel_ = 1;
   bool taken_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include "game/menus/PausePage.h"
 #include "game/menus/PausePopup.h"
 #include "game/menus/PopupGallery.h"
+#include "game/menus/QuestBoard.h"
 #include "game/menus/RankList.h"
 #include "game/menus/Shop.h"
 #include "game/menus/Stage.h"
@@ -69,6 +70,7 @@ void registerScreenTypes() {
   engine::registerType<LoginForm>();
   engine::registerType<LevelupPage>();
   engine::registerType<AchievementList>();
+  engine::registerType<QuestBoard>();
   engine::registerType<MessageInbox>();
   engine::registerType<MessageView>();
   engine::registerType<GameSettings>();

@@ -5,9 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
+#include "engine/store/SaveStore.h"
 #include "engine/ui/Text.h"
 #include "game/menus/MenuMotion.h"
 #include "game/menus/MenuPopup.h"
+#include "game/play/Calendar.h"
+#include "game/play/GlobalDefines.h"
+#include "game/play/PilotProfile.h"
 
 #include <fmt/format.h>
 
@@ -98,6 +102,8 @@ void ShopOffer::describe(engine::Describe<ShopOffer>& d) {
       .field("priceIn", &ShopOffer::priceIn)
       .field("price", &ShopOffer::price)
       .field("gift", &ShopOffer::gift)
+      .field("caption", &ShopOffer::caption)
+      .field("comesBackText", &ShopOffer::comesBackText)
       .call("Buy", &ShopOffer::Buy)
       .call("Grant", &ShopOffer::Grant);
 }
@@ -115,13 +121,75 @@ std::string ShopOffer::contentError() const {
   return {};
 }
 
+void ShopOffer::onStart() { showCaption(); }
+
+void ShopOffer::showCaption() {
+  engine::ui::Text* text = caption.get();
+  if (!text) return;
+  if (!captionTaken_) {
+    captionText_ = text->text;
+    captionSize_ = text->fontSize;
+    captionTaken_ = true;
+  }
+  const bool away = gift && ClaimedToday();
+  const std::string& want = away ? comesBackText : captionText_;
+  if (text->text != want) text->setText(want);
+  // the longer word is set a size smaller, so it stays inside the button
+  text->fontSize = away ? captionSize_ * 0.8f : captionSize_;
+}
+
+std::string ShopOffer::giftKey() const {
+  std::string id = wallet::key(grants, item);
+  id += '.';
+  id += std::to_string(amount);
+  return profile::entryKey(GlobalDefines::KEY_GIFT_CLAIMED_DAY, id);
+}
+
+bool ShopOffer::ClaimedToday() const {
+  if (!gift) return false;
+  engine::SaveStore& store = engine::SaveStore::shared();
+  const std::string k = giftKey();
+  return store.hasKey(k) && store.getInt(k, 0) == calendar::today();
+}
+
+bool ShopOffer::AsksFirst() const {
+  if (gift) return true;
+  if (price <= 0) return false;
+  if (priceIn == Currency::gems) return true;
+  // more than a tenth of the purse: price / held > 1 / 10, counted wide
+  return priceIn == Currency::coins && int64_t{price} * 10 > int64_t{wallet::amount(priceIn)};
+}
+
 std::string ShopOffer::Question() const {
-  return fmt::format("Add {} to your wallet?\nA gift: no payment is taken.",
+  if (gift)
+    return fmt::format("Add {} to your wallet?\nA gift, once a day: no payment is taken.",
+                       wallet::describe(grants, amount, item));
+  return fmt::format("Spend {} on {}?", wallet::describe(priceIn, price),
                      wallet::describe(grants, amount, item));
 }
 
+std::string ShopOffer::refusal() const {
+  if (gift && ClaimedToday()) return "Claimed today: this gift comes back tomorrow.";
+  const int32_t held = wallet::amount(grants, item);
+  if (amount > wallet::ceiling(grants) - held)
+    return fmt::format("You can hold at most {}.",
+                       wallet::describe(grants, wallet::ceiling(grants), item));
+  if (!gift) {
+    const int32_t have = wallet::amount(priceIn);
+    if (have < price)
+      return fmt::format("Not enough {}: this costs {:s}, you have {:s}.",
+                         wallet::unitName(priceIn, 2), wallet::figure(price), wallet::figure(have));
+  }
+  return {};
+}
+
 void ShopOffer::Buy() {
-  if (gift) {
+  // what cannot happen is said at once, not asked about first
+  if (const std::string why = refusal(); !why.empty()) {
+    if (shop) shop->Say(why, false);
+    return;
+  }
+  if (AsksFirst()) {
     if (!shop) throw engine::MissingReference("the shop of ShopOffer " + object().name());
     shop->Ask(*this);
     return;
@@ -133,25 +201,14 @@ bool ShopOffer::Grant() {
   auto say = [this](const std::string& m, bool good) {
     if (shop) shop->Say(m, good);
   };
-  const int32_t held = wallet::amount(grants, item);
-  if (amount > wallet::ceiling(grants) - held) {
-    say(fmt::format("You can hold at most {}.",
-                    wallet::describe(grants, wallet::ceiling(grants), item)),
-        false);
+  // asked again here: two confirmations opened together, or one left open past midnight
+  if (const std::string why = refusal(); !why.empty()) {
+    say(why, false);
     return false;
   }
-  if (!gift) {
-    const int32_t have = wallet::amount(priceIn);
-    if (have < price) {
-      say(fmt::format("Not enough {}: this costs {:s}, you have {:s}.",
-                      wallet::unitName(priceIn, 2), wallet::figure(price), wallet::figure(have)),
-          false);
-      return false;
-    }
-    if (!wallet::spend(priceIn, price)) {
-      say("The purchase could not be saved.", false);
-      return false;
-    }
+  if (!gift && !wallet::spend(priceIn, price)) {
+    say("The purchase could not be saved.", false);
+    return false;
   }
   if (!wallet::add(grants, amount, item)) {
     // the price goes back: nothing is lost when the store refuses the write
@@ -159,7 +216,11 @@ bool ShopOffer::Grant() {
     say("The purchase could not be saved.", false);
     return false;
   }
+  if (gift && !engine::SaveStore::shared().setInt(giftKey(), calendar::today()))
+    engine::log::error("ShopOffer {}: the day of the gift's claim could not be kept",
+                       object().name());
   say(fmt::format("+{} added.", wallet::describe(grants, amount, item)), true);
+  showCaption();
   return true;
 }
 

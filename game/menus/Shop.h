@@ -37,7 +37,8 @@ class WalletLabel : public engine::Behaviour {
   uint32_t seen_ = 0;
 };
 
-/// A shop page: where its offers report, and the pop-up that asks before a gift is granted.
+/// A shop page: where its offers report, and the pop-up that asks before a gift is granted or a
+/// large spend is made.
 class ShopPage : public engine::Behaviour {
   ENGINE_COMPONENT(ShopPage, engine::Behaviour)
  public:
@@ -50,13 +51,14 @@ class ShopPage : public engine::Behaviour {
 
   /// Shows `message` on the notice line; `good` picks its colour.
   void Say(const std::string& message, bool good);
-  /// Opens the confirmation pop-up for a gift offer.
+  /// Opens the confirmation pop-up for a gift or a spend that asks first.
   void Ask(ShopOffer& offer);
   std::string contentError() const;
 };
 
 /// One offer of a shop: `amount` of `grants` for `price` of `priceIn`; a `gift` asks first and
-/// then grants its amount without taking anything.
+/// then grants its amount without taking anything, at most once a day. A trade that spends
+/// gems, or more than a tenth of the coins held, asks first too; a cheaper one goes at once.
 class ShopOffer : public engine::Behaviour {
   ENGINE_COMPONENT(ShopOffer, engine::Behaviour)
  public:
@@ -67,17 +69,37 @@ class ShopOffer : public engine::Behaviour {
   Currency priceIn = Currency::coins;
   int price = 0;
   bool gift = false;
+  /// The buy button's caption: a gift claimed today says there when it comes back.
+  engine::Ref<engine::ui::Text> caption;
+  std::string comesBackText = "TOMORROW";
 
-  /// The buy button: a gift asks for confirmation, a trade happens at once or is refused.
+  /// The buy button: a gift or a large spend asks for confirmation, a cheaper trade happens at
+  /// once; a refused one says why.
   void Buy();
   /// Adds the amount (a trade takes its price first); false and a notice saying why when not.
   bool Grant();
   /// What the confirmation asks.
   std::string Question() const;
+  /// A trade that asks before it spends: any gems, or more than a tenth of the coins held.
+  bool AsksFirst() const;
+  /// A gift already claimed today (the store keeps the day of the last claim).
+  bool ClaimedToday() const;
+  /// The store key of this gift's last claim: one per pack, shared by every card showing it.
+  std::string giftKey() const;
   std::string contentError() const;
+
+  void onStart() override;
+
+ private:
+  void showCaption();
+  /// Says why the trade cannot happen now; empty when it can.
+  std::string refusal() const;
+  std::string captionText_;
+  float captionSize_ = 0;
+  bool captionTaken_ = false;
 };
 
-/// The confirmation pop-up of a gift offer: confirm grants it, either button closes.
+/// The confirmation pop-up of a gift or a large spend: confirm grants it, either button closes.
 class ShopConfirm : public engine::Behaviour {
   ENGINE_COMPONENT(ShopConfirm, engine::Behaviour)
  public:

@@ -50,6 +50,22 @@ struct GlobalDefines {
   static constexpr std::string_view KEY_ACHIEVEMENT_CLAIMED = "KEY_ACHIEVEMENT_CLAIMED.";
   static constexpr std::string_view KEY_MESSAGE_READ = "KEY_MESSAGE_READ.";
   static constexpr std::string_view KEY_MESSAGE_DELETED = "KEY_MESSAGE_DELETED.";
+  /// Prefix: the day (calendar::today) a gift pack was last claimed, one int per pack
+  /// ("KEY_GIFT_CLAIMED_DAY.wallet.coins.6000").
+  static constexpr std::string_view KEY_GIFT_CLAIMED_DAY = "KEY_GIFT_CLAIMED_DAY.";
+  /// Prefix: one bool per pilot level whose reward "06_Levelup" has paid ("KEY_LEVEL_PAID.4").
+  static constexpr std::string_view KEY_LEVEL_PAID = "KEY_LEVEL_PAID.";
+  /// Prefix: one bool per quest whose reward was paid ("KEY_QUEST_PAID.first_clear").
+  static constexpr std::string_view KEY_QUEST_PAID = "KEY_QUEST_PAID.";
+
+  /// The shop's items ("11_ShopItem"), by the names the wallet keeps them under: what each does
+  /// in a stage is StageItems' (game/arsenal).
+  static constexpr std::string_view ITEM_SHIELD = "Shield";
+  static constexpr std::string_view ITEM_BOMB = "Bomb";
+  static constexpr std::string_view ITEM_MISSILES = "Missiles";
+  static constexpr std::string_view ITEM_LASER = "Laser";
+  static constexpr std::string_view ITEM_POWER_UP = "Power Up";
+  static constexpr std::string_view ITEM_EXTRA_TIME = "Extra Time";
 
   /// Every menu scene in build order: the navigation bar has one button for each.
   static constexpr std::array<std::string_view, 20> kMenuScenes = {

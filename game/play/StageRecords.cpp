@@ -15,13 +15,27 @@ namespace {
 std::optional<RunResult> pending_;
 }
 
-std::string bestKey(int32_t stage) { return fmt::format("stage.{}.best", stage); }
-std::string starsKey(int32_t stage) { return fmt::format("stage.{}.stars", stage); }
-std::string clearedKey(int32_t stage) { return fmt::format("stage.{}.cleared", stage); }
+std::string key(int32_t stage, std::string_view part) {
+  return fmt::format("stage.{}.{}", stage, part);
+}
+std::string bestKey(int32_t stage) { return key(stage, "best"); }
+std::string starsKey(int32_t stage) { return key(stage, "stars"); }
+std::string clearedKey(int32_t stage) { return key(stage, "cleared"); }
 
 int32_t best(int32_t stage) { return std::max(0, profile::storedInt(bestKey(stage), 0)); }
 int32_t stars(int32_t stage) { return std::clamp(profile::storedInt(starsKey(stage), 0), 0, 3); }
 bool cleared(int32_t stage) { return profile::storedBool(clearedKey(stage), false); }
+
+Summary summary() {
+  Summary s;
+  for (int32_t id = 1; id <= kHighestStageId; ++id) {
+    if (cleared(id)) ++s.cleared;
+    s.bestScore = std::max(s.bestScore, best(id));
+    // an edited save cannot count more than three stars a stage, nor fewer than none
+    s.stars += stars(id);
+  }
+  return s;
+}
 
 void rate(RunResult& r, float parTime) {
   const int32_t score = std::max(0, r.score);

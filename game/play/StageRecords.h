@@ -15,9 +15,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace shmup::records {
 
+/// "stage.3.best": the key of one part (`best`, `stars`, `cleared`) of a stage's record.
+std::string key(int32_t stage, std::string_view part);
 std::string bestKey(int32_t stage);
 std::string starsKey(int32_t stage);
 std::string clearedKey(int32_t stage);
@@ -25,6 +28,18 @@ std::string clearedKey(int32_t stage);
 int32_t best(int32_t stage);
 int32_t stars(int32_t stage);
 bool cleared(int32_t stage);
+
+/// The highest stage id looked at when the records are added up.
+inline constexpr int32_t kHighestStageId = 99;
+
+struct Summary {
+  int32_t cleared = 0;    // stages cleared
+  int32_t bestScore = 0;  // the best score of any one stage
+  int32_t stars = 0;      // stars earned over every stage
+};
+/// The records of stages 1 to kHighestStageId added up, for the pages that reward progress
+/// (achievements, quests).
+Summary summary();
 
 /// One run's figures, as the stage hands them to the result page.
 struct RunResult {

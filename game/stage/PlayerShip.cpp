@@ -11,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "game/arsenal/Arsenal.h"
+#include "game/play/Wallet.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/TimerManager.h"
@@ -25,6 +26,8 @@ namespace shmup {
 void PlayerShip::describe(engine::Describe<PlayerShip>& d) {
   d.field("startLives", &PlayerShip::startLives)
       .field("currentLives", &PlayerShip::currentLives)
+      .field("livesFromWallet", &PlayerShip::livesFromWallet)
+      .field("boughtLives", &PlayerShip::boughtLives)
       .field("livesUI", &PlayerShip::livesUI)
       .field("invulnerabilityDuration", &PlayerShip::invulnerabilityDuration)
       .field("invulnerable", &PlayerShip::invulnerable)
@@ -69,7 +72,10 @@ void PlayerShip::RestartMe() {
   cancelInvoke("GameOver");
   cancelInvoke("InvulnerabilityOff");
   if (playerController) playerController->InputOnOff(false);
-  currentLives = startLives;
+  // the wallet is read at every start: a life lost in the run before is gone from it
+  boughtLives = livesFromWallet ? wallet::amount(Currency::lives) : 0;
+  currentLives = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{startLives} + boughtLives, INT32_MIN, INT32_MAX));
   if (arsenal) arsenal->currentMainEmitterLevel = 0;
   UpdateUI();
   node().setPosition(respawnPoint->position());
@@ -82,9 +88,12 @@ void PlayerShip::RestartMe() {
 
 void PlayerShip::HitMe() {
   if (SceneManager::status() != SceneStatus::Playing || invulnerable) return;
+  if (HitAbsorber* guard = object().getComponent<HitAbsorber>(); guard && guard->AbsorbHit())
+    return;
   engine::log::info("player lose a live");
   currentLives -= 1;
   if (SceneManager* m = SceneManager::instance()) m->livesLost += 1;
+  spendLostBoughtLives();
   UpdateUI();
   invulnerable = true;
   if (arsenal) arsenal->ResetChargeBar();
@@ -138,6 +147,17 @@ void PlayerShip::GainLives(int32_t lives) {
   int64_t sum = static_cast<int64_t>(currentLives) + lives;
   currentLives = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
   UpdateUI();
+}
+
+void PlayerShip::spendLostBoughtLives() {
+  const int32_t left = std::max(0, currentLives);
+  if (boughtLives <= left) return;
+  // written at the hit itself, so a run cut short keeps exactly the lives not lost yet
+  const int32_t lost = boughtLives - left;
+  boughtLives = left;
+  const int32_t held = wallet::amount(Currency::lives);
+  if (!wallet::spend(Currency::lives, std::min(lost, held)))
+    engine::log::error("PlayerShip: the wallet refused to give up {} lost lives", lost);
 }
 
 void PlayerShip::UpdateUI() {

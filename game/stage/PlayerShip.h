@@ -23,11 +23,28 @@ namespace shmup {
 class PlayerController;
 class Arsenal;
 
+/// Something the ship carries that can take a hit in its place (a bomb taken into the stage).
+/// The ship asks it before a hit costs a life; true: the hit was spent on it. It is a second
+/// base of a component on the ship's object, found by this type.
+class HitAbsorber {
+ public:
+  virtual bool AbsorbHit() = 0;
+
+ protected:
+  ~HitAbsorber() = default;
+};
+
 class PlayerShip : public engine::Behaviour {
   ENGINE_COMPONENT(PlayerShip, engine::Behaviour)
  public:
   int32_t startLives = 3;
   int32_t currentLives = 0;
+  /// The stage takes the lives bought in the shop: each is one more life at the start, on top
+  /// of `startLives`, and stays in the wallet until it is lost. The stage's own lives (and
+  /// those won from bonuses) go first; a bought life is lost only once they are all gone.
+  bool livesFromWallet = false;
+  /// Bought lives still in this run: the lowest `boughtLives` of `currentLives`.
+  int32_t boughtLives = 0;
   engine::Ref<engine::ui::Text> livesUI;
   float invulnerabilityDuration = 0;
   bool invulnerable = false;
@@ -57,6 +74,8 @@ class PlayerShip : public engine::Behaviour {
 
  private:
   void setModelColour(engine::Color c);
+  /// Takes from the wallet the bought lives the ship no longer has.
+  void spendLostBoughtLives();
 };
 
 }  // namespace shmup

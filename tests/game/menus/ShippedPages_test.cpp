@@ -25,6 +25,7 @@
 #include "game/menus/StageController.h"
 #include "game/play/GlobalDefines.h"
 #include "game/play/PilotProfile.h"
+#include "game/play/StageRecords.h"
 
 #include <fmt/format.h>
 
@@ -137,20 +138,33 @@ TEST_F(Pages, ASignInKeepsTheNameAndFlagButNeverThePassword) {
 
 // ---- level up
 
-TEST_F(Pages, TheLevelUpPaysItsRewardOnceAndRaisesTheKeptLevel) {
-  store().setInt(G::KEY_PILOT_LEVEL, 4);
+TEST_F(Pages, TheLevelUpShowsTheLevelReachedAndPaysEachLevelOnce) {
+  struct Visit {
+    int level;          // the pilot's level, raised in play between visits
+    const char* shown;  // the reward on the page
+    int coinsAfter;     // the purse after Continue
+  };
+  const Visit visits[] = {
+      {1, "+0", 1000},    // nothing reached yet
+      {4, "+900", 1900},  // levels 2, 3 and 4: 200 + 300 + 400
+      {4, "+0", 1900},    // paid already: another visit pays nothing
+      {5, "+500", 2400},  // the next level pays its own
+  };
   store().setInt(G::KEY_WALLET_COINS, 1000);
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(v.level);
+    store().setInt(G::KEY_PILOT_LEVEL, v.level);
+    open("06_Levelup");
+    EXPECT_EQ(text("Canvas/Burst/Badge/Level"), std::to_string(v.level));
+    EXPECT_EQ(text("Canvas/Rewards/Tile/Amount"), v.shown);
+    click("Canvas/Continue");
+    click("Canvas/Continue");
+    EXPECT_EQ(store().getInt(G::KEY_WALLET_COINS), v.coinsAfter);
+    EXPECT_EQ(store().getInt(G::KEY_PILOT_LEVEL), v.level) << "the page never raises the level";
+    EXPECT_TRUE(reach("03_Stage"));
+  }
   open("06_Levelup");
-  EXPECT_EQ(text("Canvas/Burst/Badge/Level"), "5");
-  EXPECT_EQ(text("Canvas/Rewards/Tile/Amount"), "+500");
-  EXPECT_EQ(text("Canvas/TopBar/Coins/Value"), "1,000");
-  click("Canvas/Continue");
-  click("Canvas/Continue");
-  EXPECT_EQ(store().getInt(G::KEY_WALLET_COINS), 1500);
-  EXPECT_EQ(store().getInt(G::KEY_PILOT_LEVEL), 5);
-  EXPECT_TRUE(reach("03_Stage"));
-  open("06_Levelup");
-  EXPECT_EQ(text("Canvas/Burst/Badge/Level"), "6");
+  EXPECT_EQ(text("Canvas/Rewards/Tile/Unit"), "already in your purse");
 }
 
 // ---- achievements
@@ -166,10 +180,26 @@ TEST_F(Pages, AnAchievementIsClaimedOnceWhenFinishedAndTheClaimIsKept) {
   EXPECT_EQ(profile::gold(), 0);
   EXPECT_EQ(text("Canvas/Message"), "\"First Flight\" is not finished yet: 0 / 1");
 
-  store().setInt("rank.1.score", 12000);  // a stage flown for 12,000
+  // a best score in the machine's table alone is no stage record: it counts for nothing
+  store().setInt("rank.1.score", 60000);
   open("07_Achievements");
-  EXPECT_EQ(text(std::string(kList) + "/Row1/Count"), "10,000 / 10,000");
-  EXPECT_EQ(text(std::string(kList) + "/Row2/Count"), "12,000 / 50,000");
+  EXPECT_EQ(text(std::string(kList) + "/Row2/Count"), "0 / 50,000");
+  // two stages cleared, for 12,000 and 4,000, with two and three stars
+  const struct { int stage, best, stars; } flown[] = {{1, 12000, 2}, {2, 4000, 3}};
+  for (const auto& f : flown) {
+    store().setBool(records::key(f.stage, "cleared"), true);
+    store().setInt(records::key(f.stage, "best"), f.best);
+    store().setInt(records::key(f.stage, "stars"), f.stars);
+  }
+  open("07_Achievements");
+  const std::pair<const char*, const char*> counts[] = {
+      {"Row0", "1 / 1"},                               // a stage cleared
+      {"Row1", "10,000 / 10,000"},                     // the best stage's score, up to the goal
+      {"Row2", "12,000 / 50,000"}, {"Row3", "5 / 9"},  // stars over every stage
+      {"Row4", "2 / 3"},                               // stages cleared
+  };
+  for (const auto& [row, count] : counts)
+    EXPECT_EQ(text(std::string(kList) + "/" + row + "/Count"), count) << row;
   click(std::string(kList) + "/Row1/Claim");
   EXPECT_EQ(profile::gold(), 300);
   EXPECT_EQ(text("Canvas/TopBar/Coins/Value"), "300");
@@ -181,7 +211,7 @@ TEST_F(Pages, AnAchievementIsClaimedOnceWhenFinishedAndTheClaimIsKept) {
   auto& again = get<AchievementList>(kList);
   EXPECT_EQ(again.state(again.achievements[1]), AchievementList::State::Claimed);
   EXPECT_EQ(again.state(again.achievements[0]), AchievementList::State::Ready);
-  EXPECT_EQ(text("Canvas/Summary/Value"), "1 / 8 claimed");
+  EXPECT_EQ(text("Canvas/Summary/Value"), "1 / 10 claimed");
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
   EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
@@ -190,13 +220,13 @@ TEST_F(Pages, ScrollingTheAchievementsMovesWhatEachClaimButtonClaims) {
   store().setInt(G::KEY_WALLET_COINS, 25000);  // both gold achievements finished
   open("07_Achievements");
   auto& list = get<AchievementList>(kList);
-  for (int i = 0; i < 6; ++i) click(std::string(kList) + "/Down");
-  EXPECT_EQ(list.window().first, 3) << "held at the last full window";
+  for (int i = 0; i < 8; ++i) click(std::string(kList) + "/Down");
+  EXPECT_EQ(list.window().first, 5) << "held at the last full window";
   EXPECT_EQ(text(std::string(kList) + "/Row4/Title"), "Tycoon");
   click(std::string(kList) + "/Row4/Claim");
   EXPECT_EQ(profile::gold(), 26500);
-  EXPECT_EQ(list.state(list.achievements[7]), AchievementList::State::Claimed);
-  EXPECT_EQ(list.state(list.achievements[6]), AchievementList::State::Ready);
+  EXPECT_EQ(list.state(list.achievements[9]), AchievementList::State::Claimed);
+  EXPECT_EQ(list.state(list.achievements[8]), AchievementList::State::Ready);
   list.ScrollTo(0);
   EXPECT_EQ(text(std::string(kList) + "/Row0/Title"), "First Flight");
 }

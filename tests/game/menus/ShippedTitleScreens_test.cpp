@@ -12,6 +12,7 @@
 #include "game/menus/MenuFlow.h"
 #include "game/menus/StageController.h"
 #include "game/play/GlobalDefines.h"
+#include "game/play/StageRecords.h"
 #include "game/play/Wallet.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,44 @@ TEST_F(Shipped, TheTitlesCoinFigureFollowsAGiftTakenInItsShopPopup) {
   EXPECT_EQ(wallet::amount(Currency::coins), 13500);
   EXPECT_EQ(textOf("Canvas/Top/Coins/Value"), "13,500");
   EXPECT_EQ(textOf(shop + "Panel/Notice"), "+1,000 coins added.");
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+}
+
+TEST_F(Shipped, AQuestDonePaysItsCoinsOnceAndTheRecordsSayWhatIsDone) {
+  engine::log::Capture log;
+  auto& store = engine::SaveStore::shared();
+  store.setBool(records::key(1, "cleared"), true);  // stage 1 cleared, for a score under 20,000
+  store.setInt(records::key(1, "best"), 15000);
+  store.setInt(GlobalDefines::KEY_WALLET_COINS, 1000);
+  open("01_Title");
+  frames(static_cast<int>(8 / stagetest::kDt));
+  const std::string board = "Canvas/Popups/PopupQuests/Panel/";
+  auto openBoard = [&] {
+    click("Canvas/Top/Twitter");
+    frames(30);
+  };
+  openBoard();
+  EXPECT_EQ(textOf(board + "Quest0/Claim/L"), "GET");
+  EXPECT_EQ(textOf(board + "Quest1/Count"), "15,000 / 20,000   +500 coins");
+  EXPECT_EQ(textOf(board + "Quest1/Claim/L"), "GO");
+  click(board + "Quest0/Claim");
+  click(board + "Quest0/Claim");  // a hasty second tap
+  frames(1);
+  EXPECT_EQ(wallet::amount(Currency::coins), 1300);
+  EXPECT_EQ(textOf(board + "Quest0/Claim/L"), "\u2714");
+  EXPECT_EQ(textOf(board + "Note"), "\"Clear stage 1\" was already paid");
+  EXPECT_EQ(textOf("Canvas/Top/Coins/Value"), "1,300");
+  // an unfinished quest's button makes way for play
+  click(board + "Quest1/Claim");
+  frames(30);
+  EXPECT_EQ(at("Canvas/Popups/PopupQuests"), nullptr);
+  // the payment is kept: the board opened again pays nothing more
+  openBoard();
+  EXPECT_EQ(textOf(board + "Quest0/Claim/L"), "\u2714");
+  click(board + "Quest0/Claim");
+  frames(1);
+  EXPECT_EQ(wallet::amount(Currency::coins), 1300);
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
   EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }

@@ -18,6 +18,7 @@
 #include "game/menus/PageEntrance.h"
 #include "game/menus/PopupGallery.h"
 #include "game/menus/Shop.h"
+#include "game/play/Calendar.h"
 #include "game/play/GlobalDefines.h"
 #include "game/play/Wallet.h"
 
@@ -34,7 +35,10 @@ namespace {
 
 struct ShopPages : ::testing::Test, stagetest::StageWorld {
   ShopPages() { menuflow::reset(); }
-  ~ShopPages() override { menuflow::reset(); }
+  ~ShopPages() override {
+    menuflow::reset();
+    calendar::setToday(std::nullopt);
+  }
   void open(const char* scene) {
     world.system<engine::Scenes>().loadNow(scene);
     frames(2);
@@ -66,24 +70,40 @@ TEST_F(ShopPages, TradesTakeTheirPriceOrAreRefusedSayingWhy) {
     const char* scene;
     const char* offer;
     int coins, gems, lives;              // before
+    bool asks;                           // a confirmation comes first (then confirmed)
     int wantCoins, wantGems, wantLives;  // after
     const char* notice;
   };
   const Case cases[] = {
-      {"10_ShopLife", "Offer1", 150, 0, 5, 150, 0, 5,
+      {"10_ShopLife", "Offer1", 150, 0, 5, false, 150, 0, 5,
        "Not enough coins: this costs 200, you have 150."},
-      {"10_ShopLife", "Offer1", 200, 0, 5, 0, 0, 6, "+1 life added."},
-      {"10_ShopLife", "Offer3", 0, 9, 5, 0, 9, 5, "Not enough gems: this costs 10, you have 9."},
-      {"10_ShopLife", "Offer2", 5000, 0, 98, 5000, 0, 98, "You can hold at most 99 lives."},
-      {"09_ShopGem", "Offer3", 12500, 320, 5, 10500, 330, 5, "+10 gems added."},
-      {"08_ShopCoin", "Offer3", 0, 25, 5, 2500, 5, 5, "+2,500 coins added."},
+      {"10_ShopLife", "Offer1", 200, 0, 5, true, 0, 0, 6, "+1 life added."},
+      {"10_ShopLife", "Offer1", 12500, 0, 5, false, 12300, 0, 6, "+1 life added."},
+      {"10_ShopLife", "Offer3", 0, 9, 5, false, 0, 9, 5,
+       "Not enough gems: this costs 10, you have 9."},
+      {"10_ShopLife", "Offer2", 5000, 0, 98, false, 5000, 0, 98, "You can hold at most 99 lives."},
+      // a tenth of the coins goes at once, a coin more than a tenth asks
+      {"09_ShopGem", "Offer3", 20000, 320, 5, false, 18000, 330, 5, "+10 gems added."},
+      {"09_ShopGem", "Offer3", 19999, 320, 5, true, 17999, 330, 5, "+10 gems added."},
+      // gems always ask
+      {"08_ShopCoin", "Offer3", 0, 25, 5, true, 2500, 5, 5, "+2,500 coins added."},
   };
+  const std::string popup = "Canvas/Popups/Popup08Confirm";
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.scene) + " " + c.offer);
+    SCOPED_TRACE(std::string(c.scene) + " " + c.offer + " " + std::to_string(c.coins));
     setWallet(c.coins, c.gems, c.lives);
     open(c.scene);
     click(std::string(kOffers) + c.offer + "/Buy");
     frames(1);
+    ASSERT_EQ(at(popup) != nullptr, c.asks);
+    if (c.asks) {
+      frames(30);
+      EXPECT_EQ(wallet::amount(Currency::coins), c.coins) << "nothing is spent before the answer";
+      EXPECT_EQ(wallet::amount(Currency::gems), c.gems);
+      EXPECT_EQ(textOf(popup + "/Panel/Message").rfind("Spend ", 0), 0u);
+      click(popup + "/Panel/Ok");
+      frames(30);
+    }
     EXPECT_EQ(wallet::amount(Currency::coins), c.wantCoins);
     EXPECT_EQ(wallet::amount(Currency::gems), c.wantGems);
     EXPECT_EQ(wallet::amount(Currency::lives), c.wantLives);
@@ -93,6 +113,59 @@ TEST_F(ShopPages, TradesTakeTheirPriceOrAreRefusedSayingWhy) {
     EXPECT_EQ(textOf(std::string(kTop) + "Gems/Value"), wallet::figure(c.wantGems));
     EXPECT_EQ(textOf(std::string(kTop) + "Lives/Value"), wallet::figure(c.wantLives));
   }
+}
+
+TEST_F(ShopPages, ASpendAskedAboutAndCancelledSpendsNothing) {
+  setWallet(0, 100, 5);
+  open("10_ShopLife");
+  const std::string popup = "Canvas/Popups/Popup08Confirm";
+  click(std::string(kOffers) + "Offer4/Buy");  // 10 lives for 18 gems
+  frames(30);
+  EXPECT_EQ(textOf(popup + "/Panel/Message"), "Spend 18 gems on 10 lives?");
+  click(popup + "/Panel/Cancel");
+  frames(30);
+  EXPECT_EQ(at(popup), nullptr);
+  EXPECT_EQ(wallet::amount(Currency::gems), 100);
+  EXPECT_EQ(wallet::amount(Currency::lives), 5);
+}
+
+TEST_F(ShopPages, AGiftPackIsClaimedOnceADayAndItsCardsSayWhenItComesBack) {
+  calendar::setToday(20000);
+  const std::string popup = "Canvas/Popups/Popup08Confirm";
+  const std::string card = std::string(kOffers) + "Offer2";  // 6,000 coins
+  auto claim = [&] {
+    click(card + "/Buy");
+    frames(30);
+    if (at(popup)) {
+      click(popup + "/Panel/Ok");
+      frames(30);
+    }
+  };
+  open("08_ShopCoin");
+  EXPECT_EQ(textOf(card + "/Buy/L"), "FREE");
+  claim();
+  EXPECT_EQ(wallet::amount(Currency::coins), 18500);
+  EXPECT_EQ(textOf(card + "/Buy/L"), "TOMORROW");
+  EXPECT_EQ(textOf(std::string(kOffers) + "Offer1/Buy/L"), "FREE") << "each pack has its day";
+  // again the same day, and on another visit: refused at once, without asking
+  open("08_ShopCoin");
+  EXPECT_EQ(textOf(card + "/Buy/L"), "TOMORROW");
+  click(card + "/Buy");
+  frames(1);
+  EXPECT_EQ(at(popup), nullptr);
+  EXPECT_EQ(textOf("Canvas/Page/Notice"), "Claimed today: this gift comes back tomorrow.");
+  EXPECT_EQ(wallet::amount(Currency::coins), 18500);
+  // two confirmations opened before either answer grant the gift once
+  calendar::setToday(20001);
+  open("08_ShopCoin");
+  EXPECT_EQ(textOf(card + "/Buy/L"), "FREE");
+  get<ShopOffer>(card).Buy();
+  get<ShopOffer>(card).Buy();
+  frames(30);
+  for (engine::Node* n : find("Canvas/Popups").node().children())
+    if (auto* confirm = n->object().getComponent<ShopConfirm>()) confirm->Confirm();
+  frames(30);
+  EXPECT_EQ(wallet::amount(Currency::coins), 24500);
 }
 
 TEST_F(ShopPages, StageSelectShowsWhatTheShopsLeftInTheWallet) {
@@ -162,12 +235,13 @@ TEST_F(ShopPages, AGiftAsksFirstAndGrantsOnlyOnceConfirmed) {
 }
 
 TEST_F(ShopPages, BoughtItemsAreCountedOnTheirCard) {
+  setWallet(50000, 320, 5);  // a purse for which an item costs less than a tenth
   open("11_ShopItem");
   click(std::string(kOffers) + "Offer1/Buy");
   click(std::string(kOffers) + "Offer1/Buy");
   frames(1);
   EXPECT_EQ(wallet::amount(Currency::item, "Shield"), 2);
-  EXPECT_EQ(wallet::amount(Currency::coins), 12500 - 2 * 1500);
+  EXPECT_EQ(wallet::amount(Currency::coins), 50000 - 2 * 1500);
   EXPECT_EQ(textOf(std::string(kOffers) + "Offer1/Owned"), "Owned: 2");
   EXPECT_EQ(textOf(std::string(kOffers) + "Offer2/Owned"), "Owned: 0");
 }

@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scenes.h"
+#include "engine/scene/Templates.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -16,15 +17,21 @@
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/arsenal/Bonus.h"
+#include "game/arsenal/ForceField.h"
 #include "game/arsenal/LaserBeam.h"
 #include "game/arsenal/Melee.h"
+#include "game/arsenal/StageItems.h"
+#include "game/arsenal/Weapon.h"
 #include "game/menus/MenuFlow.h"
+#include "game/play/Wallet.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
+#include "game/stage/TimerManager.h"
 
 #include <functional>
 #include <memory>
@@ -388,7 +395,8 @@ TEST(StageStart, TheLastLifeLostShowsGameOver) {
   Stage s;
   s.start();
   PlayerShip& ship = s.get<PlayerShip>("Stage/Player");
-  for (int life = 0; life < 3; ++life) {
+  // the stage's own lives and those a new player holds in the wallet
+  while (ship.currentLives > 0) {
     ship.invulnerable = false;
     ship.HitMe();
     s.frames(200);  // the respawn flight and its invulnerability
@@ -447,8 +455,9 @@ TEST(StageStart, RestartInPlaceResetsTheRunAndKeepsTheChoices) {
   EXPECT_TRUE(s.find("Canvas/Start").activeSelf());
   EXPECT_EQ(m.totalScore, 0);
   EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Score").text, "Score: 0");
-  EXPECT_EQ(s.get<PlayerShip>("Stage/Player").currentLives, 3);
-  EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Lives/Value").text, "3");
+  // the stage's three and the five lives a new player holds; the one lost was the stage's
+  EXPECT_EQ(s.get<PlayerShip>("Stage/Player").currentLives, 8);
+  EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Lives/Value").text, "8");
   EXPECT_NEAR(s.find("Stage").node().position().z, 0, 1e-3f) << "back to the route's start";
   EXPECT_TRUE(s.find("Bonuses/Life1").activeSelf());
   EXPECT_EQ(s.countNamed("ArsenalRingShot"), 0) << "free shots are cleared";
@@ -459,3 +468,113 @@ TEST(StageStart, RestartInPlaceResetsTheRunAndKeepsTheChoices) {
 }
 
 }  // namespace
+
+TEST(StageStart, BoughtLivesAreAddedAtTheStartAndOnlyThoseLostLeaveTheWallet) {
+  struct Case {
+    int held;       // lives in the wallet when the stage starts
+    int hits;       // lives lost in the run
+    int wantStart;  // the HUD's lives at the start
+    int wantHeld;   // the wallet's lives after the hits, as soon as they land
+  };
+  const Case cases[] = {
+      {0, 1, 3, 0},  // nothing bought: the stage's own three
+      {2, 0, 5, 2},  // bought and not lost: kept for the next stage
+      {2, 3, 5, 2},  // the stage's own lives go first
+      {2, 4, 5, 1},  // the fourth hit takes a bought one
+      {2, 5, 5, 0},  // game over: every bought life used
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held << " bought, " << c.hits << " hits");
+    Stage s;
+    wallet::spend(Currency::lives, wallet::amount(Currency::lives));
+    wallet::add(Currency::lives, c.held);
+    s.scenes().loadNow("04_StageStart");
+    s.frames(2);
+    s.start();
+    PlayerShip& ship = s.get<PlayerShip>("Stage/Player");
+    EXPECT_EQ(ship.currentLives, c.wantStart);
+    EXPECT_EQ(s.get<engine::ui::Text>("Canvas/Game/Top/Lives/Value").text,
+              std::to_string(c.wantStart));
+    for (int i = 0; i < c.hits; ++i) {
+      ship.invulnerable = false;
+      ship.HitMe();
+      s.frames(1);
+    }
+    EXPECT_EQ(wallet::amount(Currency::lives), c.wantHeld);
+    // the next run starts with what is left of them
+    SceneManager::current().Restart();
+    s.frames(1);
+    EXPECT_EQ(ship.currentLives, 3 + c.wantHeld);
+  }
+}
+
+TEST(StageStart, EachShopItemDoesWhatItsCardSaysAndIsUsedUpWhenUsed) {
+  struct Case {
+    const char* item;
+    bool timer;                         // the start screen's stage timer
+    std::function<void(Stage&)> check;  // after the start and the flight in
+    int left;                           // of the one held, after the run so far
+  };
+  const Case cases[] = {
+      {"Shield", false,
+       [](Stage& s) {
+         EXPECT_TRUE(s.get<ForceField>("Stage/Player/Shield").readyTofire) << "on at the start";
+         EXPECT_TRUE(s.get<engine::Volume>("Stage/Player/Shield").enabled());
+         s.frames(90);  // its time (two and a half seconds here) runs out
+         EXPECT_FALSE(s.get<engine::Volume>("Stage/Player/Shield").enabled());
+       },
+       0},
+      {"Laser", false,
+       [](Stage& s) {
+         EXPECT_TRUE(s.get<LaserBeam>("Stage/Player/Laser").readyTofire) << "burning unasked";
+         s.frames(90);
+         EXPECT_FALSE(s.get<LaserBeam>("Stage/Player/Laser").readyTofire);
+       },
+       0},
+      {"Missiles", false,
+       [](Stage& s) {
+         EXPECT_GT(s.countNamed("ArsenalHomingMissile"), 0) << "fired by themselves";
+       },
+       0},
+      {"Power Up", false, [](Stage& s) { EXPECT_EQ(s.arsenal().currentMainEmitterLevel, 1); }, 0},
+      {"Extra Time", true, [](Stage&) { EXPECT_FLOAT_EQ(TimerManager::instance()->timeBonus, 30); },
+       0},
+      {"Extra Time", false,  // no timer to add to: kept for a timed stage
+       [](Stage&) { EXPECT_FLOAT_EQ(TimerManager::instance()->timeBonus, 0); }, 1},
+      {"Bomb", false,  // carried, not hit: kept
+       [](Stage& s) { EXPECT_TRUE(s.get<StageItems>("Stage/Player").bombCarried); }, 1},
+      {"Bomb", false,
+       [](Stage& s) {
+         PlayerShip& ship = s.get<PlayerShip>("Stage/Player");
+         const int lives = ship.currentLives;
+         engine::SceneObject* shot = engine::instantiate("EnemyShot");
+         ASSERT_NE(shot, nullptr);
+         shot->node().setPosition(ship.node().position() + engine::vec3(0, 0, 4));
+         const engine::Ref<engine::SceneObject> shotRef(shot);
+         ship.invulnerable = false;
+         ship.HitMe();
+         s.frames(1);
+         EXPECT_EQ(ship.currentLives, lives) << "the bomb took the hit";
+         EXPECT_FALSE(shotRef) << "enemy shots blown away";
+         EXPECT_EQ(wallet::amount(Currency::item, "Bomb"), 0) << "used up as it goes off";
+         s.frames(150);  // its grace over
+         ship.HitMe();
+         EXPECT_EQ(ship.currentLives, lives - 1) << "one bomb, one hit";
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.timer ? " with the timer" : ""));
+    Stage s;
+    wallet::add(Currency::item, 1, c.item);
+    StageItems& items = s.get<StageItems>("Stage/Player");
+    items.shieldSeconds = items.laserSeconds = 2.5f;  // over a second after the flight in
+    s.get<engine::ui::Toggle>("Canvas/Start/Timer").setIsOn(c.timer);
+    s.start();
+    // an item the stage cannot use does not go in
+    const bool goesIn = !(std::string(c.item) == "Extra Time" && !c.timer);
+    EXPECT_EQ(items.taken, goesIn ? std::vector<std::string>{c.item} : std::vector<std::string>{});
+    c.check(s);
+    EXPECT_EQ(wallet::amount(Currency::item, c.item), c.left);
+  }
+}
