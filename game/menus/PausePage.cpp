@@ -100,7 +100,8 @@ void PausePage::OpenSettings() {
     return;
   }
   // over the paused page: the game stays as it was paused, and closing comes back to it
-  menus::placePanel(*settingsPopup, popupParent.get(), settingsPopup->name());
+  if (settingsOpen_) return;  // a second tap while it opens
+  settingsOpen_ = &menus::placePanel(*settingsPopup, popupParent.get(), settingsPopup->name());
 }
 void PausePage::Quit() { leave(quitScene); }
 

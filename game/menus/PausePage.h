@@ -60,6 +60,7 @@ class PausePage : public engine::Behaviour, public TakesBack {
   void leave(const std::string& scene);
   bool paused_ = false;
   bool leaving_ = false;
+  engine::Ref<engine::SceneObject> settingsOpen_;
 };
 
 }  // namespace shmup

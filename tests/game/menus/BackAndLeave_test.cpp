@@ -165,9 +165,12 @@ TEST_F(Flow, SettingsFromThePauseOpenOverItAndCloseBackToThePausedGame) {
     ASSERT_EQ(timeScale(), 0);
     const float cloud = find("Canvas/Stage/Cloud0").node().localPosition().y;
     click("Canvas/PauseScreen/Panel/Settings");
+    frames(2);
+    click("Canvas/PauseScreen/Panel/Settings");  // a second tap while it opens
     frames(60);
     EXPECT_EQ(scene(), G::SCENE_PAUSE);
     ASSERT_NE(at("Canvas/Popups/PopupSettings"), nullptr);
+    EXPECT_EQ(find("Canvas/Popups").node().childCount(), 1) << "one settings pop-up";
     EXPECT_EQ(timeScale(), 0);
     if (byKey)
       back();
