@@ -1,14 +1,15 @@
 // Runs inside the game's script before it starts. The save store's folder lives in IndexedDB:
 // it is read in before main() (the run waits for it) and copied out after each frame that
 // wrote to the store, one copy at a time. The page's address may pick the scene and the
-// autopilot and the debug log on the console (?scene=NAME&autopilot&log), as the command line
-// would.
+// autopilot, the UI-kit mode and the debug log on the console (?scene=NAME&autopilot&ui-kit&log),
+// as the command line would.
 Module['arguments'] = ['--save-path', '/save/save.db'];
 (function () {
   var query = new URLSearchParams(location.search);
   var scene = query.get('scene');
   if (scene && /^[A-Za-z0-9_]+$/.test(scene)) Module['arguments'].push(scene);
   if (query.has('autopilot')) Module['arguments'].push('--autopilot');
+  if (query.has('ui-kit')) Module['arguments'].push('--ui-kit');
   if (query.has('log')) Module['arguments'].push('--log', '-');
   var seed = query.get('seed');
   if (seed && /^[0-9]+$/.test(seed)) Module['arguments'].push('--seed', seed);

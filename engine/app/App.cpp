@@ -326,6 +326,7 @@ bool Runner::startWorld() {
     }
     input.setRecorder(std::move(recorder));
     world_->system<Application>().setPlayingBack(impl_->playback);
+    world_->system<Application>().setUiKit(options_.uiKit);
     scenes.loadNow(scene);
   } catch (const ContentError& e) {
     error_ = e.what();
@@ -380,8 +381,12 @@ bool Runner::restart(const Options& o, bool playback) {
     log::info("playing back {}", o.input);
   else
     log::info("the playback is over: the game starts afresh");
+  // the UI-kit mode, once on, holds for the rest of the run: through a replay and back
+  const bool kit = world_ && world_->system<Application>().uiKit();
   dropWorld();
   options_ = o;
+  options_.uiKit = options_.uiKit || kit;
+  impl_->original.uiKit = impl_->original.uiKit || kit;
   impl_->playback = playback;
   if (startWorld()) return true;
   log::error("cannot start the run: {}", error_);

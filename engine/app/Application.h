@@ -28,6 +28,12 @@ class Application : public System {
   bool playingBack() const { return playingBack_; }
   void setPlayingBack(bool on) { playingBack_ = on; }
 
+  /// The UI-kit mode: the game shows the tour of its screens it was built with (what that is
+  /// belongs to the game). Off unless `--ui-kit` or the game turns it on; once on, it stays on
+  /// for the rest of the run, across scene loads and the fresh worlds of a replay.
+  bool uiKit() const { return uiKit_; }
+  void setUiKit(bool on) { uiKit_ = on; }
+
   /// Frames a second a windowed run keeps to; 0 or less means the platform's default (60).
   /// Headless runs step at their fixed --dt whatever this says.
   void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -38,6 +44,7 @@ class Application : public System {
  private:
   bool quit_ = false;
   bool playingBack_ = false;
+  bool uiKit_ = false;
   std::string replay_;
   int targetFrameRate_ = -1;
 };

@@ -42,6 +42,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error, s
   cli.add_flag("--watch", o.watch,
                "take in content files edited while the game runs (always on in a window; "
                "headless: checked every frame)");
+  cli.add_flag("--ui-kit", o.uiKit,
+               "start in the UI-kit mode: the game's tour of its screens (a navigation bar to "
+               "every menu scene) over the game");
   cli.add_flag("--autopilot", o.autopilot, "let the game steer and fire by itself");
   cli.add_flag("--validate", o.validate, "check every scene and template, then exit");
   cli.add_flag("--list-components", o.listComponents, "print the component types, one a line");

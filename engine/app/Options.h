@@ -3,6 +3,7 @@
 ///         [--seed N] [--input FILE] [--log FILE|-] [--dump FILE] [--screenshot FILE]
 ///         [--save-path FILE] [--width W] [--height H] [--content DIR] [--autopilot]
 ///         [--validate] [--list-components] [--stats] [--record FILE] [--watch]
+///         [--ui-kit]
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ struct Options {
   std::string content = "content";
   bool autopilot = false, validate = false, listComponents = false, stats = false;
   bool watch = false;  // take in edited content files (always in a window; headless: each frame)
+  bool uiKit = false;  // the UI-kit mode from the start (see Application::uiKit)
 };
 
 /// Parses the arguments; on a bad one returns nullopt and sets `error` (exit code 2).

@@ -19,12 +19,13 @@ bool keyFromDomCode(std::string_view code, Key& out) {
   if (from("Key", 'A', 'Z', Key::A) || from("Digit", '0', '9', Key::Num0) ||
       from("F", '1', '9', Key::F1))
     return true;
-  static constexpr std::array<std::pair<std::string_view, Key>, 36> named{{
+  static constexpr std::array<std::pair<std::string_view, Key>, 37> named{{
       {"F10", Key::F10},
       {"F11", Key::F11},
       {"F12", Key::F12},
       {"Space", Key::Space},
       {"Escape", Key::Escape},
+      {"BrowserBack", Key::Escape},  // a phone's or a remote's back key, as the page hears it
       {"Enter", Key::Return},
       {"NumpadEnter", Key::Return},
       {"Tab", Key::Tab},

@@ -62,6 +62,9 @@ void Scenes::activate(const Json& doc, const std::string& path, const std::strin
                       std::string text) {
   World& w = world();
   w.unloadScene();
+  // a scene starts at its own pace whatever the one before left (a paused stage left by a
+  // button would otherwise open the next scene frozen); its components may stop time again
+  w.clock().setTimeScale(1);
   active_ = name;
   source_ = SceneSource{};
   edits_.clear();

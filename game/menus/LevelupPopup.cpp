@@ -15,6 +15,23 @@
 
 namespace shmup {
 
+namespace {
+
+// The size a rectangle has at its first layout, from its layout values: the part of its
+// parent's size its anchors span (read the same way) plus its size delta. A pop-up just
+// placed has not been laid out, and its rectangles still read as empty.
+engine::vec2 layoutSize(const engine::ui::RectNode& r) {
+  const engine::vec2 span = r.anchorMax - r.anchorMin;
+  engine::vec2 parent(0);
+  if (span != engine::vec2(0))
+    if (engine::Node* p = r.node().parent())
+      if (auto* pr = p->object().getComponent<engine::ui::RectNode>())
+        parent = pr->size() != engine::vec2(0) ? pr->size() : layoutSize(*pr);
+  return r.sizeDelta + span * parent;
+}
+
+}  // namespace
+
 using engine::Ease;
 using engine::seconds;
 namespace tween = engine::tween;
@@ -47,8 +64,12 @@ void LevelupPopup::onCreate() {
   engine::vec2* sizes[] = {&sizeLeft, &sizeRight, &sizeCenter};
   for (int i = 0; i < 3; ++i) {
     if (!decos[i]) throw engine::MissingReference("a decorative bar of LevelupPopup");
-    *sizes[i] = decos[i]->size();
-    decos[i]->setSize({0, sizes[i]->y});
+    // from the layout values: the bars open to these sizes, so they must not read as empty
+    *sizes[i] = layoutSize(*decos[i]);
+    if (decos[i]->size() != engine::vec2(0))
+      decos[i]->setSize({0, sizes[i]->y});
+    else
+      decos[i]->sizeDelta.x -= sizes[i]->x;  // the first layout then gives width 0
   }
   menus::fade(*textUnlocked, 0, 0);
   tween::localMoveY(textUnlocked->node(), -50, 0).relative();

@@ -4,6 +4,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "game/menus/PlayManager.h"
+#include "game/menus/SceneFlow.h"
 
 #include <string>
 
@@ -28,6 +29,13 @@ void reset() {
 
 void SceneLoad(engine::World& /*world*/, std::string_view sceneName) {
   if (PlayManager* m = PlayManager::Instance()) m->SceneLoad(std::string(sceneName));
+}
+
+bool uiKit(engine::World& world) { return world.system<engine::Application>().uiKit(); }
+
+void UiKitOn(engine::World& world) {
+  world.system<engine::Application>().setUiKit(true);
+  WebDemoBar::putIn(world);
 }
 
 void setTargetFrameRate(engine::World& world, int fps) {

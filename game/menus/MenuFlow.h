@@ -28,6 +28,13 @@ void reset();
 /// loaded scene once read; returns at once.
 void SceneLoad(engine::World& world, std::string_view sceneName);
 
+/// The UI-kit mode: the navigation bar "Canvas_WebDemo" over every menu scene, to tour the
+/// screens. Off in the game; `--ui-kit`, the web page's `?ui-kit` or the title's UI KIT button
+/// turn it on for the rest of the run.
+bool uiKit(engine::World& world);
+/// Turns the mode on and puts the bar in the scene now.
+void UiKitOn(engine::World& world);
+
 /// The frame rate a windowed run of `world` aims at.
 void setTargetFrameRate(engine::World& world, int fps);
 

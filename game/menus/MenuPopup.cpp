@@ -40,9 +40,12 @@ void MenuPopup::onCreate() {
   SetTab(tab);
 }
 
+// The pop-ups move on unscaled time: opened over a paused game (the pause page's settings)
+// they open and close all the same.
 void MenuPopup::onStart() {
-  if (backFade) menus::fade(*backFade, backFadeAlpha_, 0.3f).ease(Ease::Linear);
-  if (panel) tween::scaleY(panel->node(), 1, 0.25f).ease(Ease::OutBack);
+  back::take(*this);
+  if (backFade) menus::fade(*backFade, backFadeAlpha_, 0.3f).ease(Ease::Linear).unscaled();
+  if (panel) tween::scaleY(panel->node(), 1, 0.25f).ease(Ease::OutBack).unscaled();
 }
 
 void MenuPopup::SetTab(int index) {
@@ -64,11 +67,11 @@ void MenuPopup::close(std::function<void()> then) {
     if (then) then();
     world().destroy(object());
   };
-  if (panel) tween::scaleY(panel->node(), 0, 0.15f).ease(Ease::InBack);
+  if (panel) tween::scaleY(panel->node(), 0, 0.15f).ease(Ease::InBack).unscaled();
   if (backFade)
-    menus::fade(*backFade, 0, 0.2f).ease(Ease::Linear).onComplete(*this, done);
+    menus::fade(*backFade, 0, 0.2f).ease(Ease::Linear).unscaled().onComplete(*this, done);
   else
-    tween::localMoveX(node(), 0, 0.2f).relative().onComplete(*this, done);
+    tween::localMoveX(node(), 0, 0.2f).relative().unscaled().onComplete(*this, done);
 }
 
 void MenuPopup::ClosePopup() { close(nullptr); }

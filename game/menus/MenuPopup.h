@@ -1,11 +1,12 @@
 /// MenuPopup: the behaviour of the menu pop-up templates (shop, stage, message, settings,
 /// quests, login): springs open when placed, switches tabs, closes itself, and the stage
-/// pop-up's start and play buttons.
+/// pop-up's start and play buttons. The back key closes it.
 #pragma once
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Type.h"
+#include "game/menus/BackKey.h"
 
 #include <functional>
 #include <string>
@@ -17,7 +18,7 @@ class Image;
 
 namespace shmup {
 
-class MenuPopup : public engine::Behaviour {
+class MenuPopup : public engine::Behaviour, public TakesBack {
   ENGINE_COMPONENT(MenuPopup, engine::Behaviour)
  public:
   engine::Ref<engine::ui::Image> backFade;             // dimming backdrop (may be absent)
@@ -35,6 +36,7 @@ class MenuPopup : public engine::Behaviour {
 
   void onCreate() override;
   void onStart() override;
+  void OnBack() override { ClosePopup(); }
 
  private:
   void close(std::function<void()> then);

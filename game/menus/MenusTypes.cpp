@@ -21,6 +21,7 @@ void registerMenusTypes() {
   engine::registerType<DemoBackgrounLoad>();
   engine::registerType<WebDemoController>();
   engine::registerType<WebDemoBar>();
+  engine::registerType<UiKitSwitch>();
   // music and sound
   engine::registerType<AudioManager>();
   engine::registerType<SwitchMusicTrigger>();

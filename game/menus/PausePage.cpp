@@ -3,7 +3,6 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/scene/Scenes.h"
 #include "engine/time/Clock.h"
@@ -25,6 +24,8 @@ void PausePage::describe(engine::Describe<PausePage>& d) {
       .field("driftSpeed", &PausePage::driftSpeed)
       .field("driftSpan", &PausePage::driftSpan)
       .field("pauseOnStart", &PausePage::pauseOnStart)
+      .field("settingsPopup", &PausePage::settingsPopup)
+      .field("popupParent", &PausePage::popupParent)
       .field("settingsScene", &PausePage::settingsScene)
       .field("quitScene", &PausePage::quitScene)
       .call("Pause", &PausePage::Pause)
@@ -41,12 +42,12 @@ void PausePage::onCreate() {
 }
 
 void PausePage::onStart() {
+  // the page's own meaning of the back key, under any pop-up opened over it later
+  back::take(*this);
   if (pauseOnStart) Pause();
 }
 
 void PausePage::onFrame() {
-  // escape pauses and resumes, as it does in a stage
-  if (engine::Input::current().getKeyDown(engine::Key::Escape)) paused_ ? Resume() : Pause();
   const float dy = driftSpeed * world().clock().deltaTime();
   if (dy == 0) return;
   for (auto& d : drift) {
@@ -92,7 +93,16 @@ void PausePage::leave(const std::string& scene) {
 }
 
 void PausePage::Restart() { leave(world().system<engine::Scenes>().activeName()); }
-void PausePage::OpenSettings() { leave(settingsScene); }
+void PausePage::OpenSettings() {
+  if (leaving_) return;
+  if (!settingsPopup) {
+    leave(settingsScene);
+    return;
+  }
+  // over the paused page: the game stays as it was paused, and closing comes back to it
+  if (settingsOpen_) return;  // a second tap while it opens
+  settingsOpen_ = &menus::placePanel(*settingsPopup, popupParent.get(), settingsPopup->name());
+}
 void PausePage::Quit() { leave(quitScene); }
 
 void PausePage::onDisable() {

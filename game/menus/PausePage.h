@@ -1,12 +1,15 @@
 /// PausePage: the pause page, a stage's pause screen over a dimmed stage. Pausing stops the
-/// game's time; the panel moves on unscaled time. Resume, restart, settings and quit each give
-/// the time back first, and so does leaving by any other way (the navigation bar), so no later
-/// scene starts frozen; escape pauses and resumes. The backdrop drifts on game time.
+/// game's time; the panel moves on unscaled time. Resume, restart and stages each give the time
+/// back first, and so does leaving by any other way (the navigation bar), so no later scene
+/// starts frozen. Settings open as a pop-up over the paused page, so closing them comes back to
+/// the pause as it was. The back key (escape) pauses and resumes, once any pop-up over the page
+/// is closed. The backdrop drifts on game time.
 #pragma once
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Type.h"
+#include "game/menus/BackKey.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +20,7 @@ class Image;
 
 namespace shmup {
 
-class PausePage : public engine::Behaviour {
+class PausePage : public engine::Behaviour, public TakesBack {
   ENGINE_COMPONENT(PausePage, engine::Behaviour)
  public:
   /// Shown only while paused: the dimming backdrop and the panel (it takes the presses the
@@ -31,6 +34,10 @@ class PausePage : public engine::Behaviour {
   float driftSpeed = 60;   // canvas units a second
   float driftSpan = 1500;  // the height a part scrolls before it comes round
   bool pauseOnStart = true;
+  /// The settings pop-up's template, opened under `popupParent`; without one, Settings leave
+  /// for `settingsScene` instead.
+  engine::Ref<engine::SceneObject> settingsPopup;
+  engine::Ref<engine::Node> popupParent;
   std::string settingsScene = "13_Setting";
   std::string quitScene = "03_Stage";
 
@@ -39,6 +46,7 @@ class PausePage : public engine::Behaviour {
   /// Plays the stage again from its start.
   void Restart();
   void OpenSettings();
+  /// Leaves for `quitScene`, the stage select ("Stages" on the panel).
   void Quit();
   bool paused() const { return paused_; }
 
@@ -46,11 +54,13 @@ class PausePage : public engine::Behaviour {
   void onStart() override;
   void onFrame() override;
   void onDisable() override;
+  void OnBack() override { paused_ ? Resume() : Pause(); }
 
  private:
   void leave(const std::string& scene);
   bool paused_ = false;
   bool leaving_ = false;
+  engine::Ref<engine::SceneObject> settingsOpen_;
 };
 
 }  // namespace shmup

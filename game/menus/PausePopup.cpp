@@ -57,6 +57,7 @@ void PausePopup::onCreate() {
 void PausePopup::onStart() {
   if (engine::SceneObject* o = world().findWithTag("ElementsComponentController"))
     _ElementsComponentController = o->getComponent<ElementsComponentController>();
+  back::take(*this);
   OpenAnimation();
 }
 

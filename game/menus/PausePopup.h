@@ -1,12 +1,14 @@
 /// PausePopup: the showcase's pause pop-up. Opens and closes on unscaled time, so it moves while
 /// the game stands at time scale 0; closing sets the time scale back to 1 and either removes
 /// the pop-up or hands over to the showcase's back path. ElementsComponentController is that
-/// showcase: its pause button makes the pop-up and its back path leaves for the title.
+/// showcase: its pause button makes the pop-up and its back path leaves for the title. The back
+/// key resumes, as the resume button does.
 #pragma once
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Type.h"
+#include "game/menus/BackKey.h"
 
 namespace engine::ui {
 class Image;
@@ -16,7 +18,7 @@ namespace shmup {
 
 class ElementsComponentController;
 
-class PausePopup : public engine::Behaviour {
+class PausePopup : public engine::Behaviour, public TakesBack {
   ENGINE_COMPONENT(PausePopup, engine::Behaviour)
  public:
   engine::Ref<engine::ui::Image> imagePause;
@@ -35,6 +37,7 @@ class PausePopup : public engine::Behaviour {
 
   void onCreate() override;
   void onStart() override;
+  void OnBack() override { ClickRestart_Resume(); }
 
  private:
   /// A tween that changes nothing and calls `then` after `seconds` of unscaled time.

@@ -6,6 +6,7 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scenes.h"
+#include "game/menus/BackKey.h"
 
 namespace shmup {
 
@@ -28,6 +29,8 @@ void PlayManager::SceneLoad(std::string sceneName) {
 }
 
 void PlayManager::onFrame() {
+  // every menu scene brings the manager in, so the back key is read here, once a frame
+  if (_instance.get() == this) back::onFrame(world());
   engine::Input& in = engine::Input::current();
   bool down = in.getPointerButtonDown(0);
   bool up = in.getPointerButtonUp(0);

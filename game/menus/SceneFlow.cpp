@@ -12,6 +12,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/menus/MenuFlow.h"
 #include "game/menus/PlayManager.h"
 
 #include <algorithm>
@@ -138,8 +139,7 @@ void limitFramerate::onCreate() { world().system<engine::Application>().setTarge
 
 namespace {
 
-void createOnce(const char* name) {
-  engine::World& w = engine::World::current();
+void createOnce(const char* name, engine::World& w = engine::World::current()) {
   engine::SceneObject* proto = w.system<engine::Templates>().find(name);
   if (!proto) {
     engine::log::error("no template \"{}\" in the content's templates", name);
@@ -149,9 +149,9 @@ void createOnce(const char* name) {
   o.setName(name);
 }
 
-bool exists(const char* name) {
+bool exists(const char* name, engine::World& w = engine::World::current()) {
   bool found = false;
-  engine::World::current().forEachObject([&](engine::SceneObject& o) {
+  w.forEachObject([&](engine::SceneObject& o) {
     if (!o.node().parent() && o.name() == name) found = true;
   });
   return found;
@@ -190,7 +190,17 @@ void WebDemoController::Go(std::string sceneName) {
 void WebDemoBar::describe(engine::Describe<WebDemoBar>&) {}
 
 void WebDemoBar::onCreate() {
-  if (!exists("Canvas_WebDemo")) createOnce("Canvas_WebDemo");
+  if (menuflow::uiKit(world())) putIn(world());
 }
+
+void WebDemoBar::putIn(engine::World& world) {
+  if (!exists("Canvas_WebDemo", world)) createOnce("Canvas_WebDemo", world);
+}
+
+void UiKitSwitch::describe(engine::Describe<UiKitSwitch>& d) {
+  d.call("TurnOn", &UiKitSwitch::TurnOn);
+}
+
+void UiKitSwitch::TurnOn() { menuflow::UiKitOn(world()); }
 
 }  // namespace shmup

@@ -104,12 +104,23 @@ class WebDemoController : public engine::Behaviour {
   void onStart() override;
 };
 
-/// Puts the navigation bar into the scene: the persistent bar of this run, created from its
-/// template the first time (the play manager's `_isDemoBarOn` is left to DemoBackgrounLoad).
+/// Puts the navigation bar into the scene in the UI-kit mode (menuflow::uiKit): the persistent
+/// bar of this run, created from its template the first time. In the game it puts in nothing
+/// (the play manager's `_isDemoBarOn` is left to DemoBackgrounLoad).
 class WebDemoBar : public engine::Behaviour {
   ENGINE_COMPONENT(WebDemoBar, engine::Behaviour)
  public:
   void onCreate() override;
+  /// The bar into `world` now, unless it is there already.
+  static void putIn(engine::World& world);
+};
+
+/// The title's UI KIT button: turns the UI-kit mode on for the rest of the run (the same
+/// button then leads to the component showcase).
+class UiKitSwitch : public engine::Behaviour {
+  ENGINE_COMPONENT(UiKitSwitch, engine::Behaviour)
+ public:
+  void TurnOn();
 };
 
 }  // namespace shmup

@@ -127,12 +127,15 @@ TEST_F(Replay, ARecordingPlaysBackInsideARunningGameAndTheGameStartsAfresh) {
   engine::app::Runner runner(o);
   ASSERT_TRUE(runner.start()) << runner.error();
   ASSERT_TRUE(runner.frame());
+  // the UI-kit mode turned on in the game holds through the playback and after it
+  runner.world().system<engine::Application>().setUiKit(true);
   runner.world().system<engine::Application>().playReplay(file("watch.txt"));
   std::string atEnd;
   for (int i = 0; i < 400 && atEnd.empty(); ++i) {
     ASSERT_TRUE(runner.frame());
     ASSERT_TRUE(runner.playingBack()) << "frame " << i;
     EXPECT_TRUE(runner.world().system<engine::Application>().playingBack());
+    EXPECT_TRUE(runner.world().system<engine::Application>().uiKit()) << "frame " << i;
     if (runner.world().system<engine::Input>().quitRequested())
       atEnd = engine::dumpWorld(runner.world(), "TestStage").dump();
   }
@@ -140,6 +143,7 @@ TEST_F(Replay, ARecordingPlaysBackInsideARunningGameAndTheGameStartsAfresh) {
   ASSERT_TRUE(runner.frame());
   EXPECT_FALSE(runner.playingBack());
   EXPECT_EQ(runner.world().system<engine::Scenes>().activeName(), "WaveStage");
+  EXPECT_TRUE(runner.world().system<engine::Application>().uiKit());
 }
 
 TEST_F(Replay, SaveReplayOnThePauseScreenWritesTheRunUpToThePressBesideTheStore) {

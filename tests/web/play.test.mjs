@@ -17,7 +17,8 @@ const puppeteer = createRequire(join(web, 'npm', 'package.json'))('puppeteer-cor
 
 // A 2x phone held upright: the canvas is 720 x 1280 pixels, taps are in CSS pixels.
 const phone = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-// the navigation bar: two rows of ten buttons across the top, 01-10 and 11-20
+// the UI kit's navigation bar (the page opened with &ui-kit): two rows of ten buttons across the
+// top, 01-10 and 11-20
 const navButton = (n) => ({ x: 18 + 36 * ((n - 1) % 10), y: n <= 10 ? 17 : 50 });
 
 let server, browser, page, base;
@@ -110,7 +111,7 @@ describe('the browser version', () => {
   });
 
   test('shows the title', async () => {
-    await open();
+    await open('&ui-kit');  // the next tests tour the screens by the navigation bar
     await waitForScene('01_Title', 0);
     // the title's words fade in over the first seconds
     const titleAlpha = async () => {
@@ -171,7 +172,7 @@ describe('the browser version', () => {
 
   test('a changed setting survives a reload of the page', async () => {
     const titles = sceneLoads('01_Title');
-    await open();
+    await open('&ui-kit');
     await waitForScene('01_Title', titles);
     const musicValue = async () => {
       const state = await dump();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace engine;
 using probes::Everything;
@@ -457,6 +458,31 @@ TEST_F(SceneTest, LoadingASceneKeepsPersistentObjectsAndResetsTheStageClock) {
   EXPECT_EQ(world.find("Temp"), nullptr);
   EXPECT_NE(world.find("Other"), nullptr);
   EXPECT_LT(world.clock().stageTime(), 1e-6);
+}
+
+TEST_F(SceneTest, EveryWayOfLoadingStartsTheNewSceneAtTimeScaleOne) {
+  // a scene left while time stood still (a paused stage) must not open frozen
+  write("scenes/Still.json", R"({"objects": [{"name": "Paused"}]})");
+  write("scenes/Next.json", R"({"objects": [{"name": "Arrived"}]})");
+  write("build.json", R"({"scenes": ["Still", "Next"]})");
+  auto& scenes = world.system<Scenes>();
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"now", [&] { scenes.loadNow("Next"); }},
+      {"at the end of the frame", [&] { scenes.load("Next"); }},
+      {"by build index", [&] { scenes.load(1); }},
+      {"asynchronously", [&] { scenes.loadAsync("Next"); }},
+  };
+  for (const auto& [how, load] : ways) {
+    scenes.loadNow("Still");
+    world.clock().setTimeScale(0);
+    world.step(0.1f);
+    load();
+    for (int i = 0; i < 3 && !world.find("Arrived"); ++i) world.step(0.1f);
+    ASSERT_NE(world.find("Arrived"), nullptr) << how;
+    EXPECT_EQ(world.clock().timeScale(), 1) << how;
+    world.step(0.1f);
+    EXPECT_GT(world.clock().deltaTime(), 0) << how;
+  }
 }
 
 TEST_F(SceneTest, AsyncLoadHoldsAtNineTenthsUntilActivationIsAllowed) {

@@ -37,6 +37,7 @@ TEST(PageKeys, DomCodesNameTheEngineKeys) {
       {"Space", Key::Space},
       {"Enter", Key::Return},
       {"NumpadEnter", Key::Return},
+      {"BrowserBack", Key::Escape},
       {"ArrowLeft", Key::Left},
       {"ArrowDown", Key::Down},
       {"ShiftLeft", Key::LeftShift},

@@ -3,9 +3,13 @@
 // the music holder.
 #include "../StageFixture.h"
 
+#include "engine/app/App.h"
+#include "engine/app/Application.h"
+#include "engine/app/Options.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/store/SaveStore.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "game/menus/MenuAudio.h"
 #include "game/menus/PlayManager.h"
@@ -130,6 +134,7 @@ TEST(MenusFiles, AReloadedPerNameCopyIsDestroyedAndTheFirstKept) {
 }
 
 TEST_F(Menus, OnlyBuildListScenesAreLoadedFromTheStoreOrTheBar) {
+  world.system<engine::Application>().setUiKit(true);  // the bar is the UI kit's
   scenes().loadNow("02_Login");
   frames(1);
   auto& bar = get<WebDemoController>("Canvas_WebDemo");
@@ -259,7 +264,8 @@ TEST_F(Menus, VolumeSlidersTakeEffectAndAreKept) {
   EXPECT_FLOAT_EQ(get<engine::ui::Slider>("Canvas/Panel/EffectsSlider").value(), 0.5f);
 }
 
-TEST_F(Menus, EveryMenuSceneLoadsWithItsBarAndCameraOnce) {
+TEST_F(Menus, InTheUiKitEveryMenuSceneLoadsWithItsBarAndCameraOnce) {
+  world.system<engine::Application>().setUiKit(true);
   engine::log::Capture log;
   const auto& build = scenes().buildList();
   ASSERT_GE(build.size(), GlobalDefines::kMenuScenes.size());
@@ -275,6 +281,49 @@ TEST_F(Menus, EveryMenuSceneLoadsWithItsBarAndCameraOnce) {
   }
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
   EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+}
+
+TEST_F(Menus, TheGameShowsNoBarUntilTheTitlesUiKitButtonTurnsTheModeOnForTheRun) {
+  for (auto name : GlobalDefines::kMenuScenes) {
+    scenes().loadNow(name);
+    frames(2);
+    EXPECT_EQ(countOf("Canvas_WebDemo"), 0) << name;
+    EXPECT_EQ(countOf("Camera_Background"), 1) << name;
+  }
+  scenes().loadNow(GlobalDefines::SCENE_TITLE);
+  frames(2);
+  get<engine::ui::Button>("Canvas/Footer/Showcase").click();
+  EXPECT_TRUE(world.system<engine::Application>().uiKit());
+  EXPECT_EQ(countOf("Canvas_WebDemo"), 1) << "the bar comes at once";
+  for (int i = 0; i < 240 && scenes().activeName() != GlobalDefines::SCENE_COMPONENT; ++i)
+    frames(1);
+  EXPECT_EQ(scenes().activeName(), GlobalDefines::SCENE_COMPONENT);
+  for (auto name : {GlobalDefines::SCENE_STAGE_START, GlobalDefines::SCENE_TITLE}) {
+    scenes().loadNow(name);
+    frames(2);
+    EXPECT_EQ(countOf("Canvas_WebDemo"), 1) << name;
+  }
+}
+
+TEST(MenusOptions, TheUiKitSwitchTurnsTheModeOnFromTheFirstScene) {
+  for (bool kit : {false, true}) {
+    std::vector<std::string> args = {"shmup", "--headless", "--frames", "3", "01_Title"};
+    if (kit) args.push_back("--ui-kit");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::string error;
+    auto o = engine::app::parseOptions(static_cast<int>(argv.size()), argv.data(), &error, nullptr);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->uiKit, kit);
+    stagetest::StageWorld::registerTypes();
+    o->content = stagetest::shippedContent();
+    engine::app::Runner r(*o);
+    ASSERT_TRUE(r.start()) << r.error();
+    while (r.frame()) {
+    }
+    EXPECT_EQ(r.world().system<engine::Application>().uiKit(), kit);
+    EXPECT_EQ(engine::findByPath(r.world(), "Canvas_WebDemo") != nullptr, kit);
+  }
 }
 
 }  // namespace

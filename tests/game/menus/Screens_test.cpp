@@ -6,7 +6,9 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvent.h"
+#include "engine/ui/RectNode.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/menus/CompletePopup.h"
 #include "game/menus/LevelupPopup.h"
 #include "game/menus/MenuFlow.h"
@@ -259,6 +261,35 @@ TEST(LevelUp, FourLevelUpsLightMedals0120AndTheThirdLogs3) {
   EXPECT_EQ(lit, (std::vector<int>{0, 1, 2, 0}));
   EXPECT_EQ(menuflow::state().medalCount, 1);
   menuflow::reset();
+}
+
+TEST(LevelUp, TheBarsStartClosedAndOpenToTheirTemplateSizes) {
+  stagetest::FileStage s;
+  s.world.system<engine::ui::UISystem>();  // lays the rectangles out, as in a running game
+  s.loadScene(kLevelup);
+  auto& popup = s.get<LevelupPopup>("Canvas/Popup");
+  struct Case {
+    const char* bar;
+    engine::vec2 size;
+    engine::vec2 LevelupPopup::*kept;
+  };
+  const Case cases[] = {{"Canvas/Group/L", {200, 20}, &LevelupPopup::sizeLeft},
+                        {"Canvas/Group/R", {200, 20}, &LevelupPopup::sizeRight},
+                        {"Canvas/Group/C", {400, 30}, &LevelupPopup::sizeCenter}};
+  s.frames(1);
+  for (const Case& c : cases) {
+    EXPECT_EQ(popup.*c.kept, c.size) << c.bar;
+    if (s.find(c.bar).activeInHierarchy()) {  // the centre bar waits hidden, not laid out
+      EXPECT_EQ(s.get<engine::ui::RectNode>(c.bar).size(), engine::vec2(0, c.size.y)) << c.bar;
+    }
+  }
+  popup.InAnimation();
+  s.frames(30);
+  for (const Case& c : cases) {
+    const engine::vec2 size = s.get<engine::ui::RectNode>(c.bar).size();
+    EXPECT_NEAR(size.x, c.size.x, 1e-3) << c.bar;
+    EXPECT_NEAR(size.y, c.size.y, 1e-3) << c.bar;
+  }
 }
 
 TEST(LevelUp, AtTimeScaleZeroNothingAdvances) {

@@ -3,6 +3,7 @@
 // and the click that every pop-up's buttons play.
 #include "../StageFixture.h"
 
+#include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
@@ -317,6 +318,7 @@ TEST_F(Pages, TheSettingsSwitchesAndLanguageAreKept) {
 // ---- pause
 
 TEST_F(Pages, ThePausePageStopsTimeAndEveryWayOutGivesItBack) {
+  world.system<engine::Application>().setUiKit(true);  // the navigation bar is one way out
   open("14_Pause");
   EXPECT_EQ(world.clock().timeScale(), 0);
   EXPECT_TRUE(find("Canvas/PauseScreen").activeSelf());
@@ -336,10 +338,10 @@ TEST_F(Pages, ThePausePageStopsTimeAndEveryWayOutGivesItBack) {
   EXPECT_EQ(world.clock().timeScale(), 0);
 
   struct Case {
-    const char* how;  // a panel button, or "" to leave by the navigation bar
-    const char* scene;
+    const char* how;    // a panel button, or "" to leave by the navigation bar
+    const char* scene;  // where it leads; the settings open over the paused page
   };
-  for (Case c : {Case{"Quit", "03_Stage"}, Case{"Settings", "13_Setting"},
+  for (Case c : {Case{"Quit", "03_Stage"}, Case{"Settings", "14_Pause"},
                  Case{"Restart", "14_Pause"}, Case{"", "16_Rank"}}) {
     open("14_Pause");
     ASSERT_EQ(world.clock().timeScale(), 0) << c.scene;
@@ -347,6 +349,13 @@ TEST_F(Pages, ThePausePageStopsTimeAndEveryWayOutGivesItBack) {
       click(std::string("Canvas/PauseScreen/Panel/") + c.how);
     else
       get<WebDemoController>("Canvas_WebDemo").Go(c.scene);
+    if (std::string(c.how) == "Settings") {
+      frames(60);
+      EXPECT_EQ(scenes().activeName(), "14_Pause");
+      EXPECT_NE(at("Canvas/Popups/PopupSettings"), nullptr);
+      EXPECT_EQ(world.clock().timeScale(), 0) << "the game stays paused under the settings";
+      continue;
+    }
     if (std::string(c.scene) == "14_Pause") {
       for (int i = 0; i < 240 && world.clock().timeScale() != 0; ++i) frames(1);
       EXPECT_EQ(world.clock().timeScale(), 0) << "the restarted page pauses again";

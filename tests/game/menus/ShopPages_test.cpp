@@ -3,6 +3,7 @@
 // every pop-up of the gallery opening and closing, and the navigation bar clear of the screens.
 #include "../StageFixture.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scenes.h"
@@ -420,6 +421,7 @@ TEST_F(ShopPages, APageComesInWholeAndItsTitleBarEndsInItsPlace) {
 }
 
 TEST_F(ShopPages, TheNavigationBarStaysClearOfEveryScreensButtonsAndTexts) {
+  world.system<engine::Application>().setUiKit(true);  // the bar is the UI kit's
   const char* scenes[] = {"01_Title",          "03_Stage",    "05_Complete", "08_ShopCoin",
                           "09_ShopGem",        "10_ShopLife", "11_ShopItem", "15_Icons",
                           "17_FunctionButton", "20_Popup"};

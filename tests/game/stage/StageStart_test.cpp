@@ -317,6 +317,7 @@ TEST(StageStart, ItsScreensAndHUDStayClearOfTheNavigationBarAtEveryWindowShape) 
       SCOPED_TRACE(std::string(screen) + " at " + std::to_string(int(shape.x)) + "x" +
                    std::to_string(int(shape.y)));
       Stage s;
+      menuflow::UiKitOn(s.world);  // the bar is the UI kit's
       s.world.system<engine::RenderSystem>().setScreenSize({int(shape.x), int(shape.y)});
       s.world.system<engine::ui::UISystem>().setScreenSize(shape);
       engine::Input::current().setScreenSize(int(shape.x), int(shape.y));
