@@ -241,6 +241,10 @@ bool Runner::startWorld() {
     SaveStore::openShared(options_.savePath);
   else if (options_.headless)
     SaveStore::openShared(":memory:");
+  // the audio system runs from the first frame, headless too, with the kept volumes read from
+  // the store just opened: a delayed sound in a scene where nothing else has sounded still
+  // starts on time
+  AudioSystem::of(*world_);
   if (options_.stats) {
     world_->system<CollisionOpens>().split = &impl_->split;
     world_->system<CollisionCloses>().split = &impl_->split;
