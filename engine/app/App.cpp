@@ -246,6 +246,10 @@ bool Runner::startWorld() {
   // follows a watched recording writes to the file again
   SaveStore::shared().dropScratch();
   if (options_.autopilot || impl_->playback) SaveStore::shared().beginScratch();
+  // the audio system runs from the first frame, headless too, with the kept volumes read from
+  // the store just opened: a delayed sound in a scene where nothing else has sounded still
+  // starts on time
+  AudioSystem::of(*world_);
   if (options_.stats) {
     world_->system<CollisionOpens>().split = &impl_->split;
     world_->system<CollisionCloses>().split = &impl_->split;

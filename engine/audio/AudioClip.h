@@ -11,6 +11,10 @@
 
 namespace engine {
 
+/// The mix's buses: each has its volume (the player's music and effects settings). A source on
+/// Auto takes the bus of the clip it plays.
+enum class AudioBus { Auto = 0, Music = 1, Effects = 2 };
+
 class AudioClip {
  public:
   using Generator = std::function<void(std::vector<float>& out, int sampleRate)>;
@@ -26,6 +30,12 @@ class AudioClip {
   /// The samples, made now if they have not been yet (exactly length × rate of them).
   const std::vector<float>& samples() const;
   bool samplesMade() const { return made_; }
+  /// The bus it sounds on where its source leaves that to the clip: Effects unless marked.
+  AudioBus bus() const { return bus_; }
+  AudioClip& setBus(AudioBus b) {
+    bus_ = b == AudioBus::Auto ? AudioBus::Effects : b;
+    return *this;
+  }
 
   /// The clip of that name in the library; nullptr when there is none. Scene files name clips
   /// this way.
@@ -38,6 +48,7 @@ class AudioClip {
   mutable std::vector<float> samples_;
   mutable Generator make_;
   mutable bool made_ = false;
+  AudioBus bus_ = AudioBus::Effects;
 };
 
 namespace audio {

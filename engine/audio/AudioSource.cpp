@@ -17,6 +17,7 @@ void AudioSource::describe(Describe<AudioSource>& d) {
       .field("playOnAwake", &AudioSource::playOnAwake)
       .field("mute", &AudioSource::mute)
       .field("ignoreTimeScale", &AudioSource::ignoreTimeScale)
+      .field("bus", &AudioSource::bus)
       .property("isPlaying", &AudioSource::isPlaying, [](AudioSource&, bool) {})
       .property("time", &AudioSource::time, &AudioSource::setTime)
       .call("Play", &AudioSource::play)
@@ -44,7 +45,7 @@ void AudioSource::setClip(AudioClip* c) {
 void AudioSource::startVoice() {
   stopVoice();
   if (const AudioClip* c = clip.get()) {
-    voice_ = backend().play(*c, effectiveVolume(), loop);
+    voice_ = backend().play(*c, effectiveVolume(), loop, bus);
     if (voice_ && (paused_ || held_)) backend().pause(voice_);
   }
 }
@@ -79,7 +80,7 @@ void AudioSource::playDelayed(float seconds) {
 void AudioSource::playOneShot(AudioClip* c, float volumeScale) {
   if (!c || c->length() <= 0) return;
   float scale = std::isfinite(volumeScale) ? std::max(0.f, volumeScale) : 1.f;
-  VoiceId v = backend().play(*c, effectiveVolume(scale), false);
+  VoiceId v = backend().play(*c, effectiveVolume(scale), false, bus);
   if (v && held_) backend().pause(v);
   oneShots_.push_back({c, c->length(), scale, v});
 }
@@ -160,6 +161,9 @@ void AudioSource::advance(float dt, bool held) {
 }
 
 void AudioSource::onEnable() {
+  // the world's audio system steps every source from the first frame, even in a scene where
+  // nothing has sounded yet (a delayed start waits on it)
+  AudioSystem::of(world());
   oneShots_.reserve(8);
   if (playOnAwake && clip) play();
 }

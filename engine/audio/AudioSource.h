@@ -2,17 +2,21 @@
 /// resume, stop, loop, volume, playback time) and one-shots that overlap anything it plays.
 /// Its state runs on the game clock whatever the backend: a clip "plays" for its length, and
 /// holds while the time scale is 0 (unless ignoreTimeScale), so headless runs see what players
-/// hear.
+/// hear. Everything it plays sounds on a bus of the mix (music or effects, each at the volume
+/// the player keeps): the one its `bus` names, or on Auto the bus of the clip it plays.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Codec.h"
+#include "engine/reflect/Type.h"
 
 #include <vector>
 
 namespace engine {
+
+inline EnumDesc describeEnum(AudioBus*) { return {{"Auto", 0}, {"Music", 1}, {"Effects", 2}}; }
 
 class AudioSource : public Component {
   ENGINE_COMPONENT(AudioSource, Component)
@@ -24,6 +28,9 @@ class AudioSource : public Component {
   bool mute = false;
   /// Keeps playing while the game is paused (menu sounds).
   bool ignoreTimeScale = false;
+  /// The bus of the mix it plays on; Auto: the bus of each clip it plays (music clips are
+  /// marked as such, everything else is an effect).
+  AudioBus bus = AudioBus::Auto;
 
   float volume() const { return volume_; }
   /// Clamped to [0, 1]; applies to what already plays, one-shots included.

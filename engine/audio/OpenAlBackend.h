@@ -1,7 +1,8 @@
 /// OpenAlBackend: sound through OpenAL, the browser version's (emscripten's OpenAL plays on
-/// the page's Web Audio). Each clip becomes one 16-bit buffer on its first play; voices are a
-/// fixed set of sources. A page's audio stays mute until the player's first press, tap or key;
-/// the platform wakes it from inside that event.
+/// the page's Web Audio). The engine's mixer makes the mix (buses, limiter); one OpenAL source
+/// streams it through a few queued buffers, refilled once a frame on the main thread
+/// (update()). A page's audio stays mute until the player's first press, tap or key; the
+/// platform wakes it from inside that event.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
@@ -16,19 +17,17 @@ class OpenAlBackend final : public AudioBackend {
   static std::unique_ptr<OpenAlBackend> create();
   ~OpenAlBackend() override;
   const char* name() const override { return "openal"; }
-  VoiceId play(const AudioClip& clip, float volume, bool loop) override;
-  void stop(VoiceId v) override;
-  void pause(VoiceId v) override;
-  void resume(VoiceId v) override;
-  void setVolume(VoiceId v, float volume) override;
-  int voiceCount() const override;
+  void update() override;
 
   static constexpr int kVoices = 32;
+  /// Buffers queued at once and the frames in each: about 93 ms of sound ahead at 44.1 kHz,
+  /// enough to ride out a slow frame.
+  static constexpr int kBuffers = 4;
+  static constexpr int kFramesPerBuffer = 1024;
 
  private:
-  OpenAlBackend() = default;
   struct Impl;
-  int slotOf(VoiceId v) const;
+  OpenAlBackend(std::unique_ptr<Mixer> m, std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 

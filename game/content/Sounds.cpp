@@ -27,6 +27,11 @@ void add(const char* name, float seconds, engine::AudioClip::Generator g) {
   engine::audio::registerClip(name, seconds, std::move(g));
 }
 
+// a music loop sounds on the music bus, at the player's music volume, wherever it is played
+void addMusic(const char* name, float seconds, engine::AudioClip::Generator g) {
+  engine::audio::registerClip(name, seconds, std::move(g)).setBus(engine::AudioBus::Music);
+}
+
 }  // namespace
 
 void registerGameSounds() {
@@ -103,7 +108,7 @@ void registerGameSounds() {
   add("ShootBonus", 0.12f, [](V& o, int r) { sweep(o, r, 1800, 2600, 0.3f, tri); });
   // the stage's loop: two four-bar halves, the second a fourth higher, sixteen seconds that
   // join without a seam since each half does
-  add("MusicStage04", 16.f, [](V& o, int r) {
+  addMusic("MusicStage04", 16.f, [](V& o, int r) {
     const size_t half = o.size() / 2;
     V a(half), b(o.size() - half);
     music(a, r, {{57, 57, 53, 55}, true, 0.07f, 0.07f});
@@ -111,9 +116,15 @@ void registerGameSounds() {
     std::copy(a.begin(), a.end(), o.begin());
     std::copy(b.begin(), b.end(), o.begin() + static_cast<std::ptrdiff_t>(half));
   });
-  add("MusicTitle", 8.f, [](V& o, int r) { music(o, r, {{60, 57, 53, 55}, false, 0.04f, 0.03f}); });
-  add("MusicStage", 8.f, [](V& o, int r) { music(o, r, {{57, 53, 60, 55}, true, 0.06f, 0.06f}); });
-  add("MusicBoss", 8.f, [](V& o, int r) { music(o, r, {{52, 52, 48, 50}, true, 0.08f, 0.09f}); });
+  addMusic("MusicTitle", 8.f, [](V& o, int r) {
+    music(o, r, {{60, 57, 53, 55}, false, 0.04f, 0.03f});
+  });
+  addMusic("MusicStage", 8.f, [](V& o, int r) {
+    music(o, r, {{57, 53, 60, 55}, true, 0.06f, 0.06f});
+  });
+  addMusic("MusicBoss", 8.f, [](V& o, int r) {
+    music(o, r, {{52, 52, 48, 50}, true, 0.08f, 0.09f});
+  });
 }
 
 }  // namespace shmup

@@ -31,6 +31,7 @@ void registerMenusTypes() {
   engine::registerType<ExempleClass>();
   engine::registerType<ExempleScripte>();
   engine::registerType<AudioPlayer>();
+  registerKeptVolumes();
   // save and load
   engine::registerType<ManagerScript>();
   engine::registerType<SimpleSave>();

@@ -1,7 +1,7 @@
 // Save and load through the save store, each value under its key with its own type.
 #include "game/menus/SaveLoad.h"
 
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/scene/Scenes.h"
@@ -88,18 +88,25 @@ void VolumeSettings::SetEffectsVolume(float v) {
   applyEffects(v);
 }
 
+// the kept volumes reach the mix's buses (and so every source of the run) from the next frame
+// on; set here too, the page's own sounds follow the slider in the same frame
 void VolumeSettings::applyMusic(float v) {
-  world().forEachObject([&](engine::SceneObject& o) {
-    if (auto* am = o.getComponent<AudioManager>())
-      if (am->BGM) am->BGM->setVolume(v);
-  });
+  engine::AudioSystem::of(world()).setBusVolume(engine::AudioBus::Music, v);
 }
 
 void VolumeSettings::applyEffects(float v) {
-  world().forEachObject([&](engine::SceneObject& o) {
-    if (auto* ps = o.getComponent<PlaySound>())
-      if (ps->source) ps->source->setVolume(v);
-  });
+  engine::AudioSystem::of(world()).setBusVolume(engine::AudioBus::Effects, v);
+}
+
+void registerKeptVolumes() {
+  // read when an audio system starts and after each write to the store, never per sample
+  engine::AudioSystem::setBusVolumeSource({[] { return engine::SaveStore::shared().writeCount(); },
+                                           [](engine::AudioBus bus) {
+                                             return VolumeSettings::stored(
+                                                 bus == engine::AudioBus::Music
+                                                     ? VolumeSettings::kMusicKey
+                                                     : VolumeSettings::kEffectsKey);
+                                           }});
 }
 
 }  // namespace shmup

@@ -43,7 +43,7 @@ class SimpleLoad : public engine::Behaviour {
 };
 
 /// The music and effects volumes (0..1) of the settings screen: read from the save store when
-/// it starts, given to the sliders (when set) and to the scene's music and menu sounds, and
+/// it starts, given to the sliders (when set) and to the mix's music and effects buses, and
 /// stored again whenever a slider moves.
 class VolumeSettings : public engine::Behaviour {
   ENGINE_COMPONENT(VolumeSettings, engine::Behaviour)
@@ -65,5 +65,9 @@ class VolumeSettings : public engine::Behaviour {
   void applyMusic(float v);
   void applyEffects(float v);
 };
+
+/// Hands the kept volumes to every audio system (engine::AudioSystem::setBusVolumeSource): the
+/// music bus plays at the kept music volume, the effects bus at the kept effects volume.
+void registerKeptVolumes();
 
 }  // namespace shmup

@@ -8,7 +8,6 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scenes.h"
-#include "engine/store/SaveStore.h"
 #include "engine/time/Sequence.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
@@ -99,10 +98,8 @@ void SceneManager::onCreate() {
   if (playerTransform) playerShip = playerTransform->object().getComponent<PlayerShip>();
   elementsOnMapAtStart.clear();
   stageId = stages::playing(world().system<engine::Scenes>().activeName());
-  // the settings screen keeps the player's effects volume; it wins over the scene's value
-  engine::SaveStore& store = engine::SaveStore::shared();
-  if (store.hasKey(kEffectsVolumeKey))
-    audioEffectsVolume = std::clamp(store.getFloat(kEffectsVolumeKey, 1), 0.f, 1.f);
+  // audioEffectsVolume is the stage's own level of its effects; the player's kept effects
+  // volume scales the whole effects bus of the mix on top of it
 }
 
 void SceneManager::onDestroy() {

@@ -87,7 +87,8 @@ class SceneManager : public engine::Behaviour {
   void EnableThisElementAtEachRestart(engine::SceneObject& thisObj);
   void BecomeChildOfScrolling(engine::Node& child);
 
-  /// The save-store key the settings screen keeps the effects volume (0..1) under.
+  /// The save-store key the settings screen keeps the effects volume (0..1) under; it reaches
+  /// the effects bus of the mix, not this stage's audioEffectsVolume.
   static constexpr const char* kEffectsVolumeKey = "settings.effectsVolume";
 
   /// The instance, or nullptr when there is none. A handle kept from a world that has gone

@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Options.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/store/SaveStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -244,20 +245,23 @@ TEST_F(Menus, TwoQuickButtonSoundsOverlap) {
 }
 
 TEST_F(Menus, VolumeSlidersTakeEffectAndAreKept) {
+  // the sliders set the mix's buses, which every source plays through, at its own volume
+  auto bus = [&](engine::AudioBus b) { return engine::AudioSystem::of(world).busVolume(b); };
   scenes().loadNow("13_Setting");
   frames(1);
-  auto& music = get<engine::AudioSource>("Music");
   auto& musicSlider = get<engine::ui::Slider>("Canvas/Panel/MusicSlider");
   EXPECT_FLOAT_EQ(musicSlider.value(), 0.8f);
-  EXPECT_FLOAT_EQ(music.volume(), 0.8f);
+  EXPECT_FLOAT_EQ(bus(engine::AudioBus::Music), 0.8f);
+  EXPECT_FLOAT_EQ(get<engine::AudioSource>("Music").volume(), 1.f);
   musicSlider.setValue(0.25f);
   get<engine::ui::Slider>("Canvas/Panel/EffectsSlider").setValue(0.5f);
-  EXPECT_FLOAT_EQ(music.volume(), 0.25f);
-  EXPECT_FLOAT_EQ(get<engine::AudioSource>("Sounds").volume(), 0.5f);
+  EXPECT_FLOAT_EQ(bus(engine::AudioBus::Music), 0.25f);
+  EXPECT_FLOAT_EQ(bus(engine::AudioBus::Effects), 0.5f);
+  EXPECT_FLOAT_EQ(get<engine::AudioSource>("Music").volume(), 1.f);  // applied once, by the bus
   // another visit, and another scene's music, start from what was kept
   scenes().load("01_Title");
   frames(2);
-  EXPECT_FLOAT_EQ(get<engine::AudioSource>("Music").volume(), 0.25f);
+  EXPECT_FLOAT_EQ(bus(engine::AudioBus::Music), 0.25f);
   scenes().load("13_Setting");
   frames(2);
   EXPECT_FLOAT_EQ(get<engine::ui::Slider>("Canvas/Panel/MusicSlider").value(), 0.25f);

@@ -3,6 +3,7 @@
 #include "../StageFixture.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/store/SaveStore.h"
 #include "game/stage/BestScores.h"
 #include "game/stage/SceneManager.h"
@@ -89,20 +90,24 @@ TEST(BestScores, EachStageEndKeepsItsScoreCountedUpOrNot) {
   }
 }
 
-TEST(StageEffectsVolume, TheStoredVolumeWinsOverTheScenesAndReachesTheSounds) {
+TEST(StageEffectsVolume, TheKeptVolumeScalesTheEffectsBusOverTheStagesOwnLevel) {
   struct Case {
     bool stored;
     float value;
-    float expected;
+    float bus;  // the effects bus of the mix
   };
+  // nothing kept yet: the settings' default
   for (Case c :
-       {Case{false, 0, 1}, Case{true, 0.25f, 0.25f}, Case{true, 7, 1}, Case{true, -1, 0}}) {
+       {Case{false, 0, 0.8f}, Case{true, 0.25f, 0.25f}, Case{true, 7, 1}, Case{true, -1, 0}}) {
     stagetest::StageWorld s;
     if (c.stored) engine::SaveStore::shared().setFloat(SceneManager::kEffectsVolumeKey, c.value);
     s.load(kStage);
     s.frames(1);
-    EXPECT_FLOAT_EQ(s.component<SceneManager>("Manager").audioEffectsVolume, c.expected) << c.value;
-    EXPECT_FLOAT_EQ(s.component<engine::AudioSource>("Shot").volume(), c.expected) << c.value;
+    // the stage's level stays the scene's, so the kept volume is applied once, by the bus
+    EXPECT_FLOAT_EQ(s.component<SceneManager>("Manager").audioEffectsVolume, 1) << c.value;
+    EXPECT_FLOAT_EQ(s.component<engine::AudioSource>("Shot").volume(), 1) << c.value;
+    EXPECT_FLOAT_EQ(engine::AudioSystem::of(s.world).busVolume(engine::AudioBus::Effects), c.bus)
+        << c.value;
   }
 }
 
