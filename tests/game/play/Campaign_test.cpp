@@ -175,6 +175,19 @@ TEST_F(Campaign, OpenedWithoutARunTheResultKeepsItsOwnFiguresAndALostRunKeepsOnl
   scenes().loadNow("05_Complete");
   frames(200);
   EXPECT_EQ(text("Canvas/Popups/5_Panel_06_Complete/PopupPanel/Score"), "27,140");
+
+  // a development stage outside the table shows its run but pays nothing
+  scenes().loadNow("TestStage");
+  frames(2);
+  EXPECT_EQ(SceneManager::current().stageId, 0);
+  SceneManager::current().totalScore = 5000;
+  SceneManager::current().Win();
+  const std::optional<records::RunResult> run = records::takeResult();
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->score, 5000);
+  EXPECT_EQ(run->coins, 0);
+  EXPECT_EQ(wallet::amount(Currency::coins), wallet::startAmount(Currency::coins));
+  EXPECT_EQ(profile::experience(), 0);
 }
 
 // A child process keeps a win and is killed with SIGKILL right after one of its writes: the
