@@ -51,7 +51,8 @@ void rate(RunResult& r, float parTime) {
 bool keepWin(RunResult& r) {
   engine::SaveStore& store = engine::SaveStore::shared();
   r.bestBefore = r.stage > 0 ? best(r.stage) : 0;
-  r.levelBefore = profile::level();
+  r.levelBefore = r.levelAfter = profile::level();
+  if (r.stage <= 0 && r.coins <= 0 && r.experience <= 0) return true;  // nothing to keep
   engine::SaveStore::Batch batch(store);
   bool ok = true;
   if (r.stage > 0) {

@@ -5,7 +5,8 @@
 /// of a win), "stage.<id>.cleared" (bool). A won run keeps its record, pays its coins into the
 /// wallet and credits its experience in one store batch, so a run is never half paid.
 ///
-/// Rules of a won run (a lost one earns nothing but may raise the stage's best score):
+/// Rules of a won run (a lost one earns nothing but may raise the stage's best score; a scene
+/// that is no stage of the table, as a test stage, earns nothing):
 ///   stars       one for the win, one when no life was lost, one for a win under the stage's
 ///               par time (a stage without one gives it with the win)
 ///   coins       score / 100, plus 20 a star

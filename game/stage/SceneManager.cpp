@@ -217,6 +217,8 @@ void SceneManager::recordScore(bool won) {
   r.livesLost = livesLost;
   r.seconds = static_cast<float>(std::max(0.0, engine::Time::stageTime() - playStartTime));
   records::rate(r, info ? info->parTime : 0);
+  // a scene that is no stage of the table (a test stage) shows its figures but earns nothing
+  if (!info) r.coins = r.experience = 0;
   if (!won) {
     records::keepLoss(r);
     return;

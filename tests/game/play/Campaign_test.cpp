@@ -8,6 +8,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuPopup.h"
@@ -130,6 +131,35 @@ TEST_F(Campaign, AWinIsShownPaidKeptAndUnlocksTheNextStage) {
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
 
+TEST_F(Campaign, TheArrowsPageThroughTheTableAndTheDotsShowThePage) {
+  scenes().loadNow("03_Stage");
+  frames(2);
+  EXPECT_FALSE(find("Canvas/Left").activeSelf()) << "one page: nothing to page to";
+  StageBoard& b = board();
+  b.tilesPerPage = 2;  // three stages on two pages
+  b.ShowPage(0);
+  EXPECT_TRUE(find("Canvas/Left").activeSelf());
+  EXPECT_TRUE(find("Canvas/Navi/Dot1").activeSelf());
+  EXPECT_FALSE(find("Canvas/Navi/Dot2").activeSelf());
+  EXPECT_FALSE(find("Canvas/Tiles/Stage3").activeSelf());
+
+  get<engine::ui::Button>("Canvas/Right").click();
+  EXPECT_EQ(b.page, 1);
+  EXPECT_EQ(text("Canvas/Tiles/Stage1/Caption"), "3");
+  EXPECT_FALSE(find("Canvas/Tiles/Stage2").activeSelf());
+  EXPECT_EQ(get<engine::ui::Image>("Canvas/Navi/Dot1").getColor(), b.dotOn);
+  EXPECT_EQ(get<engine::ui::Image>("Canvas/Navi/Dot0").getColor(), b.dotOff);
+  b.TapTile(0);
+  EXPECT_EQ(text("Canvas/Footer/Hint"), "STAGE 3 is locked. Clear stage 2 to unlock");
+
+  get<engine::ui::Button>("Canvas/Left").click();
+  EXPECT_EQ(b.page, 0);
+  EXPECT_EQ(text("Canvas/Tiles/Stage1/Caption"), "1");
+  EXPECT_EQ(text("Canvas/Footer/Hint"), "Tap a stage to fly") << "a new page, a fresh notice";
+  b.PreviousPage();
+  EXPECT_EQ(b.page, 1) << "round from the first page to the last";
+}
+
 TEST_F(Campaign, OpenedWithoutARunTheResultKeepsItsOwnFiguresAndALostRunKeepsOnlyItsBest) {
   scenes().loadNow("04_StageStart");
   frames(2);
@@ -145,6 +175,19 @@ TEST_F(Campaign, OpenedWithoutARunTheResultKeepsItsOwnFiguresAndALostRunKeepsOnl
   scenes().loadNow("05_Complete");
   frames(200);
   EXPECT_EQ(text("Canvas/Popups/5_Panel_06_Complete/PopupPanel/Score"), "27,140");
+
+  // a development stage outside the table shows its run but pays nothing
+  scenes().loadNow("TestStage");
+  frames(2);
+  EXPECT_EQ(SceneManager::current().stageId, 0);
+  SceneManager::current().totalScore = 5000;
+  SceneManager::current().Win();
+  const std::optional<records::RunResult> run = records::takeResult();
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->score, 5000);
+  EXPECT_EQ(run->coins, 0);
+  EXPECT_EQ(wallet::amount(Currency::coins), wallet::startAmount(Currency::coins));
+  EXPECT_EQ(profile::experience(), 0);
 }
 
 // A child process keeps a win and is killed with SIGKILL right after one of its writes: the
