@@ -1,6 +1,7 @@
 // The command line, the headless runner, the scenario harness and content validation.
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
+#include "engine/app/Replays.h"
 #include "engine/app/Scenario.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeOf.h"
@@ -118,6 +119,48 @@ TEST(Runner, BadInputScriptStopsTheRunNamingTheLine) {
   EXPECT_EQ(runner.run(), 2);
   EXPECT_NE(runner.error().find("input.txt:2:"), std::string::npos) << runner.error();
   std::filesystem::remove_all(dir);
+}
+
+// a path of bytes that are not UTF-8 is logged with escapes, and the run ends as it should
+TEST(Runner, ALogLineOfRawBytesIsWrittenEscaped) {
+  registerType<Announcer>();
+  auto dir = std::filesystem::temp_directory_path() / ("rawlog_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "input.txt") << "@1 click Canvas/\xff\xfe\x1b\n@3 quit\n";
+  Options o;
+  o.headless = true;
+  o.scene = kHere + "/scenarios/sample/scene.json";
+  o.input = (dir / "input.txt").string();
+  o.log = (dir / "log.jsonl").string();
+  {
+    Runner runner(o);
+    EXPECT_EQ(runner.run(), 0) << runner.error();
+  }
+  std::ifstream in(dir / "log.jsonl");
+  std::string line, found;
+  while (std::getline(in, line))
+    if (line.find("click") != std::string::npos) found = line;
+  std::filesystem::remove_all(dir);
+  EXPECT_NE(found.find(R"(no object at path \"Canvas/\\xff\\xfe\\x1b\")"), std::string::npos)
+      << found;
+}
+
+// a headless run keeps its store in memory: it writes no replay and reads none from the
+// player's folder
+TEST(Runner, AHeadlessRunWithoutASavePathKeepsNoReplay) {
+  registerType<Announcer>();
+  Options o;
+  o.headless = true;
+  o.frames = 3;
+  o.scene = kHere + "/scenarios/sample/scene.json";
+  Runner runner(o);
+  ASSERT_TRUE(runner.start()) << runner.error();
+  EXPECT_TRUE(runner.frame());
+  std::string why;
+  EXPECT_EQ(replays::folder(), "");
+  EXPECT_EQ(replays::save(runner.world(), &why), "");
+  EXPECT_NE(why.find("kept in memory"), std::string::npos) << why;
+  EXPECT_TRUE(replays::list().empty());
 }
 
 TEST(Runner, ScenarioFailuresSayWhatWasExpected) {
