@@ -15,7 +15,7 @@
 
 namespace {
 // a value read must be one a float holds: the readers refuse what is not finite
-void finiteOrAbort(float v) {
+[[maybe_unused]] void finiteOrAbort(float v) {
   if (!std::isfinite(v)) std::abort();
 }
 }  // namespace

@@ -363,8 +363,9 @@ TEST(ContentFiles, ALinkLeadingOutOfTheContentFolderIsRefused) {
   auto dir = fs::temp_directory_path() / ("content_links_" + std::to_string(::getpid()));
   fs::create_directories(dir / "content" / "materials");
   fs::create_directories(dir / "content" / "shaders" / "include");
-  std::ofstream(dir / "outside.json") << R"({ "shader": "Standard" })";
-  std::ofstream(dir / "content" / "materials" / "Inside.json") << R"({ "shader": "Standard" })";
+  std::ofstream(dir / "content" / "shaders" / "LinkPlain.glsl") << "void main(){}\n";
+  std::ofstream(dir / "outside.json") << R"({ "shader": "LinkPlain" })";
+  std::ofstream(dir / "content" / "materials" / "Inside.json") << R"({ "shader": "LinkPlain" })";
   fs::create_symlink(dir / "outside.json", dir / "content" / "materials" / "LinkOut.json");
   fs::create_symlink("Inside.json", dir / "content" / "materials" / "LinkIn.json");
   fs::create_symlink("/etc/passwd", dir / "content" / "shaders" / "include" / "Passwd.glsl");
