@@ -104,4 +104,23 @@ BENCHMARK(BM_OffscreenBullets)
 
 }  // namespace
 
+// A material file of N float properties, read from its text: the time per property stays flat
+// as N grows (an index by id past the first few), where a search along the list would grow with N.
+void BM_MaterialManyProperties(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::string text = R"({"shader": "Standard", "properties": {)";
+  for (int i = 0; i < n; ++i) text += (i ? ", " : "") + ("\"_P" + std::to_string(i) + "\": 0.5");
+  text += "}}";
+  for (auto _ : state) {
+    auto m = Material::parse(text, "bench.json", "Bench");
+    benchmark::DoNotOptimize(m.get());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_MaterialManyProperties)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

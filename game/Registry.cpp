@@ -3,8 +3,11 @@
 #include "game/Registry.h"
 
 #include "engine/app/App.h"
+#include "engine/scene/ContentCheck.h"
 #include "game/content/Content.h"
 #include "game/play/StageTable.h"
+
+#include <filesystem>
 
 namespace shmup {
 
@@ -35,7 +38,20 @@ void registerGameTypes() {
   registerEnemySounds();
   registerGameIcons();
   registerGameHouseAds();
-  engine::app::addContentCheck("stages", [] { stages::check(); });
+  // a bad stage table stops every run before its first frame; a content folder of its own (a
+  // test's, a tool's) may hold none, but the game's must, as --validate says
+  engine::content::addCheck("stages", [](const engine::content::Report& report) {
+    engine::content::reportErrors(report, [] {
+      std::error_code ec;
+      if (std::filesystem::exists(stages::path(), ec)) stages::check();
+    });
+  });
+  engine::content::addCheck(
+      "stage table present",
+      [](const engine::content::Report& report) {
+        engine::content::reportErrors(report, [] { stages::check(); });
+      },
+      false);
 }
 
 }  // namespace shmup

@@ -17,6 +17,7 @@
 #include "engine/reflect/Type.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/ContentCheck.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/SaveStore.h"
 #include "engine/time/Clock.h"
@@ -219,8 +220,10 @@ bool Runner::start() {
       impl_->logOut = impl_->logFile.get();
     }
     std::ostream* out = impl_->logOut;
-    impl_->sinks.push_back(
-        log::addSink([out](const LogRecord& r) { *out << recordJson(r).dump() << '\n'; }));
+    impl_->sinks.push_back(log::addSink([out](const LogRecord& r) {
+      // the log escapes what is not UTF-8; replacing is the writer's last resort, never a fault
+      *out << recordJson(r).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    }));
   }
   return startWorld();
 }
@@ -547,7 +550,7 @@ std::string Runner::contentErrors() const { return impl_->live ? impl_->live->er
 
 int Runner::run() {
   if (!start()) {
-    std::fprintf(stderr, "error: %s\n", error_.c_str());
+    std::fprintf(stderr, "error: %s\n", printable(error_).c_str());
     return 2;
   }
   while (frame()) {
@@ -556,76 +559,13 @@ int Runner::run() {
   return finish();
 }
 
-namespace {
-std::vector<std::pair<std::string, std::function<void()>>>& contentChecks() {
-  static std::vector<std::pair<std::string, std::function<void()>>> checks;
-  return checks;
-}
-}  // namespace
+int validateContent(std::FILE* out) { return checkContent(out, true); }
 
-void addContentCheck(std::string name, std::function<void()> check) {
-  for (auto& [n, f] : contentChecks())
-    if (n == name) {
-      f = std::move(check);
-      return;
-    }
-  contentChecks().emplace_back(std::move(name), std::move(check));
-}
-
-int validateContent(std::FILE* out) {
-  int errors = 0;
-  namespace fs = std::filesystem;
-  auto check = [&](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const ContentError& e) {
-      std::fprintf(out, "%s\n", e.what());
-      ++errors;
-    }
-  };
-  std::vector<std::string> build;
-  check([&] {
-    World w;
-    build = w.system<Scenes>().buildList();
-  });
-  for (const std::string& name : build) {
-    std::error_code ec;
-    if (!fs::is_regular_file(content::scenePath(name), ec)) {
-      std::fprintf(out, "%s/build.json: scene \"%s\" has no file %s\n", content::root().c_str(),
-                   name.c_str(), content::scenePath(name).c_str());
-      ++errors;
-    }
-  }
-  auto each = [&](const std::string& dir, const std::function<void(const fs::path&)>& f) {
-    std::error_code ec;
-    std::vector<fs::path> files;
-    for (auto& e : fs::directory_iterator(dir, ec))
-      if (e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (auto& p : files) f(p);
-  };
-  each(content::root() + "/scenes", [&](const fs::path& p) {
-    check([&] {
-      World w;
-      LoadOptions o;
-      o.wake = false;
-      buildObjects(w, readJsonFile(p.string()), p.string(), o);
-    });
-  });
-  each(content::root() + "/clips", [&](const fs::path& p) {
-    check([&] {
-      World w;
-      AnimationClip::fromJson(p.stem().string(), readJsonFile(p.string()), p.string());
-    });
-  });
-  each(content::root() + "/templates", [&](const fs::path& p) {
-    check([&] {
-      World w;
-      w.system<Templates>().find(p.stem().string());
-    });
-  });
-  for (auto& [name, f] : contentChecks()) check(f);
-  return errors;
+int checkContent(std::FILE* out, bool all) {
+  registerContentChecks();  // the engine's kinds, beside what the game registered
+  return content::runChecks(
+      [out](const std::string& message) { std::fprintf(out, "%s\n", printable(message).c_str()); },
+      all);
 }
 
 int main(int argc, char** argv, RegisterTypes registerGame) {
@@ -659,6 +599,13 @@ int main(int argc, char** argv, RegisterTypes registerGame) {
       }
       std::printf("content is valid\n");
       return 0;
+    }
+    // every content file is read and checked before the first frame: a bad one is named now,
+    // not when a player first reaches it
+    content::setRoot(options->content);
+    if (int errors = checkContent(stderr, false)) {
+      std::fprintf(stderr, "%d content error%s\n", errors, errors == 1 ? "" : "s");
+      return 2;
     }
     return platform::run(std::make_unique<Runner>(*options));
   } catch (const std::exception& e) {

@@ -25,14 +25,17 @@ int main(int argc, char** argv, RegisterTypes registerGame);
 
 /// Registers every engine component type.
 void registerEngineTypes();
+/// Registers a check for each kind of content file the engine reads (build list, physics,
+/// shaders, materials, clips, templates, scenes); see engine/scene/ContentCheck.h. The checks
+/// below call it; a game registers its own kinds with content::addCheck.
+void registerContentChecks();
 
-/// Checks the build list and every scene, template and animation clip of the content folder,
-/// then every check the game added; prints each error; returns the number of errors.
+/// Runs every content check (the build list, physics, every shader, material, clip, template
+/// and scene of the content folder); prints each error; returns the number of errors.
 int validateContent(std::FILE* out);
-
-/// Adds a check of the game's own content files to validateContent: `check` raises a
-/// ContentError naming the file and the place. A second check of the same name replaces it.
-void addContentCheck(std::string name, std::function<void()> check);
+/// The same with `all` false: the checks a run makes before its first frame (every kind but
+/// the scenes, which are read whole when loaded).
+int checkContent(std::FILE* out, bool all);
 
 /// One run of the game in this process.
 class Runner {

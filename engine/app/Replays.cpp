@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 std::string folder() {
   std::string store = SaveStore::shared().path();
-  if (store.empty() || store == ":memory:") store = SaveStore::defaultPath();
+  if (store == ":memory:") return "";  // a run that keeps nothing keeps no replay either
+  if (store.empty()) store = SaveStore::defaultPath();
   fs::path dir = fs::path(store).parent_path();
   return (dir / "replays").string();
 }
@@ -47,6 +48,7 @@ std::string save(World& world, std::string* why) {
   std::string text = rec->before(world.clock().frameCount());
   std::error_code ec;
   fs::path dir = folder();
+  if (dir.empty()) return fail("the save store is kept in memory: replays are kept nowhere");
   fs::create_directories(dir, ec);
   if (ec) return fail(fmt::format("cannot make the folder {}: {}", dir.string(), ec.message()));
   std::time_t now = std::time(nullptr);
@@ -73,7 +75,9 @@ std::string save(World& world, std::string* why) {
 std::vector<std::string> list() {
   std::vector<std::string> out;
   std::error_code ec;
-  for (auto& e : fs::directory_iterator(folder(), ec))
+  const std::string dir = folder();
+  if (dir.empty()) return out;
+  for (auto& e : fs::directory_iterator(dir, ec))
     if (e.is_regular_file(ec) && e.path().extension() == ".replay")
       out.push_back(e.path().string());
   // the names begin with the date: newest first is the names' reverse order

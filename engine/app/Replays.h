@@ -10,8 +10,9 @@
 
 namespace engine::app::replays {
 
-/// The folder beside the save store's file (beside the default one while the store lives in
-/// memory).
+/// The folder beside the save store's file; "" while the store lives in memory (a headless run
+/// without --save-path), which keeps no replay and reads none: such a run touches no file it
+/// was not given.
 std::string folder();
 
 /// A name a file system takes anywhere: letters, digits, '-' and '_' kept, the rest '_', at
@@ -20,7 +21,8 @@ std::string safeName(std::string_view text);
 
 /// Writes `world`'s run so far (its input recording up to the frame that is running) as
 /// "DATE_TIME_SCENE.replay" in folder(), never over an earlier file. Returns the path, or ""
-/// and `why` when the run records nothing or the file cannot be written.
+/// and `why` when the run records nothing, keeps its store in memory or the file cannot be
+/// written.
 std::string save(World& world, std::string* why);
 
 /// The saved replays' paths, newest first.

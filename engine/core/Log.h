@@ -16,6 +16,14 @@ enum class LogLevel { Info, Warning, Error };
 
 std::string_view levelName(LogLevel level);
 
+/// The text as it may be shown anywhere (a terminal, a JSON log line): well-formed UTF-8 and
+/// tabs and line breaks pass as they are; every other control byte, a C1 control and each byte
+/// that is not part of a well-formed UTF-8 sequence becomes an escape ("\x1b", "\xff",
+/// "\u009b"). Text that needs no escape comes back unchanged.
+std::string printable(std::string_view text);
+/// True when printable(text) would change nothing.
+bool isPrintable(std::string_view text);
+
 struct LogRecord {
   int64_t frame = 0;
   double time = 0;  // unscaled seconds since start
@@ -32,6 +40,7 @@ int addSink(Sink sink);
 void removeSink(int id);
 /// The frame counter and clock stamped on each record; set by the main loop.
 void setStamp(int64_t frame, double time);
+/// Sinks receive the message as printable() makes it, so a line never carries raw bytes.
 void write(LogLevel level, std::string msg);
 
 template <class... A>

@@ -2,6 +2,7 @@
 // expected; and the per-frame hand-out of due events.
 #include "engine/input/InputScript.h"
 
+#include "engine/core/Log.h"
 #include "engine/math/ReadNumber.h"
 
 #include <fmt/format.h>
@@ -268,7 +269,15 @@ std::string parseEvent(std::vector<Token>& tk, size_t at, InputEvent& e) {
 
 }  // namespace
 
-static std::string joinProblems(const std::vector<std::string>& problems) {
+namespace {
+// a problem quotes the line it is about: what it quotes reaches a terminal as escapes
+std::vector<std::string> shown(std::vector<std::string> problems) {
+  for (std::string& p : problems)
+    if (!isPrintable(p)) p = printable(p);
+  return problems;
+}
+
+std::string joinProblems(const std::vector<std::string>& problems) {
   std::string all;
   for (const auto& p : problems) {
     if (!all.empty()) all += '\n';
@@ -276,9 +285,10 @@ static std::string joinProblems(const std::vector<std::string>& problems) {
   }
   return all;
 }
+}  // namespace
 
 InputScriptError::InputScriptError(std::vector<std::string> problems)
-    : std::runtime_error(joinProblems(problems)), problems_(std::move(problems)) {}
+    : std::runtime_error(joinProblems(shown(problems))), problems_(shown(std::move(problems))) {}
 
 InputScript InputScript::parse(std::string_view text, std::string fileName) {
   InputScript s;
@@ -288,6 +298,8 @@ InputScript InputScript::parse(std::string_view text, std::string fileName) {
   size_t unshown = 0;
   int lineNo = 0;
   size_t pos = 0;
+  // a byte-order mark, as some editors save UTF-8, is no part of the first line
+  if (text.starts_with("\xEF\xBB\xBF")) pos = 3;
   while (pos <= text.size()) {
     size_t nl = text.find('\n', pos);
     std::string_view line =

@@ -1,13 +1,13 @@
 // Reading the layer matrix from content, with errors that say where the content is wrong.
 #include "engine/physics/LayerMatrix.h"
 
+#include "engine/scene/ContentPaths.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace engine::physics {
@@ -15,14 +15,15 @@ namespace engine::physics {
 namespace {
 
 [[noreturn]] void fail(std::string_view source, std::string_view pointer, std::string_view what) {
-  throw std::runtime_error(
-      fmt::format("{}: {}: {}", source, pointer.empty() ? "/" : pointer, what));
+  throw ContentError(fmt::format("{}: {}: {}", source, pointer.empty() ? "/" : pointer, what));
 }
 
+// "0" to "31" as written plainly: "08" or "+8" would be a second spelling of one layer
 std::optional<int> parseLayerNumber(std::string_view s) {
   int v = -1;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || v < 0 || v >= kLayerCount)
+  if (ec != std::errc() || end != s.data() + s.size() || v < 0 || v >= kLayerCount ||
+      (s.size() > 1 && s[0] == '0'))
     return std::nullopt;
   return v;
 }
@@ -47,12 +48,8 @@ std::optional<int> LayerMatrix::find(std::string_view nameOrNumber) const {
 }
 
 LayerMatrix LayerMatrix::parse(std::string_view text, std::string_view source) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    fail(source, "", fmt::format("not valid JSON ({})", e.what()));
-  }
+  // the content reader names the line of a syntax error, a number too large and a duplicate key
+  const Json doc = parseJsonText(std::string(text), std::string(source));
   if (!doc.is_object()) fail(source, "", "expected an object with \"layers\" and \"ignore\"");
 
   LayerMatrix m;
@@ -102,10 +99,13 @@ LayerMatrix LayerMatrix::parse(std::string_view text, std::string_view source) {
     }
   }
   if (auto it = doc.find("gravity"); it != doc.end()) {
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number())
+    if (!it->is_array() || it->size() != 3)
       fail(source, "/gravity", fmt::format("expected [x, y, z], got {}", it->dump()));
-    m.gravity = vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+    for (int k = 0; k < 3; ++k)
+      if (!finiteFloat((*it)[static_cast<size_t>(k)], m.gravity[k]))
+        fail(
+            source, fmt::format("/gravity/{}", k),
+            fmt::format("expected {}, got {}", kFiniteFloat, (*it)[static_cast<size_t>(k)].dump()));
   }
   return m;
 }
@@ -113,11 +113,7 @@ LayerMatrix LayerMatrix::parse(std::string_view text, std::string_view source) {
 LayerMatrix LayerMatrix::load(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return LayerMatrix{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(fmt::format("{}: cannot be read", path));
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path);
+  return parse(readTextFile(path), path);
 }
 
 }  // namespace engine::physics

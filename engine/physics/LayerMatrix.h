@@ -41,8 +41,8 @@ class LayerMatrix {
 
   vec3 gravity{0, -9.81f, 0};
 
-  /// Reads the JSON form above; throws std::runtime_error with "source: /pointer: what was
-  /// expected" on bad content.
+  /// Reads the JSON form above; throws ContentError with "source: /pointer: what was expected"
+  /// (a syntax error, a duplicate key: "source:LINE: ..."); gravity is finite.
   static LayerMatrix parse(std::string_view json, std::string_view source);
   /// The file at `path`; a missing file gives the default matrix (everything meets).
   static LayerMatrix load(const std::string& path);

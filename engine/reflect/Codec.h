@@ -45,6 +45,14 @@ inline bool isContentName(std::string_view name) {
   return true;
 }
 
+/// The one rule for numbers read from content files: a JSON number that is finite and in the
+/// range of the type it goes into (a larger one would become infinity or wrap). False, with
+/// `out` untouched, for anything else; the caller names the place. finiteInt takes integers
+/// only (no fraction, no exponent form).
+bool finiteFloat(const Json& j, float& out);
+bool finiteInt(const Json& j, int& out);
+inline constexpr std::string_view kFiniteFloat = "a number from -3.4e38 to 3.4e38";
+
 /// What a codec needs while reading: where it is (for errors) and how to resolve names.
 class LoadContext {
  public:

@@ -113,6 +113,28 @@ const int* EnumDesc::valueOf(std::string_view name) const {
   return nullptr;
 }
 
+bool finiteFloat(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool finiteInt(const Json& j, int& out) {
+  if (j.is_number_unsigned()) {
+    if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+  } else if (j.is_number_integer()) {
+    int64_t i = j.get<int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+  } else {
+    return false;
+  }
+  out = j.get<int>();
+  return true;
+}
+
 namespace detail {
 
 void readRecord(const TypeInfo& t, const Json& j, void* obj, LoadContext& ctx) {
@@ -144,21 +166,10 @@ Json writeComponentRef(const Component* c, SaveContext& ctx) {
   return ctx.objectName(c ? &c->object() : nullptr);
 }
 
-namespace {
-// a number that is finite as a float: larger ones would turn into infinity and dump as null
-bool finiteFloat(const Json& e, float& out) {
-  double d = e.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-    return false;
-  out = static_cast<float>(d);
-  return true;
-}
-}  // namespace
-
 float readFloat(const Json& j, LoadContext& ctx) {
   if (!j.is_number()) ctx.fail("a number", j);
   float f = 0;
-  if (!finiteFloat(j, f)) ctx.fail("a number from -3.4e38 to 3.4e38", j);
+  if (!finiteFloat(j, f)) ctx.fail(kFiniteFloat, j);
   return f;
 }
 
@@ -169,7 +180,7 @@ void readVec(const Json& j, float* out, int n, LoadContext& ctx, const char* exp
     if (!e.is_number()) ctx.fail(expected, j);
     if (!finiteFloat(e, out[i])) {
       PointerScope at(ctx, static_cast<size_t>(i));
-      ctx.fail("a number from -3.4e38 to 3.4e38", e);
+      ctx.fail(kFiniteFloat, e);
     }
   }
 }

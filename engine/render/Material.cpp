@@ -3,6 +3,7 @@
 #include "engine/render/Material.h"
 
 #include "engine/core/Log.h"
+#include "engine/math/ReadNumber.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unordered_map>
 
@@ -53,13 +55,40 @@ const std::string& propertyName(int id) {
                                                              : none;
 }
 
-// ---- shaders
+// ---- property lists
 
-const MaterialProperty* Shader::findDefault(int id) const {
-  for (const MaterialProperty& p : defaults)
+const MaterialProperty* PropertyList::find(int id) const {
+  if (!index_.empty()) {
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : &items_[it->second];
+  }
+  for (const MaterialProperty& p : items_)
     if (p.id == id) return &p;
   return nullptr;
 }
+
+MaterialProperty& PropertyList::add(MaterialProperty p) {
+  items_.push_back(std::move(p));
+  if (items_.size() > kIndexed) {
+    if (index_.empty())
+      for (size_t i = 0; i < items_.size(); ++i)
+        index_.emplace(items_[i].id, static_cast<uint32_t>(i));
+    else
+      index_.emplace(items_.back().id, static_cast<uint32_t>(items_.size() - 1));
+  }
+  return items_.back();
+}
+
+MaterialProperty& PropertyList::get(int id) {
+  if (MaterialProperty* p = find(id)) return *p;
+  MaterialProperty p;
+  p.id = id;
+  return add(std::move(p));
+}
+
+// ---- shaders
+
+const MaterialProperty* Shader::findDefault(int id) const { return defaults.find(id); }
 
 namespace {
 // Replaces each `#include "NAME.glsl"` line by the file content/shaders/include/NAME.glsl, itself
@@ -67,6 +96,7 @@ namespace {
 // line numbers (an included file's lines carry its number among the includes: 1, 2, ...).
 void expandIncludes(const std::string& text, const std::string& path,
                     std::vector<std::string>& open, int& nextSource, int source, std::string& out) {
+  // an include in each of two files of an include doubles the text: the count bounds it
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -92,22 +122,60 @@ void expandIncludes(const std::string& text, const std::string& path,
       fail("an include names a file of shaders/include, not a path: \"" + file + "\"");
     if (std::find(open.begin(), open.end(), file) != open.end())
       fail("\"" + file + "\" includes itself");
+    if (static_cast<int>(open.size()) >= kMaxIncludeDepth)
+      fail(fmt::format("includes nest deeper than {} files", kMaxIncludeDepth));
+    if (nextSource >= kMaxIncludes)
+      fail(fmt::format("more than {} includes in one shader", kMaxIncludes));
     std::string incPath = content::root() + "/shaders/include/" + file;
-    std::ifstream f(incPath, std::ios::binary);
-    if (!f) fail("no include file \"" + file + "\" (" + incPath + ")");
-    std::stringstream ss;
-    ss << f.rdbuf();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(incPath, ec))
+      fail("no include file \"" + file + "\" (" + incPath + ")");
+    std::string included;
+    try {
+      included = readTextFile(incPath);
+    } catch (const ContentError& e) {
+      fail(e.what());
+    }
     int mine = ++nextSource;
     out += fmt::format("#line 1 {}\n", mine);
     open.push_back(file);
-    expandIncludes(ss.str(), incPath, open, nextSource, mine, out);
+    expandIncludes(included, incPath, open, nextSource, mine, out);
     open.pop_back();
     out += fmt::format("#line {} {}\n", lineNo + 1, source);
   }
 }
 }  // namespace
 
+namespace {
+// the shaders being read, outermost first: a variant that names one of them closes a cycle
+std::vector<std::string>& reading() {
+  static std::vector<std::string> r;
+  return r;
+}
+struct Reading {
+  explicit Reading(const std::string& name) { reading().push_back(name); }
+  ~Reading() { reading().pop_back(); }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+};
+
+// "NAME float|int VALUE" or "color|vector X Y Z W": every number finite as a float
+void readDefaults(std::istringstream& d, int count, float* out, const std::string& pname,
+                  const std::function<void(const std::string&)>& fail) {
+  for (int i = 0; i < count; ++i) {
+    std::string word;
+    if (!(d >> word))
+      fail(
+          fmt::format("expected {} number{} for property {}", count, count == 1 ? "" : "s", pname));
+    if (!readFloat(word, out[i]))
+      fail(fmt::format("expected a number from -3.4e38 to 3.4e38 for property {}, got \"{}\"",
+                       pname, word));
+  }
+}
+}  // namespace
+
 std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::string text) {
+  Reading mark(name);
   auto s = std::make_unique<Shader>();
   s->name = std::move(name);
   s->path = std::move(path);
@@ -119,6 +187,7 @@ std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::s
   };
   const Shader* base = nullptr;  // a variant's: its GLSL, state and properties come from there
   bool sawDirective = false;
+  std::unordered_map<int, int> declared;  // property id -> the line that declares it
   while (std::getline(in, line)) {
     ++lineNo;
     if (line.rfind("//!", 0) != 0) continue;
@@ -131,6 +200,14 @@ std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::s
       if (of != "of" || baseName.empty()) fail("expected \"variant of NAME\"");
       if (sawDirective) fail("\"variant of\" must come before every other directive");
       if (baseName == s->name) fail("a shader cannot be a variant of itself");
+      const auto& open = reading();
+      if (auto at = std::find(open.begin(), open.end(), baseName); at != open.end()) {
+        std::string cycle;
+        for (; at != open.end(); ++at) cycle += "\"" + *at + "\" -> ";
+        fail("shaders are variants of one another: " + cycle + "\"" + baseName + "\"");
+      }
+      if (static_cast<int>(open.size()) > kMaxVariantDepth)
+        fail(fmt::format("variants of variants nest deeper than {} shaders", kMaxVariantDepth));
       base = Shader::find(baseName);
       if (!base) fail("unknown shader \"" + baseName + "\" to make a variant of");
       s->passes = base->passes;
@@ -190,10 +267,10 @@ std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::s
       p.id = propertyId(pname);
       if (type == "float" || type == "int") {
         p.type = PropertyType::Float;
-        d >> p.value.x;
+        readDefaults(d, 1, &p.value.x, pname, fail);
       } else if (type == "color" || type == "vector") {
         p.type = PropertyType::Vector;
-        d >> p.value.x >> p.value.y >> p.value.z >> p.value.w;
+        readDefaults(d, 4, &p.value.x, pname, fail);
       } else if (type == "matrix") {
         p.type = PropertyType::Matrix;
       } else if (type == "array") {
@@ -208,9 +285,13 @@ std::unique_ptr<Shader> Shader::parse(std::string name, std::string path, std::s
         fail("expected float, int, color, vector, matrix, array or texture for property " + pname +
              ", got \"" + type + "\"");
       }
-      // a variant may give a property of its base another default
-      std::erase_if(s->defaults, [&](const MaterialProperty& q) { return q.id == p.id; });
-      s->defaults.push_back(std::move(p));
+      // a variant may give a property of its base another default, a file one only once
+      if (auto [at, fresh] = declared.emplace(p.id, lineNo); !fresh)
+        fail(fmt::format("property {} is declared twice (first on line {})", pname, at->second));
+      if (MaterialProperty* q = s->defaults.find(p.id))
+        *q = std::move(p);
+      else
+        s->defaults.add(std::move(p));
     } else if (!key.empty()) {
       fail("unknown directive \"" + key +
            "\" (expected variant, queue, blend, zwrite, ztest, passes, depthnormals or property)");
@@ -243,15 +324,13 @@ Shader* Shader::find(std::string_view name) {
     return nullptr;
   }
   std::string path = content::root() + "/shaders/" + key + ".glsl";
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
     log::error("shader \"{}\" not found: no file {}", key, path);
     all.emplace(key, nullptr);  // say it once
     return nullptr;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::unique_ptr<Shader> s = parse(key, path, ss.str());
+  std::unique_ptr<Shader> s = parse(key, path, readTextFile(path));
   Shader* p = s.get();
   all[key] = std::move(s);
   return p;
@@ -281,11 +360,7 @@ bool Shader::reload(std::string_view name) {
 
 // ---- materials
 
-const MaterialProperty* Material::own(int id) const {
-  for (const MaterialProperty& p : props_)
-    if (p.id == id) return &p;
-  return nullptr;
-}
+const MaterialProperty* Material::own(int id) const { return props_.find(id); }
 
 const MaterialProperty* Material::lookup(int id) const {
   if (const MaterialProperty* p = own(id)) return p;
@@ -293,18 +368,16 @@ const MaterialProperty* Material::lookup(int id) const {
 }
 
 MaterialProperty* Material::slot(int id, PropertyType type) {
-  for (MaterialProperty& p : props_)
-    if (p.id == id) {
-      p.type = type;
-      return &p;
-    }
+  if (MaterialProperty* p = props_.find(id)) {
+    p->type = type;
+    return p;
+  }
   MaterialProperty p;
   p.id = id;
   p.type = type;
   if (shader_)
     if (const MaterialProperty* d = shader_->findDefault(id); d && d->type == type) p = *d;
-  props_.push_back(std::move(p));
-  return &props_.back();
+  return &props_.add(std::move(p));
 }
 
 bool Material::hasProperty(std::string_view name) const { return hasProperty(propertyId(name)); }
@@ -395,20 +468,30 @@ std::string where(const std::string& path, const std::string& pointer) {
       fmt::format("{}: expected {}, got {}", where(path, pointer), expected, got.dump()));
 }
 
+float readNumber(const Json& j, const std::string& path, const std::string& ptr) {
+  float f = 0;
+  if (!j.is_number()) bad(path, ptr, "a number", j);
+  if (!finiteFloat(j, f)) bad(path, ptr, kFiniteFloat, j);
+  return f;
+}
+
 vec4 readNumbers(const Json& j, const std::string& path, const std::string& ptr, size_t& count) {
   vec4 v(0);
   count = j.size();
   if (count < 1 || count > 4) bad(path, ptr, "1 to 4 numbers", j);
-  for (size_t i = 0; i < count; ++i) {
-    if (!j[i].is_number()) bad(path, ptr + "/" + std::to_string(i), "a number", j[i]);
-    v[static_cast<int>(i)] = j[i].get<float>();
-  }
+  for (size_t i = 0; i < count; ++i)
+    v[static_cast<int>(i)] = readNumber(j[i], path, ptr + "/" + std::to_string(i));
   return v;
 }
 }  // namespace
 
 std::unique_ptr<Material> Material::load(const std::string& path, std::string name) {
-  Json doc = readJsonFile(path);
+  return parse(readTextFile(path), path, std::move(name));
+}
+
+std::unique_ptr<Material> Material::parse(const std::string& text, const std::string& path,
+                                          std::string name) {
+  Json doc = parseJsonText(text, path);
   if (!doc.is_object()) bad(path, "", "an object with \"shader\" and \"properties\"", doc);
   for (auto& [key, _] : doc.items())
     if (key != "shader" && key != "properties" && key != "renderQueue")
@@ -423,9 +506,10 @@ std::unique_ptr<Material> Material::load(const std::string& path, std::string na
   auto m = std::make_unique<Material>(shader);
   m->name = std::move(name);
   if (doc.contains("renderQueue")) {
-    if (!doc["renderQueue"].is_number_integer())
+    int queue = 0;
+    if (!finiteInt(doc["renderQueue"], queue))
       bad(path, "/renderQueue", "an integer", doc["renderQueue"]);
-    m->setRenderQueue(doc["renderQueue"].get<int>());
+    m->setRenderQueue(queue);
   }
   if (doc.contains("properties")) {
     const Json& props = doc["properties"];
@@ -433,7 +517,7 @@ std::unique_ptr<Material> Material::load(const std::string& path, std::string na
     for (auto& [key, v] : props.items()) {
       std::string ptr = "/properties/" + key;
       if (v.is_number()) {
-        m->setFloat(key, v.get<float>());
+        m->setFloat(key, readNumber(v, path, ptr));
       } else if (v.is_string()) {
         Texture* t = Texture::findAsset(v.get<std::string>());
         if (!t) bad(path, ptr, "the name of a texture", v);
@@ -454,9 +538,9 @@ std::unique_ptr<Material> Material::load(const std::string& path, std::string na
         for (const char* k : {"tiling", "offset"}) {
           if (!v.contains(k)) continue;
           const Json& a = v[k];
-          if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number())
-            bad(path, ptr + "/" + k, "[x, y]", a);
-          vec2 xy(a[0].get<float>(), a[1].get<float>());
+          if (!a.is_array() || a.size() != 2) bad(path, ptr + "/" + k, "[x, y]", a);
+          vec2 xy(readNumber(a[0], path, ptr + "/" + k + "/0"),
+                  readNumber(a[1], path, ptr + "/" + k + "/1"));
           if (k[0] == 't')
             m->setTextureScale(key, xy);
           else
@@ -472,11 +556,9 @@ std::unique_ptr<Material> Material::load(const std::string& path, std::string na
         m->setVectorArray(key, arr);
       } else if (v.is_array() && v.size() == 16) {
         mat4 mm(1);
-        for (size_t i = 0; i < 16; ++i) {
-          if (!v[i].is_number()) bad(path, ptr + "/" + std::to_string(i), "a number", v[i]);
+        for (size_t i = 0; i < 16; ++i)  // column by column
           mm[static_cast<int>(i / 4)][static_cast<int>(i % 4)] =
-              v[i].get<float>();  // column by column
-        }
+              readNumber(v[i], path, ptr + "/" + std::to_string(i));
         m->setMatrix(key, mm);
       } else if (v.is_array()) {
         size_t n = 0;
@@ -531,30 +613,19 @@ Material* Material::findAsset(std::string_view name) {
 
 namespace shaderGlobals {
 namespace {
-std::vector<MaterialProperty>& store() {
-  static std::vector<MaterialProperty> g;
+PropertyList& store() {
+  static PropertyList g;
   return g;
 }
 MaterialProperty& slot(std::string_view name, PropertyType type) {
-  int id = propertyId(name);
-  for (MaterialProperty& p : store())
-    if (p.id == id) {
-      p.type = type;
-      return p;
-    }
-  store().push_back({});
-  store().back().id = id;
-  store().back().type = type;
-  return store().back();
+  MaterialProperty& p = store().get(propertyId(name));
+  p.type = type;
+  return p;
 }
 }  // namespace
 
-const MaterialProperty* find(int id) {
-  for (const MaterialProperty& p : store())
-    if (p.id == id) return &p;
-  return nullptr;
-}
-const std::vector<MaterialProperty>& all() { return store(); }
+const MaterialProperty* find(int id) { return store().find(id); }
+const std::vector<MaterialProperty>& all() { return store().items(); }
 void clear() { store().clear(); }
 void setFloat(std::string_view name, float v) {
   slot(name, PropertyType::Float).value = vec4(v, 0, 0, 0);

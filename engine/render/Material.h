@@ -11,9 +11,11 @@
 
 #include "engine/math/Math.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -37,7 +39,42 @@ struct MaterialProperty {
   vec2 offset{0};
 };
 
+/// Properties by id in the order they were first set. A few are found by a look along the list
+/// (the common case: a handful a material); past kIndexed an index by id keeps every set and
+/// look-up constant, so a file of any size reads in linear time.
+class PropertyList {
+ public:
+  static constexpr size_t kIndexed = 16;
+  const MaterialProperty* find(int id) const;
+  MaterialProperty* find(int id) {
+    return const_cast<MaterialProperty*>(static_cast<const PropertyList&>(*this).find(id));
+  }
+  /// Appends a property whose id is not in the list yet.
+  MaterialProperty& add(MaterialProperty p);
+  /// The property of that id, appended (default-made with that id) when missing.
+  MaterialProperty& get(int id);
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+  const std::vector<MaterialProperty>& items() const { return items_; }
+  void clear() {
+    items_.clear();
+    index_.clear();
+  }
+
+ private:
+  std::vector<MaterialProperty> items_;
+  std::unordered_map<int, uint32_t> index_;  // filled once there are more than kIndexed
+};
+
 enum class BlendMode { Opaque, Alpha, Additive };
+
+/// How far shader files may lead one into another: variants of variants, and includes (nested,
+/// and in all, counting each time a file is taken in). Past them a file is refused with its line.
+inline constexpr int kMaxVariantDepth = 16;
+inline constexpr int kMaxIncludeDepth = 16;
+inline constexpr int kMaxIncludes = 256;
 
 class Shader {
  public:
@@ -50,12 +87,14 @@ class Shader {
   bool zwrite = true;
   bool ztest = true;
   std::string depthNormals;  // its companion for the depth-and-normals image (empty: the generic)
-  std::vector<MaterialProperty> defaults;  // the properties it declares
+  PropertyList defaults;     // the properties it declares
 
   const MaterialProperty* findDefault(int id) const;
   /// By name: a file content/shaders/NAME.glsl, read on first use; nullptr when none (logged).
   static Shader* find(std::string_view name);
-  /// Parses directive lines from GLSL text; throws ContentError naming `path` and the line.
+  /// Parses directive lines from GLSL text; throws ContentError naming `path` and the line
+  /// (also for a variant that leads back to a shader being read, naming the whole cycle, and for
+  /// variants or includes past the limits above).
   static std::unique_ptr<Shader> parse(std::string name, std::string path, std::string text);
   /// Reads a loaded shader's file again and takes it in place (every material keeps pointing
   /// at it; the renderer compiles it afresh). False when it was never loaded; a file with an
@@ -120,7 +159,7 @@ class Material {
   Texture* mainTexture() const { return getTexture("_MainTex"); }
 
   /// Values set on this material (the shader's defaults apply to the rest).
-  const std::vector<MaterialProperty>& properties() const { return props_; }
+  const std::vector<MaterialProperty>& properties() const { return props_.items(); }
   /// The value in force: set here, else the shader's default; nullptr when neither.
   const MaterialProperty* lookup(int id) const;
 
@@ -130,6 +169,9 @@ class Material {
   static Material* findAsset(std::string_view name);
   /// Reads a material file; throws ContentError naming the file, the place and what was expected.
   static std::unique_ptr<Material> load(const std::string& path, std::string name);
+  /// The same for a file's text already read; `path` names it in errors.
+  static std::unique_ptr<Material> parse(const std::string& text, const std::string& path,
+                                         std::string name);
   /// Reads a loaded material's file again and takes it in place, so every renderer that uses
   /// it sees the change. False when it was never loaded; a file with an error raises
   /// ContentError and leaves the material as it was.
@@ -142,7 +184,7 @@ class Material {
   const MaterialProperty* own(int id) const;
   Shader* shader_ = nullptr;
   int renderQueue_ = -1;
-  std::vector<MaterialProperty> props_;
+  PropertyList props_;
 };
 
 /// Parameters by name that every shader sees, unless its material sets the same name.

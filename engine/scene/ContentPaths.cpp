@@ -2,10 +2,14 @@
 // it, and reading a file so that a syntax error names its line, not its byte offset.
 #include "engine/scene/ContentPaths.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -82,7 +86,24 @@ int lineAt(const std::string& text, size_t at) {
 }
 }  // namespace
 
+void content::checkConfined(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string& dir = root();
+  // only a file named below the folder is held to it (a scene given by its own path is not)
+  if (path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0 || path[dir.size()] != '/')
+    return;
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(path, ec);
+  fs::path top = fs::weakly_canonical(dir, ec);
+  if (ec) return;  // nothing there to read: the read reports it
+  auto [end, at] = std::mismatch(top.begin(), top.end(), real.begin(), real.end());
+  if (end != top.end())
+    throw ContentError(path + ": its real path " + real.string() + " leaves the content folder " +
+                       top.string());
+}
+
 std::string readTextFile(const std::string& path) {
+  content::checkConfined(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(path + ": cannot be read");
   std::stringstream ss;
@@ -92,10 +113,64 @@ std::string readTextFile(const std::string& path) {
 
 Json readJsonFile(const std::string& path) { return parseJsonText(readTextFile(path), path); }
 
+namespace {
+// Where the parser is, for the place of a duplicate key: one level per open array or object.
+struct OpenLevel {
+  bool object = false;
+  std::string key;   // the object's last key
+  size_t index = 0;  // the array's next element
+  std::unordered_set<std::string> keys;
+};
+
+std::string pointerPart(std::string_view key) {
+  std::string part = "/";
+  for (char c : key) {
+    if (c == '~')
+      part += "~0";
+    else if (c == '/')
+      part += "~1";
+    else
+      part += c;
+  }
+  return part;
+}
+}  // namespace
+
 Json parseJsonText(const std::string& text, const std::string& path) {
   Json doc;
+  std::vector<OpenLevel> open;
+  // the library would keep the last of two equal keys without a word: a duplicate is an error
+  auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        open.push_back({event == Json::parse_event_t::object_start, {}, 0, {}});
+        break;
+      case Json::parse_event_t::key: {
+        OpenLevel& top = open.back();
+        top.key = parsed.get<std::string>();
+        if (!top.keys.insert(top.key).second) {
+          std::string at;
+          for (size_t i = 0; i + 1 < open.size(); ++i)
+            at += open[i].object ? pointerPart(open[i].key) : "/" + std::to_string(open[i].index);
+          throw ContentError(fmt::format("{}: {}: duplicate key \"{}\" (a key names one value)",
+                                         path, at + pointerPart(top.key), top.key));
+        }
+        break;
+      }
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        open.pop_back();
+        if (!open.empty() && !open.back().object) ++open.back().index;
+        break;
+      case Json::parse_event_t::value:
+        if (!open.empty() && !open.back().object) ++open.back().index;
+        break;
+    }
+    return true;
+  };
   try {
-    doc = Json::parse(text);
+    doc = Json::parse(text, watch);
   } catch (const Json::parse_error& e) {
     // nlohmann reports a byte offset; a line number is what people look for
     throw ContentError(path + ":" + std::to_string(lineAt(text, e.byte)) + ": not valid JSON (" +

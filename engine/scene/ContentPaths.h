@@ -15,13 +15,18 @@ const std::string& root();
 void setRoot(std::string dir);
 std::string scenePath(std::string_view name);
 std::string templatePath(std::string_view name);
+/// A file named below the content folder must stay in it once links are resolved: raises a
+/// ContentError naming the file when its real path leaves the folder. Paths not below the
+/// folder (a scene file given by its path) are not held to it. readTextFile checks this.
+void checkConfined(const std::string& path);
 }  // namespace content
 
 /// How deep arrays and objects may nest in a content file; deeper is a content error at the
 /// place past the limit, so that nothing that walks a document can run out of stack.
 inline constexpr int kMaxJsonDepth = 64;
 
-/// A file's whole text, or a ContentError "<path>: cannot be read".
+/// A file's whole text, or a ContentError "<path>: cannot be read" (or that it leaves the
+/// content folder, see content::checkConfined).
 std::string readTextFile(const std::string& path);
 
 /// Reads a JSON file, or raises a ContentError naming it and the line of a syntax error, the

@@ -23,13 +23,20 @@ const std::vector<std::string>& Scenes::buildList() {
       Json doc = readJsonFile(path);
       if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw ContentError(path + ": /scenes: expected an array of scene names");
+      for (auto& [key, _] : doc.items())
+        if (key != "scenes")
+          throw ContentError(path + ": /" + key + ": unknown key (expected \"scenes\")");
+      std::vector<std::string> names;
       for (size_t i = 0; i < doc["scenes"].size(); ++i) {
         const Json& s = doc["scenes"][i];
-        if (!s.is_string())
+        // a name of a file in content/scenes: anything else could lead out of the folder
+        if (!s.is_string() || !isContentName(s.get_ref<const std::string&>()) ||
+            s.get_ref<const std::string&>().find('/') != std::string::npos)
           throw ContentError(path + ": /scenes/" + std::to_string(i) +
                              ": expected a scene name, got " + s.dump());
-        build_.push_back(s.get<std::string>());
+        names.push_back(s.get<std::string>());
       }
+      build_ = std::move(names);
     }
   }
   return build_;

@@ -131,12 +131,20 @@ struct FileStage : StageWorld {
   }
   /// A template file content/templates/<name>.json with one root object.
   void writeTemplate(const std::string& name, const std::string& objectJson) {
-    std::ofstream(dir / "templates" / (name + ".json")) << "{\"objects\": [" << objectJson << "]}";
+    std::ofstream(dir / "templates" / (name + ".json"))
+        << onceEach("{\"objects\": [" + objectJson + "]}");
   }
   /// A scene file of these root objects, loaded as the game loads a scene.
   void loadScene(const std::string& objectsJson) {
-    std::ofstream(dir / "scenes" / "Test.json") << "{\"objects\": [" << objectsJson << "]}";
+    std::ofstream(dir / "scenes" / "Test.json") << onceEach("{\"objects\": [" + objectsJson + "]}");
     world.system<engine::Scenes>().loadNow("Test");
+  }
+  /// Cases write a fixture's settings and then the ones they change, as a key written again;
+  /// a content file holds each key once, so the file gets the later value. Text that is no JSON
+  /// is written as it is, for the loader to report.
+  static std::string onceEach(const std::string& text) {
+    engine::Json doc = engine::Json::parse(text, nullptr, false);
+    return doc.is_discarded() ? text : doc.dump();
   }
 
   std::filesystem::path dir;

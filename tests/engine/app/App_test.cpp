@@ -1,9 +1,11 @@
 // The command line, the headless runner, the scenario harness and content validation.
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
+#include "engine/app/Replays.h"
 #include "engine/app/Scenario.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeOf.h"
+#include "engine/scene/ContentCheck.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,48 @@ TEST(Runner, BadInputScriptStopsTheRunNamingTheLine) {
   std::filesystem::remove_all(dir);
 }
 
+// a path of bytes that are not UTF-8 is logged with escapes, and the run ends as it should
+TEST(Runner, ALogLineOfRawBytesIsWrittenEscaped) {
+  registerType<Announcer>();
+  auto dir = std::filesystem::temp_directory_path() / ("rawlog_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "input.txt") << "@1 click Canvas/\xff\xfe\x1b\n@3 quit\n";
+  Options o;
+  o.headless = true;
+  o.scene = kHere + "/scenarios/sample/scene.json";
+  o.input = (dir / "input.txt").string();
+  o.log = (dir / "log.jsonl").string();
+  {
+    Runner runner(o);
+    EXPECT_EQ(runner.run(), 0) << runner.error();
+  }
+  std::ifstream in(dir / "log.jsonl");
+  std::string line, found;
+  while (std::getline(in, line))
+    if (line.find("click") != std::string::npos) found = line;
+  std::filesystem::remove_all(dir);
+  EXPECT_NE(found.find(R"(no object at path \"Canvas/\\xff\\xfe\\x1b\")"), std::string::npos)
+      << found;
+}
+
+// a headless run keeps its store in memory: it writes no replay and reads none from the
+// player's folder
+TEST(Runner, AHeadlessRunWithoutASavePathKeepsNoReplay) {
+  registerType<Announcer>();
+  Options o;
+  o.headless = true;
+  o.frames = 3;
+  o.scene = kHere + "/scenarios/sample/scene.json";
+  Runner runner(o);
+  ASSERT_TRUE(runner.start()) << runner.error();
+  EXPECT_TRUE(runner.frame());
+  std::string why;
+  EXPECT_EQ(replays::folder(), "");
+  EXPECT_EQ(replays::save(runner.world(), &why), "");
+  EXPECT_NE(why.find("kept in memory"), std::string::npos) << why;
+  EXPECT_TRUE(replays::list().empty());
+}
+
 TEST(Runner, ScenarioFailuresSayWhatWasExpected) {
   registerType<Announcer>();
   auto dir = std::filesystem::temp_directory_path() / ("scenario_" + std::to_string(::getpid()));
@@ -199,6 +243,55 @@ TEST(Validate, ReportsEveryBadFileAndMissingBuildEntry) {
       << text;
   EXPECT_NE(text.find("a template holds exactly one root object, this has 2"), std::string::npos)
       << text;
+}
+
+// every kind of content file is read, whether a scene names it or not; a run's check leaves
+// the scenes (read whole when loaded) to --validate; a kind the game registers runs beside them
+TEST(Validate, EveryKindOfFileIsCheckedNamedOrNot) {
+  registerType<Announcer>();
+  namespace fs = std::filesystem;
+  auto dir = fs::temp_directory_path() / ("checks_" + std::to_string(::getpid()));
+  for (const char* sub : {"scenes", "templates", "materials", "shaders", "clips"})
+    fs::create_directories(dir / sub);
+  std::ofstream(dir / "build.json") << R"({"scenes": ["A"], "scene": []})";
+  std::ofstream(dir / "scenes/A.json") << R"({"objects": [{"name": "A", "name": "B"}]})";
+  std::ofstream(dir / "physics.json") << R"({"layers": {"08": "Player"}})";
+  std::ofstream(dir / "materials/Unused.json")
+      << R"({"shader": "Flat", "properties": {"_X": 1e300}})";
+  std::ofstream(dir / "shaders/Loop.glsl") << "//! variant of Loop\n";
+  std::ofstream(dir / "shaders/Flat.glsl") << "void main(){}\n";
+  std::ofstream(dir / "clips/Spin.json") << R"({"length": 1, "length": 2})";
+  std::ofstream(dir / "templates/Shot.json") << R"({"objects": [{"name": "S", "layer": 99}]})";
+  std::ofstream(dir / "stages.json") << "[]";
+  content::addCheck("stages (test)", [](const content::Report& report) {
+    report(content::root() + "/stages.json: /: expected an object");
+  });
+  content::setRoot(dir.string());
+  auto run = [](bool all) {
+    char* buf = nullptr;
+    size_t len = 0;
+    std::FILE* out = open_memstream(&buf, &len);
+    int errors = checkContent(out, all);
+    std::fclose(out);
+    std::string text(buf, len);
+    std::free(buf);
+    return std::pair{errors, text};
+  };
+  auto [all, text] = run(true);
+  auto [before, firstFrame] = run(false);
+  content::addCheck("stages (test)", [](const content::Report&) {});
+  content::setRoot("content");
+  fs::remove_all(dir);
+  for (const char* says :
+       {"build.json: /scene: unknown key", "A.json: /objects/0/name: duplicate key",
+        "physics.json: /layers/08: expected a layer number",
+        "Unused.json: /properties/_X: expected a number from -3.4e38",
+        "Loop.glsl:1: a shader cannot be a variant of itself", "Spin.json: /length: duplicate key",
+        "Shot.json: /objects/0/layer", "stages.json: /: expected an object"})
+    EXPECT_NE(text.find(says), std::string::npos) << says << "\n" << text;
+  EXPECT_EQ(all, 8) << text;
+  EXPECT_EQ(before, 7) << firstFrame;
+  EXPECT_EQ(firstFrame.find("A.json"), std::string::npos) << firstFrame;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Input scripts: parsing, per-frame hand-out, commands, and an error for every malformed line.
 #include "engine/input/InputScript.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -152,6 +154,32 @@ TEST(InputScript, EveryMalformedLineIsReportedWithFileLineAndExpectation) {
     }
     EXPECT_NE(std::string(e.what()).find("bad.input:3:"), std::string::npos);
   }
+}
+
+// a NUL, an escape or bytes that are not UTF-8 in a line are quoted as escapes, and the lines
+// after them are still read and reported; a byte-order mark before the first line is no byte of it
+TEST(InputScript, RawBytesAreQuotedAsEscapesAndEveryLaterLineStillCounts) {
+  const std::string text = std::string("\xEF\xBB\xBF@0 key a down\n") +
+                           std::string("@1 key sp\0ace down\n", 19) +
+                           "@2 key \x1b[2J down\n@3 jump\xff\n@4 key b down\n@5 nope\n";
+  try {
+    InputScript::parse(text, "raw.input");
+    FAIL() << "a malformed script parsed";
+  } catch (const InputScriptError& e) {
+    ASSERT_EQ(e.problems().size(), 4u) << e.what();
+    EXPECT_NE(e.problems()[0].find("raw.input:2: unknown key \"sp\\x00ace\""), std::string::npos)
+        << e.problems()[0];
+    EXPECT_NE(e.problems()[1].find("raw.input:3: unknown key \"\\x1b[2J\""), std::string::npos)
+        << e.problems()[1];
+    EXPECT_NE(e.problems()[2].find("raw.input:4: unknown event \"jump\\xff\""), std::string::npos)
+        << e.problems()[2];
+    EXPECT_NE(e.problems()[3].find("raw.input:6: unknown event \"nope\""), std::string::npos);
+    const std::string all = e.what();
+    EXPECT_EQ(std::strlen(all.c_str()), all.size());  // no NUL cuts the report short
+    EXPECT_TRUE(isPrintable(all)) << all;
+  }
+  InputScript s = InputScript::parse("\xEF\xBB\xBF@0 key a down\n", "bom.input");
+  EXPECT_EQ(s.size(), 1u);
 }
 
 TEST(InputScript, AnUnreadableFileIsAnError) {

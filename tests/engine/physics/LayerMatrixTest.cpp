@@ -39,7 +39,15 @@ TEST(LayerMatrix, BadContentNamesThePlace) {
        "physics.json: /ignore/0/1: expected a layer number 0..31 or a name"},
       {R"({"ignore": [[-1, 2]]})", "physics.json: /ignore/0/0:"},
       {R"({"gravity": [0, 1]})", "physics.json: /gravity: expected [x, y, z]"},
-      {"{", "physics.json: /: not valid JSON"},
+      {R"({"gravity": [0, -3.5e38, 0]})",
+       "physics.json: /gravity/1: expected a number from -3.4e38 to 3.4e38, got -3.5e+38"},
+      {R"({"gravity": [1e999, 0, 0]})", "physics.json:1: not valid content"},
+      {R"({"layers": {"08": "Player"}})", "physics.json: /layers/08: expected a layer number"},
+      {R"({"ignore": [["08", 9]]})", "physics.json: /ignore/0/0: expected a layer number"},
+      {R"({"layers": {"8": "A"}, "layers": {"9": "B"}})",
+       "physics.json: /layers: duplicate key \"layers\""},
+      {R"({"layers": {"8": "A", "8": "B"}})", "physics.json: /layers/8: duplicate key"},
+      {"{", "physics.json:1: not valid JSON"},
   };
   for (const Case& c : cases) {
     try {

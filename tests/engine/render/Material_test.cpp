@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -130,6 +131,18 @@ TEST_F(MaterialFileTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
       {R"({ "shader": "Standard", "properties": { "_MainTex": { "texture": "White", "tiling": [1] } } })",
        "/properties/_MainTex/tiling"},
       {R"({ "shader": "Standard", )", "Bad"},
+      {R"({ "shader": "Standard", "properties": { "_Glossiness": 3.5e38 } })",
+       "/properties/_Glossiness: expected a number from -3.4e38 to 3.4e38, got 3.5e+38"},
+      {R"({ "shader": "Standard", "properties": { "_Color": [1, 1e308, 0] } })",
+       "/properties/_Color/1: expected a number from -3.4e38"},
+      {R"({ "shader": "Standard", "properties": { "_MainTex": { "texture": "White", "offset": [0, -1e300] } } })",
+       "/properties/_MainTex/offset/1: expected a number from"},
+      {R"({ "shader": "Standard", "properties": { "_P": [[0, 0, 0, 1e39]] } })",
+       "/properties/_P/0/3: expected a number from"},
+      {R"({ "shader": "Standard", "renderQueue": 3000000000 })",
+       "/renderQueue: expected an integer"},
+      {R"({ "shader": "Standard", "properties": { "_Glossiness": 1, "_Glossiness": 2 } })",
+       "/properties/_Glossiness: duplicate key"},
   };
   int i = 0;
   for (const Case& k : cases) {
@@ -143,6 +156,26 @@ TEST_F(MaterialFileTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
       EXPECT_NE(msg.find(k.says), std::string::npos) << msg;
     }
   }
+}
+
+// properties are found through an index once there are many, so a large file reads in linear
+// time; every value stays where its name finds it, in the order first set
+TEST_F(MaterialTest, ManyPropertiesKeepTheirValuesAndOrder) {
+  Material m(Shader::find("Standard"));
+  constexpr int kCount = 20000;
+  std::vector<int> ids;
+  for (int i = 0; i < kCount; ++i) ids.push_back(propertyId("_Many" + std::to_string(i)));
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kCount; ++i) m.setFloat(ids[static_cast<size_t>(i)], float(i + round));
+  ASSERT_EQ(m.properties().size(), static_cast<size_t>(kCount));
+  for (int i : {0, 15, 16, 17, kCount - 1}) {
+    EXPECT_EQ(m.properties()[static_cast<size_t>(i)].id, ids[static_cast<size_t>(i)]);
+    EXPECT_FLOAT_EQ(m.getFloat(ids[static_cast<size_t>(i)]), float(i + 1));
+  }
+  Material copy = m;  // an instance made from it finds the same values
+  EXPECT_FLOAT_EQ(copy.getFloat("_Many12345"), 12346.f);
+  EXPECT_FLOAT_EQ(copy.getFloat("_Glossiness"),
+                  Shader::find("Standard")->findDefault(propertyId("_Glossiness"))->value.x);
 }
 
 TEST_F(MaterialTest, EveryShippedMaterialLoads) {
@@ -238,6 +271,126 @@ TEST(ShaderParse, AnIncludeInsertsItsFileAndBadOnesNameTheLine) {
   }
   content::setRoot(previous);
   std::filesystem::remove_all(dir);
+}
+
+// shader files that lead into one another end in an error naming the place, never a deep stack
+TEST(ShaderParse, VariantCyclesAndIncludesPastTheLimitsAreRefusedWithTheirLine) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("shader_bounds_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "shaders" / "include");
+  auto write = [&](const std::string& file, const std::string& text) {
+    std::ofstream(dir / "shaders" / file) << text;
+  };
+  write("CycleA.glsl", "//! variant of CycleB\n");
+  write("CycleB.glsl", "// b\n//! variant of CycleA\n");
+  for (int i = 0; i < 40; ++i)  // a chain of variants, and one of includes
+    write("Chain" + std::to_string(i) + ".glsl",
+          "//! variant of Chain" + std::to_string(i + 1) + "\n");
+  write("Chain40.glsl", "void main(){}\n");
+  for (int i = 0; i < 40; ++i)
+    write("include/Deep" + std::to_string(i) + ".glsl",
+          "#include \"Deep" + std::to_string(i + 1) + ".glsl\"\n");
+  write("include/Deep40.glsl", "float deep;\n");
+  for (int i = 0; i < 12; ++i)  // each includes the next twice: 4096 copies of the last
+    write("include/Twice" + std::to_string(i) + ".glsl",
+          "#include \"Twice" + std::to_string(i + 1) + ".glsl\"\n#include \"Twice" +
+              std::to_string(i + 1) + ".glsl\"\n");
+  write("include/Twice12.glsl", "float twice;\n");
+  const std::string previous = content::root();
+  content::setRoot(dir.string());
+  struct Case {
+    std::function<void()> load;
+    std::string where, what;
+  };
+  const Case cases[] = {
+      {[] { Shader::find("CycleA"); }, "CycleB.glsl:2",
+       R"(variants of one another: "CycleA" -> "CycleB" -> "CycleA")"},
+      {[] { Shader::find("Chain0"); }, ".glsl:1", "nest deeper than 16 shaders"},
+      {[] { Shader::parse("D", "d.glsl", "#include \"Deep0.glsl\"\n"); }, ".glsl:1",
+       "includes nest deeper than 16 files"},
+      {[] { Shader::parse("T", "t.glsl", "#include \"Twice0.glsl\"\n"); },
+       ".glsl:", "more than 256 includes in one shader"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.load();
+      ADD_FAILURE() << c.what;
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(Shader::find("Chain30")->source, "void main(){}\n");  // ten deep is fine
+  content::setRoot(previous);
+  std::filesystem::remove_all(dir);
+}
+
+// a shader's defaults are numbers a float holds, each property declared once
+TEST(ShaderParse, DefaultsAreFiniteNumbersOfTheirCount) {
+  struct Case {
+    const char* line;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"//! property _X float 1e999",
+       "expected a number from -3.4e38 to 3.4e38 for property _X, "
+       "got \"1e999\""},
+      {"//! property _X float 3.5e38", "got \"3.5e38\""},
+      {"//! property _X float nan", "got \"nan\""},
+      {"//! property _X int", "expected 1 number for property _X"},
+      {"//! property _X color 1 1 1", "expected 4 numbers for property _X"},
+      {"//! property _X vector 1 1 inf 1", "got \"inf\""},
+      {"//! property _X float 1\n//! property _X float 2",
+       "_X is declared twice (first on line 2)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Shader::parse("N", "n.glsl", std::string("// n\n") + c.line + "\n");
+      ADD_FAILURE() << c.line;
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("n.glsl:"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+    }
+  }
+  auto s = Shader::parse("N", "n.glsl", "//! property _X vector -1.5 2e3 .5 3.4e38\n");
+  EXPECT_EQ(s->findDefault(propertyId("_X"))->value, vec4(-1.5f, 2000, 0.5f, 3.4e38f));
+}
+
+// a link inside the content folder to a file outside it is refused with the file's name, a link
+// that stays inside is read
+TEST(ContentFiles, ALinkLeadingOutOfTheContentFolderIsRefused) {
+  namespace fs = std::filesystem;
+  auto dir = fs::temp_directory_path() / ("content_links_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "content" / "materials");
+  fs::create_directories(dir / "content" / "shaders" / "include");
+  std::ofstream(dir / "content" / "shaders" / "LinkPlain.glsl") << "void main(){}\n";
+  std::ofstream(dir / "outside.json") << R"({ "shader": "LinkPlain" })";
+  std::ofstream(dir / "content" / "materials" / "Inside.json") << R"({ "shader": "LinkPlain" })";
+  fs::create_symlink(dir / "outside.json", dir / "content" / "materials" / "LinkOut.json");
+  fs::create_symlink("Inside.json", dir / "content" / "materials" / "LinkIn.json");
+  fs::create_symlink("/etc/passwd", dir / "content" / "shaders" / "include" / "Passwd.glsl");
+  const std::string previous = content::root();
+  content::setRoot((dir / "content").string());
+  const std::string out = (dir / "content" / "materials" / "LinkOut.json").string();
+  try {
+    Material::findAsset("LinkOut");
+    ADD_FAILURE() << "a link out of the folder was read";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find(out + ": its real path"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("leaves the content folder"), std::string::npos);
+  }
+  EXPECT_NE(Material::findAsset("LinkIn"), nullptr);
+  try {
+    Shader::parse("P", "p.glsl", "#include \"Passwd.glsl\"\n");
+    ADD_FAILURE() << "an include linked out of the folder was read";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("p.glsl:1:"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Passwd.glsl: its real path /etc/passwd"),
+              std::string::npos)
+        << e.what();
+  }
+  content::setRoot(previous);
+  fs::remove_all(dir);
 }
 
 }  // namespace

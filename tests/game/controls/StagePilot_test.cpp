@@ -73,9 +73,10 @@ struct RangeContent {
       if (name == "templates" || name == "scenes") {
         fs::create_directories(dir / name);
         for (const auto& f : fs::directory_iterator(e.path()))
-          fs::create_symlink(f.path(), dir / name / f.path().filename());
+          fs::copy(f.path(), dir / name / f.path().filename());
       } else {
-        fs::create_symlink(e.path(), dir / name);
+        // copies: a link to a file outside the content folder is refused
+        fs::copy(e.path(), dir / name, fs::copy_options::recursive);
       }
     }
     // steered by the keys' axes, by a finger on the on-screen stick, and by the pointer
