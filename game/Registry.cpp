@@ -3,6 +3,7 @@
 #include "game/Registry.h"
 
 #include "game/content/Content.h"
+#include "game/play/Settings.h"
 
 namespace shmup {
 
@@ -31,6 +32,8 @@ void registerGameTypes() {
   registerEnemySounds();
   registerGameIcons();
   registerGameHouseAds();
+  // every new world's texts show in the language the player kept
+  settings::useKeptLanguage();
 }
 
 }  // namespace shmup

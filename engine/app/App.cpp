@@ -22,6 +22,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Links.h"
 #include "engine/ui/ModalLayer.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/UIEvent.h"
 #include "engine/ui/UISystem.h"
 
@@ -594,6 +595,10 @@ int validateContent(std::FILE* out) {
       w.system<Templates>().find(p.stem().string());
     });
   });
+  for (const std::string& problem : ui::Strings::check(content::root() + "/strings")) {
+    std::fprintf(out, "%s\n", problem.c_str());
+    ++errors;
+  }
   return errors;
 }
 

@@ -25,8 +25,8 @@ int main(int argc, char** argv, RegisterTypes registerGame);
 /// Registers every engine component type.
 void registerEngineTypes();
 
-/// Checks the build list and every scene, template and animation clip of the content folder;
-/// prints each error; returns the number of errors.
+/// Checks the build list and every scene, template, animation clip and string table of the
+/// content folder; prints each error; returns the number of errors.
 int validateContent(std::FILE* out);
 
 /// One run of the game in this process.

@@ -11,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "game/arsenal/Arsenal.h"
+#include "game/play/Settings.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/TimerManager.h"
@@ -83,6 +84,7 @@ void PlayerShip::RestartMe() {
 void PlayerShip::HitMe() {
   if (SceneManager::status() != SceneStatus::Playing || invulnerable) return;
   engine::log::info("player lose a live");
+  settings::vibrate(0.7f, 0.3f);
   currentLives -= 1;
   UpdateUI();
   invulnerable = true;
