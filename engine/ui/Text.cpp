@@ -3,6 +3,7 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/ui/Strings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::ui {
@@ -41,9 +42,10 @@ void Text::draw(const DrawContext& ctx) {
     o.size = fontSize;
     if (&shown != &text) {
       // a translation takes no more room than the English: where that fitted its box on one
-      // line, so does the translation (smaller if need be); where it did not, no wider than it
+      // line, so does the translation (smaller if need be, keeping a little of the margin the
+      // English left); where it did not, no wider than it
       const float room = ctx.rect.width(), english = f.measure(text, fontSize);
-      const float limit = english <= room ? room : (wrap ? 0.f : english);
+      const float limit = english <= room ? std::max(english, room * 0.9f) : (wrap ? 0.f : english);
       const float width = f.measure(shown, fontSize);
       if (limit > 0 && width > limit) o.size = fontSize * limit / width;
     }
