@@ -8,6 +8,7 @@
 #include "game/play/StageTable.h"
 
 #include <filesystem>
+#include "game/play/Settings.h"
 
 namespace shmup {
 
@@ -52,6 +53,8 @@ void registerGameTypes() {
         engine::content::reportErrors(report, [] { stages::check(); });
       },
       false);
+  // every new world's texts show in the language the player kept
+  settings::useKeptLanguage();
 }
 
 }  // namespace shmup

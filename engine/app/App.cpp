@@ -23,6 +23,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Links.h"
 #include "engine/ui/ModalLayer.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/UIEvent.h"
 #include "engine/ui/UISystem.h"
 

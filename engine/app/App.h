@@ -30,8 +30,8 @@ void registerEngineTypes();
 /// below call it; a game registers its own kinds with content::addCheck.
 void registerContentChecks();
 
-/// Runs every content check (the build list, physics, every shader, material, clip, template
-/// and scene of the content folder); prints each error; returns the number of errors.
+/// Runs every content check (the build list, physics, every shader, material, clip, template,
+/// string table and scene of the content folder); prints each error; returns the number of errors.
 int validateContent(std::FILE* out);
 /// The same with `all` false: the checks a run makes before its first frame (every kind but
 /// the scenes, which are read whole when loaded).

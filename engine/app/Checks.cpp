@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Strings.h"
 
 #include <fmt/format.h>
 
@@ -52,6 +53,10 @@ void registerContentChecks() {
         World w;
         w.system<Templates>().find(p.stem().string());
       });
+  });
+  content::addCheck("strings", [](const Report& report) {
+    for (const std::string& problem : ui::Strings::check(content::root() + "/strings"))
+      report(problem);
   });
   // a scene is read whole when it is loaded: only a check of all content reads every one
   content::addCheck(

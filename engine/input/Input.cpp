@@ -486,6 +486,15 @@ void Input::setScreenSize(int width, int height) {
   screenH_ = std::max(height, 1);
 }
 
+bool Input::rumble(float strength, float seconds) {
+  if (!(strength > 0) || !(seconds > 0)) return false;  // NaN too
+  strength = std::min(strength, 1.f);
+  seconds = std::min(seconds, kMaxRumble);
+  const bool took = backend_ && backend_->rumble(strength, seconds);
+  log::info("rumble: {:.2f} for {:.2f} s{}", strength, seconds, took ? "" : " (no device)");
+  return took;
+}
+
 void Input::releaseAll() {
   for (size_t k = 0; k < keyHeld_.size(); ++k)
     if (keyHeld_[k]) apply(InputEvent::keyEvent(static_cast<Key>(k), false));

@@ -46,6 +46,13 @@ class InputBackend {
   /// Applies to `input` every event due before frame `frame` runs; `unscaledTime` is the
   /// unscaled clock at the frame's start.
   virtual void poll(Input& input, int64_t frame, double unscaledTime) = 0;
+  /// Runs the device's vibration at `strength` (0..1) for `seconds`; false where the backend
+  /// has none to run (a script, a desktop without a game controller).
+  virtual bool rumble(float strength, float seconds) {
+    (void)strength;
+    (void)seconds;
+    return false;
+  }
 };
 
 /// One finger on the screen. A record, so components that keep the last touch they read
@@ -194,6 +201,14 @@ class Input : public System {
 
   /// Forgets every held state, set axis and touch (e.g. when the window loses focus).
   void releaseAll();
+
+  /// Vibrates the player's device through the backend (a game controller's motors, a phone's
+  /// vibrator): `strength` 0..1 and `seconds` up to kMaxRumble are clamped, anything not a
+  /// positive number does nothing. Each request is logged ("rumble: 0.60 for 0.25 s"), with
+  /// "(no device)" where the backend has none, so a headless run shows what a phone would do.
+  /// True when a device took it.
+  bool rumble(float strength, float seconds);
+  static constexpr float kMaxRumble = 2.f;
 
  private:
   template <class E>

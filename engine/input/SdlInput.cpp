@@ -152,6 +152,16 @@ SdlInput::~SdlInput() {
   for (OpenPad& p : pads_) SDL_GameControllerClose(p.pad);
 }
 
+bool SdlInput::rumble(float strength, float seconds) {
+  const auto low = static_cast<Uint16>(std::clamp(strength, 0.f, 1.f) * 0xffff);
+  const auto high = static_cast<Uint16>(low * 2 / 3);
+  const auto ms = static_cast<Uint32>(std::max(seconds, 0.f) * 1000);
+  bool took = false;
+  for (OpenPad& p : pads_)
+    if (SDL_GameControllerRumble(p.pad, low, high, ms) == 0) took = true;
+  return took;
+}
+
 void SdlInput::openPad(int deviceIndex, Input& input) {
   if (!SDL_IsGameController(deviceIndex)) return;
   SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);

@@ -29,6 +29,9 @@ class SdlInput : public InputBackend {
   SdlInput& operator=(const SdlInput&) = delete;
 
   void poll(Input& input, int64_t frame, double unscaledTime) override;
+  /// Every connected game controller's motors (the low one at full strength, the high one at
+  /// two thirds); false when none is connected or none can rumble.
+  bool rumble(float strength, float seconds) override;
   /// Translates one SDL event into `input`; poll() calls it for each queued event.
   void handle(Input& input, const SDL_Event& event);
   /// Sees every event before it is translated (the inspector and the window use it).

@@ -1,6 +1,7 @@
 // The page's input events, through emscripten's html5 callbacks, into PageInput.
 #include "engine/input/WebInput.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -131,6 +132,18 @@ void WebInput::fitCanvas() {
   glm::ivec2 px = fitCanvas(canvas_, &css);
   setCanvasSize(css, px);
   if (canvasPixels() != before && onResize) onResize(px.x, px.y);
+}
+
+bool WebInput::rumble(float strength, float seconds) {
+  if (!(strength > 0)) return false;
+  const int ms = static_cast<int>(std::max(seconds, 0.f) * 1000);
+  // the page may vibrate only after the player touched it; the browser says whether it did
+  return EM_ASM_INT(
+             {
+               if (typeof navigator == 'undefined' || !navigator.vibrate) return 0;
+               return navigator.vibrate($0) ? 1 : 0;
+             },
+             ms) != 0;
 }
 
 }  // namespace engine

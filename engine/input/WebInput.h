@@ -25,6 +25,9 @@ class WebInput : public PageInput {
   /// Sizes `canvas`'s drawing buffer so; returns its pixels and puts its CSS size in *css.
   static glm::ivec2 fitCanvas(const std::string& canvas, vec2* css);
   std::function<void(int width, int height)> onResize;
+  /// The browser's vibration (navigator.vibrate), where the device has it: phones do,
+  /// desktops and some browsers do not. Strength is all or nothing there.
+  bool rumble(float strength, float seconds) override;
 
   const std::string& canvas() const { return canvas_; }
 

@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectNode.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
@@ -113,7 +114,9 @@ void Dropdown::draw(LayerDraw& d) {
     Rect row = listRow(b, i, n);
     d.panel(row, i == value_ ? kListSelected : kListBack);
     Rect inner{row.min + vec2(8, 0), row.max - vec2(8, 0)};
-    d.label(options[static_cast<size_t>(i)], inner, size, kListText, TextAlign::MiddleLeft);
+    // the caption's text translates itself; the list's rows are drawn here
+    Strings::shared().translate(options[static_cast<size_t>(i)], shownOption_);
+    d.label(shownOption_, inner, size, kListText, TextAlign::MiddleLeft);
   }
 }
 

@@ -53,6 +53,7 @@ class Dropdown : public Selectable, private ModalLayer {
 
   int value_ = 0;
   OwnedLayer list_;
+  std::string shownOption_;
 };
 
 }  // namespace engine::ui

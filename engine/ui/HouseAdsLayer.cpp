@@ -3,6 +3,7 @@
 
 #include "engine/ads/HouseAds.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,7 @@ void HouseAdsLayer::draw(LayerDraw& d) {
   if (!ads) return;
   const AdState& s = ads->state();
   const HouseAdTexts& texts = houseAdTexts();
+  Strings& strings = Strings::shared();
   vec2 screen = d.screen();
   if (s.bannerShown) {
     Rect b = bannerRect(s, screen);
@@ -62,15 +64,17 @@ void HouseAdsLayer::draw(LayerDraw& d) {
     // the strip keeps one line: a long one shrinks to the strip's width
     const float inner = b.width() - b.height() * 0.5f;
     float size = b.height() * 0.45f;
-    if (const float wide = Font::standard().measure(texts.banner, size); wide > inner)
+    strings.translate(texts.banner, banner_);
+    if (const float wide = Font::standard().measure(banner_, size); wide > inner)
       size *= inner / wide;
-    d.label(texts.banner, b, size, {1, 1, 1, 1}, TextAlign::MiddleCenter);
+    d.label(banner_, b, size, {1, 1, 1, 1}, TextAlign::MiddleCenter);
   }
   if (s.interstitialOpen) {
     Rect full{{0, 0}, screen};
     d.panel(full, {0.05f, 0.05f, 0.08f, 0.94f});
     const float base = std::min(screen.x, screen.y) * 0.08f;
-    const std::string_view line = interstitialText(s.creative);
+    strings.translate(interstitialText(s.creative), line_);
+    const std::string_view line = line_;
     const float margin = screen.x * 0.08f;
     Rect box{{margin, screen.y * 0.3f}, {screen.x - margin, screen.y * 0.7f}};
     float size = sizeForWidth(line, box.width(), base);
@@ -82,7 +86,8 @@ void HouseAdsLayer::draw(LayerDraw& d) {
       size *= box.height() / tall;
     d.label(line, box, size, {1, 1, 1, 1}, TextAlign::MiddleCenter, true);
     Rect hint{{0, screen.y * 0.1f}, {screen.x, screen.y * 0.2f}};
-    d.label(texts.closeHint, hint, base * 0.5f, {0.8f, 0.8f, 0.8f, 1}, TextAlign::MiddleCenter);
+    strings.translate(texts.closeHint, hint_);
+    d.label(hint_, hint, base * 0.5f, {0.8f, 0.8f, 0.8f, 1}, TextAlign::MiddleCenter);
   }
 }
 

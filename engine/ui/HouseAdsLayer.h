@@ -5,6 +5,8 @@
 
 #include "engine/ui/ModalLayer.h"
 
+#include <string>
+
 namespace engine::ui {
 
 class HouseAdsLayer final : public ModalLayer {
@@ -19,6 +21,7 @@ class HouseAdsLayer final : public ModalLayer {
 
  private:
   const vec2& screen_;
+  std::string banner_, line_, hint_;  // the texts in the player's language
 };
 
 }  // namespace engine::ui

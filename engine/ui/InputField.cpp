@@ -107,6 +107,7 @@ void InputField::onDisable() {
 
 void InputField::refresh() {
   if (Text* t = textComponent.get()) {
+    t->translate = false;  // what the player typed is shown as typed
     if (contentType == ContentType::Password)
       t->setText(std::string(codePoints(text_), '*'));
     else

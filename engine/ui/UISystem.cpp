@@ -16,6 +16,7 @@
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/TouchStick.h"
@@ -47,6 +48,8 @@ void UISystem::onAttach() {
   // frame); the screen size it reports from the start is the one already taken into account
   Input& in = world().system<Input>();
   inputScreen_ = {in.screenWidth(), in.screenHeight()};
+  // a new world shows the player's kept language from its first frame
+  Strings::shared().applyKept();
 }
 UISystem::~UISystem() = default;
 

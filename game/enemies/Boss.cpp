@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/enemies/BossElement.h"
+#include "game/play/Settings.h"
 #include "game/stage/SceneManager.h"
 
 #include <fmt/format.h>
@@ -209,6 +210,7 @@ void Boss::FxCheck(float percentage) {
 
 void Boss::DestroyMe() {
   Enemy::DestroyMe();
+  settings::vibrate(1.f, 0.8f);
   vulnerable = false;
   PlayDie();
   FxCheck(0);

@@ -1,16 +1,15 @@
-// The settings page's switches on the save store.
+// A settings screen's switches on the settings model.
 #include "game/menus/GameSettings.h"
 
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeOf.h"
-#include "engine/store/SaveStore.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/play/GlobalDefines.h"
-#include "game/play/PilotProfile.h"
+#include "game/play/Settings.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace shmup {
 
@@ -24,62 +23,56 @@ void GameSettings::describe(engine::Describe<GameSettings>& d) {
       .call("SetLanguage", &GameSettings::SetLanguage);
 }
 
-bool GameSettings::vibration() {
-  return profile::storedBool(GlobalDefines::KEY_SETTING_VIBRATION, true);
-}
-
-bool GameSettings::notifications() {
-  return profile::storedBool(GlobalDefines::KEY_SETTING_NOTIFICATIONS, true);
-}
-
-std::string GameSettings::language() {
-  engine::SaveStore& store = engine::SaveStore::shared();
-  if (!store.hasKey(GlobalDefines::KEY_SETTING_LANGUAGE)) return "";
-  return store.getString(GlobalDefines::KEY_SETTING_LANGUAGE);
-}
+bool GameSettings::vibration() { return settings::vibration(); }
+bool GameSettings::notifications() { return settings::notifications(); }
+std::string GameSettings::language() { return settings::language(); }
 
 void GameSettings::onStart() {
   if (vibrationToggle) vibrationToggle->setIsOnWithoutNotify(vibration());
   if (notificationsToggle) notificationsToggle->setIsOnWithoutNotify(notifications());
   if (languageDropdown) {
+    const auto& languages = engine::ui::Strings::shared().languages();
+    std::vector<std::string> names;
+    for (const auto& l : languages) names.push_back(l.name);
+    languageDropdown->setOptions(names);
     const std::string kept = language();
-    const auto& options = languageDropdown->options;
-    auto it = std::find(options.begin(), options.end(), kept);
-    if (it != options.end()) {
-      languageDropdown->setValueWithoutNotify(static_cast<int>(it - options.begin()));
-    } else if (!kept.empty()) {
-      // a language this build no longer offers: say so and show the first, keeping nothing yet
+    int shown = -1;
+    for (size_t i = 0; i < languages.size(); ++i)
+      if (languages[i].code == kept || languages[i].name == kept) shown = static_cast<int>(i);
+    if (shown < 0 && !kept.empty()) {
+      // a language this build no longer offers: say so and show English, keeping nothing yet
       engine::log::warning("GameSettings: the kept language \"{}\" is not offered; showing \"{}\"",
-                           kept, options.empty() ? "" : options.front());
-      languageDropdown->setValueWithoutNotify(0);
+                           kept, names.empty() ? "" : names.front());
     }
+    languageDropdown->setValueWithoutNotify(shown < 0 ? 0 : shown);
   }
   if (status) status->setText("");
 }
 
 void GameSettings::saved(const std::string& what) {
-  if (status) status->setText("Saved: " + what);
+  if (status) status->setShownText(engine::ui::tr("Saved: {}", {what}));
 }
 
 void GameSettings::SetVibration(bool on) {
-  engine::SaveStore::shared().setBool(GlobalDefines::KEY_SETTING_VIBRATION, on);
-  saved(on ? "vibration on" : "vibration off");
+  settings::setVibration(on);
+  settings::vibrate(0.5f, 0.2f);  // switched on, the player feels what it does
+  saved(engine::ui::tr(on ? "vibration on" : "vibration off"));
 }
 
 void GameSettings::SetNotifications(bool on) {
-  engine::SaveStore::shared().setBool(GlobalDefines::KEY_SETTING_NOTIFICATIONS, on);
-  saved(on ? "notifications on" : "notifications off");
+  settings::setNotifications(on);
+  saved(engine::ui::tr(on ? "notifications on" : "notifications off"));
 }
 
 void GameSettings::SetLanguage(int index) {
-  if (!languageDropdown) return;
-  const auto& options = languageDropdown->options;
-  if (index < 0 || index >= static_cast<int>(options.size())) {
-    engine::log::warning("GameSettings: no language {} (the list has {})", index, options.size());
+  const auto& languages = engine::ui::Strings::shared().languages();
+  if (index < 0 || index >= static_cast<int>(languages.size())) {
+    engine::log::warning("GameSettings: no language {} (the list has {})", index, languages.size());
     return;
   }
-  engine::SaveStore::shared().setString(GlobalDefines::KEY_SETTING_LANGUAGE, options[index]);
-  saved(options[index]);
+  const engine::ui::Language chosen = languages[static_cast<size_t>(index)];
+  settings::setLanguage(chosen.code);
+  saved(chosen.name);
 }
 
 }  // namespace shmup

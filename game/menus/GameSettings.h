@@ -1,6 +1,8 @@
-/// GameSettings: the settings page's switches beside the volume sliders: vibration,
-/// notifications and the language, read from the save store when the page starts and kept
-/// again as soon as one changes. The language is kept by its name, not its place in the list.
+/// GameSettings: a settings screen's switches beside the volume sliders: vibration,
+/// notifications and the language, bound to the one settings model (game/play/Settings.h), so
+/// the settings page "13_Setting" and the title's pop-up show and keep the same values. Read
+/// when the screen starts, kept as soon as one changes. The language list is the string
+/// tables' (each language by its own name), and the choice is kept by the table's code.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -32,7 +34,7 @@ class GameSettings : public engine::Behaviour {
 
   static bool vibration();
   static bool notifications();
-  /// The kept language's name, "" when none is kept.
+  /// The kept language as stored (a code, or an older save's name), "" when none is kept.
   static std::string language();
 
   void onStart() override;

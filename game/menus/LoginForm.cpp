@@ -7,6 +7,7 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/menus/MenuFlow.h"
@@ -62,7 +63,8 @@ void LoginForm::onStart() {
   if (remember && store.hasKey(GlobalDefines::KEY_PILOT_NAME)) {
     const std::string name = store.getString(GlobalDefines::KEY_PILOT_NAME);
     nameField->setText(name);
-    if (greeting) greeting->setText(fmt::format("Welcome back, {}", name));
+    // the name is no word of the tables': the words around it are translated on their own
+    if (greeting) greeting->setShownText(engine::ui::tr("Welcome back, {}", {name}));
   }
   if (rememberToggle) rememberToggle->setIsOnWithoutNotify(remember);
   if (message) message->setText("");
@@ -81,9 +83,12 @@ std::string LoginForm::problem(const std::string& rawName, const std::string& pa
   return "";
 }
 
-void LoginForm::say(const std::string& text, engine::Color c) {
+void LoginForm::say(const std::string& text, engine::Color c, bool composed) {
   if (!message) return;
-  message->setText(text);
+  if (composed)
+    message->setShownText(text);
+  else
+    message->setText(text);
   message->color = c;
 }
 
@@ -105,7 +110,7 @@ void LoginForm::SignIn() {
     store.deleteKey(GlobalDefines::KEY_PILOT_NAME);
   // the password has done its work: it does not stay on screen or in memory of the form
   passwordField->setText("");
-  say(fmt::format("Welcome aboard, {}!", name), okColor);
+  say(engine::ui::tr("Welcome aboard, {}!", {name}), okColor, true);
   engine::log::info("pilot signed in: {}", name);
   engine::World& w = world();
   std::string next = nextScene;

@@ -44,7 +44,7 @@ class LoginForm : public engine::Behaviour {
   void onStart() override;
 
  private:
-  void say(const std::string& text, engine::Color c);
+  void say(const std::string& text, engine::Color c, bool composed = false);
   bool signedIn_ = false;
 };
 

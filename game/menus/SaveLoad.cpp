@@ -8,6 +8,7 @@
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Slider.h"
 #include "game/menus/MenuAudio.h"
+#include "game/play/Settings.h"
 
 #include <algorithm>
 #include <vector>
@@ -63,13 +64,11 @@ void VolumeSettings::describe(engine::Describe<VolumeSettings>& d) {
 }
 
 float VolumeSettings::stored(const char* key) {
-  engine::SaveStore& store = engine::SaveStore::shared();
-  if (!store.hasKey(key)) return Constant::DEFAULT_VOLUME;
-  return std::clamp(store.getFloat(key, Constant::DEFAULT_VOLUME), 0.f, 1.f);
+  return key == settings::KEY_EFFECTS_VOLUME ? settings::effectsVolume() : settings::musicVolume();
 }
 
 void VolumeSettings::onStart() {
-  float music = stored(kMusicKey), effects = stored(kEffectsKey);
+  float music = settings::musicVolume(), effects = settings::effectsVolume();
   if (musicSlider) musicSlider->setValueWithoutNotify(music);
   if (effectsSlider) effectsSlider->setValueWithoutNotify(effects);
   applyMusic(music);
@@ -78,13 +77,13 @@ void VolumeSettings::onStart() {
 
 void VolumeSettings::SetMusicVolume(float v) {
   v = std::clamp(v, 0.f, 1.f);
-  engine::SaveStore::shared().setFloat(kMusicKey, v);
+  settings::setMusicVolume(v);
   applyMusic(v);
 }
 
 void VolumeSettings::SetEffectsVolume(float v) {
   v = std::clamp(v, 0.f, 1.f);
-  engine::SaveStore::shared().setFloat(kEffectsKey, v);
+  settings::setEffectsVolume(v);
   applyEffects(v);
 }
 

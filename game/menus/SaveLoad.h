@@ -42,7 +42,7 @@ class SimpleLoad : public engine::Behaviour {
   void Load();
 };
 
-/// The music and effects volumes (0..1) of the settings screen: read from the save store when
+/// The music and effects volumes (0..1) of a settings screen (game/play/Settings.h): read when
 /// it starts, given to the sliders (when set) and to the mix's music and effects buses, and
 /// stored again whenever a slider moves.
 class VolumeSettings : public engine::Behaviour {

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/play/Wallet.h"
+#include "game/play/Settings.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/TimerManager.h"
@@ -91,6 +92,7 @@ void PlayerShip::HitMe() {
   if (HitAbsorber* guard = object().getComponent<HitAbsorber>(); guard && guard->AbsorbHit())
     return;
   engine::log::info("player lose a live");
+  settings::vibrate(0.7f, 0.3f);
   currentLives -= 1;
   if (SceneManager* m = SceneManager::instance()) m->livesLost += 1;
   spendLostBoughtLives();

@@ -291,14 +291,15 @@ TEST_F(Pages, TheSettingsSwitchesAndLanguageAreKept) {
   open("13_Setting");
   EXPECT_TRUE(get<engine::ui::Toggle>(std::string(kPanel) + "/Vibration").isOn());
   get<engine::ui::Toggle>(std::string(kPanel) + "/Vibration").setIsOn(false);
-  get<engine::ui::Dropdown>(std::string(kPanel) + "/Language").setValue(2);
-  EXPECT_EQ(text(std::string(kPanel) + "/Status"), "Saved: Deutsch");
+  get<engine::ui::Dropdown>(std::string(kPanel) + "/Language").setValue(1);
+  EXPECT_EQ(get<engine::ui::Text>(std::string(kPanel) + "/Status").shownText(),
+            "Gespeichert: Deutsch");
   open("01_Title");
   open("13_Setting");
   EXPECT_FALSE(get<engine::ui::Toggle>(std::string(kPanel) + "/Vibration").isOn());
   EXPECT_TRUE(get<engine::ui::Toggle>(std::string(kPanel) + "/Notifications").isOn());
-  EXPECT_EQ(get<engine::ui::Dropdown>(std::string(kPanel) + "/Language").value(), 2);
-  EXPECT_EQ(store().getString(G::KEY_SETTING_LANGUAGE), "Deutsch");
+  EXPECT_EQ(get<engine::ui::Dropdown>(std::string(kPanel) + "/Language").value(), 1);
+  EXPECT_EQ(store().getString(G::KEY_SETTING_LANGUAGE), "de");
   // each switch shows its kept state: knob at its end, track lit only while on
   frames(30);
   for (auto [name, on] : {std::pair{"/Vibration", false}, std::pair{"/Notifications", true}}) {
