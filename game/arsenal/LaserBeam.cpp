@@ -124,6 +124,15 @@ LaserBeam::Hit& LaserBeam::cast(size_t i, float length) {
   return h;
 }
 
+namespace {
+/// The ship a volume tagged "PlayerShip" or "Player" belongs to: the PlayerShip on its object or
+/// the nearest of its parents.
+PlayerShip* shipOf(engine::SceneObject& hit) {
+  if (!hit.compareTag("PlayerShip") && !hit.compareTag("Player")) return nullptr;
+  return hit.getComponentInParent<PlayerShip>();
+}
+}  // namespace
+
 void LaserBeam::LaserShot() {
   VisualEffectON(readyTofire);
   if (!readyTofire || rays.empty()) return;
@@ -146,9 +155,9 @@ void LaserBeam::LaserShot() {
     engine::SceneObject& hit = h.volume->object();
     if (hit.compareTag("Bullet") || hit.compareTag("Bonus")) continue;
     if (harm == Harm::player) {
-      if (hit.compareTag("PlayerShip"))
-        if (engine::Node* n = h.node.get())
-          if (PlayerShip* ship = n->object().getComponent<PlayerShip>()) ship->HitMe();
+      // the ship has two volumes, the hull's and the larger avatar's in front of it: whichever
+      // the ray meets first is the ship
+      if (PlayerShip* ship = shipOf(hit)) ship->HitMe();
     } else if (hit.compareTag("Enemy") && engine::Time::stageTime() > lastHit) {
       IdentificateEnemy(hit);
       lastHit = static_cast<float>(engine::Time::stageTime()) + frequence;

@@ -187,9 +187,11 @@ void Boss::nextTactic() {
 }
 
 void Boss::CheckIfChangeTactic() {
-  if (tranformationIsPlaying || currentTactic + 1 >= static_cast<int32_t>(tactics.size())) return;
+  if (tranformationIsPlaying) return;
   float percentage = startHp > 0 ? hp * 100 / startHp : 0;
+  // the damage effects show in the last tactic too, each at its threshold, not all at death
   FxCheck(percentage);
+  if (currentTactic + 1 >= static_cast<int32_t>(tactics.size())) return;
   const float next = tactics[static_cast<size_t>(currentTactic) + 1].hpTrigger;
   if (nextTacticTrigger == NextTacticTrigger::percentualHp) {
     engine::log::info("hp {}%   <= {}", percentage, next);

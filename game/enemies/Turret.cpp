@@ -35,18 +35,17 @@ void Turret::onCreate() {
   for (int i = 0; i < yaw->childCount(); ++i) pitch.emplace_back(yaw->child(i));
 }
 
+namespace {
+/// The heading of a direction about the vertical, in degrees (0 along +z, 90 along +x).
+float headingOf(engine::vec3 d) { return glm::degrees(std::atan2(d.x, d.z)); }
+}  // namespace
+
 void Turret::onFrame() {
   engine::Node* t = target.get();
   engine::Node* y = yaw.get();
   if (!t || !y || pitch.empty()) return;
   const float dt = engine::Time::deltaTime();
-  if (enableYaw) {
-    const engine::quat look = engine::lookRotation(t->position() - y->position());
-    const float heading = engine::quatToEuler(look).y;
-    const engine::vec3 e = y->localEulerAngles();
-    const float z = engine::smoothDampAngle(e.z, heading, yawVelocity, dampSpeed, yawSpeed, dt);
-    y->setLocalEulerAngles({e.x, e.y, z});
-  }
+  if (enableYaw) aimYaw(*y, t->position(), dt);
   engine::Node* first = pitch.front().get();
   if (enablePitch && first) {
     const engine::quat look = engine::lookRotation(t->position() - first->position());
@@ -56,6 +55,27 @@ void Turret::onFrame() {
     for (auto& part : pitch)
       if (part) part->setLocalEulerAngles({x, e.y, e.z});
   }
+}
+
+void Turret::aimYaw(engine::Node& y, engine::vec3 targetPosition, float dt) {
+  // The yaw part turns about its own z axis from the pose it was placed in (the stage's turrets
+  // stand it at x -90, where Euler angles read back are gimbal-locked), so its turn is taken
+  // from the rotation itself and written as one. The damping runs on the world heading the
+  // turret last aimed at, so a platform turning under it does not drag its aim along.
+  const engine::Node* parent = y.parent();
+  const float parentHeading = parent ? headingOf(parent->forward()) : 0.f;
+  if (restFor_.get() != &y) {
+    restFor_ = &y;
+    const engine::vec3 e = y.localEulerAngles();
+    yawRest_ = engine::eulerToQuat({e.x, e.y, 0});
+    const engine::quat twist = glm::conjugate(yawRest_) * y.localRotation();
+    aimHeading_ = glm::degrees(2 * std::atan2(twist.z, twist.w)) + parentHeading;
+  }
+  const engine::vec3 to = targetPosition - y.position();
+  if (std::abs(to.x) < 1e-6f && std::abs(to.z) < 1e-6f) return;  // straight above or below
+  aimHeading_ =
+      engine::smoothDampAngle(aimHeading_, headingOf(to), yawVelocity, dampSpeed, yawSpeed, dt);
+  y.setLocalRotation(yawRest_ * engine::angleAxis(aimHeading_ - parentHeading, engine::kForward));
 }
 
 bool Turret::AngleInRange(float A, float D) {

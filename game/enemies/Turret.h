@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Math.h"
 #include "engine/reflect/Type.h"
 
 #include <vector>
@@ -31,6 +32,12 @@ class Turret : public engine::Behaviour {
 
   static bool AngleInRange(float A, float D);
   static bool AngleBetween(float angle, float A, float B);
+
+ private:
+  void aimYaw(engine::Node& y, engine::vec3 targetPosition, float dt);
+  engine::Ref<engine::Node> restFor_;  // the yaw part whose rest pose yawRest_ is
+  engine::quat yawRest_{1, 0, 0, 0};
+  float aimHeading_ = 0;  // the world heading last aimed at, degrees
 };
 
 }  // namespace shmup

@@ -1,6 +1,7 @@
 // The scenery's component types, so scene files can name them.
 #include "engine/reflect/TypeOf.h"
 #include "game/rendering/Backdrop.h"
+#include "game/rendering/CameraShake.h"
 #include "game/rendering/Decals.h"
 #include "game/rendering/Effects.h"
 #include "game/rendering/Motion.h"
@@ -26,6 +27,7 @@ void registerRenderingTypes() {
   engine::registerType<TriggerScript>();
   engine::registerType<PartcileObject>();
   engine::registerType<MGE_destroyThisTimed>();
+  engine::registerType<CameraShake>();
   engine::registerType<Done_Mover>();
   engine::registerType<Done_RandomRotator>();
   engine::registerType<moveRandom>();

@@ -7,6 +7,7 @@
 #include "engine/math/Interpolation.h"
 #include "engine/physics/Volume.h"
 #include "engine/reflect/TypeOf.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
@@ -18,6 +19,7 @@
 #include "game/stage/TimerManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include <glm/geometric.hpp>
@@ -53,16 +55,46 @@ void PlayerShip::describe(engine::Describe<PlayerShip>& d) {
       .call("GameOver", &PlayerShip::GameOver);
 }
 
-void PlayerShip::setModelColour(engine::Color c) {
-  if (avatarRenderer) avatarRenderer->material().setColor(c);
+void PlayerShip::setModelColour(bool invulnerableLook) {
+  for (size_t i = 0; i < modelRenderers_.size(); ++i) {
+    engine::Renderer* r = modelRenderers_[i].get();
+    if (!r) continue;
+    engine::Color c = modelColours_[i];
+    if (invulnerableLook) c.a *= 0.5f;
+    r->material().setColor(c);
+  }
+}
+
+void PlayerShip::blink() {
+  // lost, the ship waits out of sight for the game over: nothing to show
+  const bool blinking = invulnerable && currentLives >= 1;
+  const bool shown = !blinking || std::fmod(static_cast<float>(engine::Time::stageTime()),
+                                            2 * kBlinkHalfPeriod) < kBlinkHalfPeriod;
+  for (auto& ref : modelRenderers_)
+    if (engine::Renderer* r = ref.get(); r && r->enabled() != shown) r->setEnabled(shown);
 }
 
 void PlayerShip::onStart() {
   myTransform = &node();
   playerController = getComponent<PlayerController>();
   arsenal = getComponent<Arsenal>();
-  if (avatarCollider) avatarRenderer = avatarCollider->object().getComponent<engine::Renderer>();
-  if (avatarRenderer) avatarOriginalColor = avatarRenderer->material().getVector("_Color");
+  // The model may be drawn by the avatar's own renderer or by its children's (the stage's ship
+  // is a hull, a cockpit and engines below an avatar that only carries the hit volume); the
+  // invulnerable look goes on every one of them. Particle effects keep their own look.
+  modelRenderers_.clear();
+  modelColours_.clear();
+  if (avatarCollider) {
+    std::vector<engine::Renderer*> found;
+    avatarCollider->object().getComponentsInChildren<engine::Renderer>(found, true);
+    for (engine::Renderer* r : found) {
+      if (dynamic_cast<engine::ParticleSystem*>(r)) continue;
+      modelRenderers_.emplace_back(r);
+      modelColours_.push_back(r->material().getVector("_Color"));
+    }
+  }
+  avatarRenderer =
+      modelRenderers_.empty() ? engine::Ref<engine::Renderer>() : modelRenderers_.front();
+  if (avatarRenderer) avatarOriginalColor = modelColours_.front();
   invulnerableColor = avatarOriginalColor;
   invulnerableColor.a *= 0.5f;
   RestartMe();
@@ -81,7 +113,7 @@ void PlayerShip::RestartMe() {
   UpdateUI();
   node().setPosition(respawnPoint->position());
   invulnerable = true;
-  setModelColour(invulnerableColor);
+  setModelColour(true);
   if (avatarCollider) avatarCollider->setEnabled(false);
   if (boundCollider) boundCollider->setEnabled(false);
   respawnAnimationOn = true;
@@ -112,14 +144,16 @@ void PlayerShip::HitMe() {
     invoke("GameOver", 0.5f);
     return;
   }
-  setModelColour(invulnerableColor);
+  setModelColour(true);
   if (avatarCollider) avatarCollider->setEnabled(false);
   if (boundCollider) boundCollider->setEnabled(false);
   respawnAnimationOn = true;
 }
 
 void PlayerShip::onFrame() {
-  if (SceneManager::status() != SceneStatus::Playing || !respawnAnimationOn) return;
+  if (SceneManager::status() != SceneStatus::Playing) return;  // the model keeps its look
+  blink();
+  if (!respawnAnimationOn) return;
   const engine::vec3 target = startPoint->position();
   node().setPosition(
       engine::moveTowards(node().position(), target, respawnSpeed * engine::Time::deltaTime()));
@@ -137,7 +171,8 @@ void PlayerShip::onFrame() {
 void PlayerShip::InvulnerabilityOff() {
   invulnerable = false;
   if (avatarCollider) avatarCollider->setEnabled(true);
-  setModelColour(avatarOriginalColor);
+  setModelColour(false);
+  blink();
 }
 
 void PlayerShip::GameOver() {

@@ -9,6 +9,7 @@
 #include "engine/reflect/Type.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 class Volume;
@@ -72,10 +73,19 @@ class PlayerShip : public engine::Behaviour {
   void onStart() override;
   void onFrame() override;
 
+  /// Seconds the model stays shown, then hidden, while the ship is invulnerable.
+  static constexpr float kBlinkHalfPeriod = 0.1f;
+
  private:
-  void setModelColour(engine::Color c);
   /// Takes from the wallet the bought lives the ship no longer has.
   void spendLostBoughtLives();
+  /// Every renderer of the model (avatarCollider's object and all below it, effects aside) at
+  /// its own colour, or with that colour's alpha halved.
+  void setModelColour(bool invulnerableLook);
+  /// Shows the model, or hides it in the blink's off half while the ship is invulnerable.
+  void blink();
+  std::vector<engine::Ref<engine::Renderer>> modelRenderers_;
+  std::vector<engine::Color> modelColours_;
 };
 
 }  // namespace shmup

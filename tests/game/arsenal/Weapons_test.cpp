@@ -146,6 +146,44 @@ TEST(LaserRays, OffItShowsNothingAndHarmsNothingAndItHoldsItsLookWhileTheStageIs
   EXPECT_EQ(t.get<shmup::Enemy>("Target").hp, 99.f);
 }
 
+// An enemy beam across a ship built like the stage's: the hull's volume ("PlayerShip") on the
+// ship's root and the avatar's ("Player") on its child, each of the two in front in turn.
+TEST(LaserRays, AnEnemyBeamCostsALifeWhicheverOfTheShipsVolumesItMeetsFirst) {
+  struct Case {
+    const char* what;
+    float hull, avatar;  // radii; 0: no such volume
+    bool shielded;       // a force field between beam and ship
+    int lost;
+  };
+  for (const Case& c :
+       {Case{"the avatar's larger sphere in front", 0.9f, 0.935f, false, 1},
+        Case{"the hull's sphere in front", 0.9f, 0.5f, false, 1},
+        Case{"the hull alone", 0.9f, 0, false, 1}, Case{"the avatar alone", 0, 0.935f, false, 1},
+        Case{"a force field in front", 0.9f, 0.935f, true, 0}}) {
+    SCOPED_TRACE(c.what);
+    auto sphere = [](float r, bool trigger) {
+      return r == 0 ? std::string()
+                    : R"({"type": "SphereVolume", "radius": )" + std::to_string(r) +
+                          (trigger ? R"(, "trigger": true})" : "}");
+    };
+    Laser t;
+    t.loadLaser(std::string(R"({"name": "Ship", "tag": "PlayerShip", "position": [0, 0, 8],
+                      "components": [{"type": "PlayerShip", "respawnPoint": "Ship",
+                       "startPoint": "Ship", "invulnerabilityDuration": 5)") +
+                    (c.avatar == 0 ? "}" : R"(, "avatarCollider": "Ship/Avatar"})") +
+                    (c.hull == 0 ? "" : ", " + sphere(c.hull, false)) + R"(],
+                    "children": [{"name": "Avatar", "tag": "Player", "components": [)" +
+                    sphere(c.avatar, true) + R"(]}]})" +
+                    (c.shielded ? "," + box("Shield", "ForceField", 6) : ""),
+                R"(, "harm": "player")");
+    auto& ship = t.get<shmup::PlayerShip>("Ship");
+    t.frames(2);  // the flight in ends where it starts
+    ship.InvulnerabilityOff();
+    t.frames(30);
+    EXPECT_EQ(ship.currentLives, 3 - c.lost);
+  }
+}
+
 TEST(LaserCycle, PauseWarningAndEmissionFollowTheStageClock) {
   Laser t;
   t.loadLaser("",

@@ -3,6 +3,7 @@
 // riding their turning platform, the laser harming only while it burns, the boss's whole
 // fight to the won stage, and a restart in place that puts every hostile back.
 #include "../StageFixture.h"
+#include "engine/math/Interpolation.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Templates.h"
 #include "engine/time/Time.h"
@@ -153,33 +154,42 @@ TEST(StageHostiles, ATimerMineCountsFromWhenItIsSeenAndAProximityMineWaitsForThe
   EXPECT_FALSE(near.mineActive);
 }
 
-TEST(StageHostiles, PlatformTurretsTrackTheShipAndTurnWithTheirPlatform) {
-  Hostiles s;
-  s.only({"SpinPlatform"});
-  engine::Node& platform = s.find("Course/SpinPlatform").node();
-  engine::Node& turret = s.find("Course/SpinPlatform/TurretL").node();
-  engine::Node& gun = s.find("Course/SpinPlatform/TurretL/Pivot/Yaw/Gun").node();
-  s.scrollTo(platform.position().z + 2);
-  s.run(2);
-  EXPECT_EQ(s.get<shmup::Turret>("Course/SpinPlatform/TurretL").target.get(),
-            &s.find("Stage/Player").node());
-
-  s.run(2);  // the turret has settled on its heading
-  const engine::vec3 offset0 = turret.position() - platform.position();
-  const float yaw0 = platform.eulerAngles().y;
-  const engine::vec3 aim0 = gun.forward();
-  const engine::vec3 localAim0 = platform.inverseTransformDirection(gun.forward());
-  s.run(1.5f);
-  const float turned = std::remainder(platform.eulerAngles().y - yaw0, 360.f);
-  EXPECT_NEAR(std::abs(turned), 45.f, 5.f) << "30 degrees a second";
+TEST(StageHostiles, PlatformTurretsRideTheirTurningPlatformAndKeepAimingAtTheShip) {
   auto angle = [](engine::vec3 a, engine::vec3 b) {
     return glm::degrees(
         std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.f, 1.f)));
   };
-  const engine::vec3 offset1 = turret.position() - platform.position();
-  EXPECT_NEAR(angle(offset0, offset1), std::abs(turned), 3.f) << "the turret rides the platform";
-  EXPECT_NEAR(angle(aim0, gun.forward()), std::abs(turned), 10.f) << "and its gun turns with it";
-  EXPECT_LT(angle(localAim0, platform.inverseTransformDirection(gun.forward())), 10.f);
+  auto flat = [](engine::vec3 v) { return engine::vec3(v.x, 0, v.z); };
+  for (const char* name : {"SpinPlatform", "SwingPlatform"}) {
+    SCOPED_TRACE(name);
+    Hostiles s;
+    s.only({name});
+    const std::string at = std::string("Course/") + name;
+    engine::Node& platform = s.find(at).node();
+    engine::Node& turret = s.find(at + "/TurretL").node();
+    s.scrollTo(platform.position().z + 2);
+    s.placeShip(platform.position() + engine::vec3(3, 0, -7));
+    s.run(3);  // the turrets settle on the ship
+    EXPECT_EQ(s.get<shmup::Turret>(at + "/TurretL").target.get(), &s.find("Stage/Player").node());
+
+    float worst = 0, turned = 0;
+    for (int frame = 0; frame < 60 * 4; ++frame) {
+      const engine::vec3 offset = turret.position() - platform.position();
+      const engine::quat turn = platform.rotation();
+      s.run(1.f / 60);
+      const float step = engine::angleBetween(turn, platform.rotation());
+      turned += step;
+      EXPECT_NEAR(angle(offset, turret.position() - platform.position()), step, 0.1f)
+          << "the turret rides the platform";
+      for (const char* side : {"/TurretL", "/TurretR"}) {
+        engine::Node& gun = s.find(at + side + "/Pivot/Yaw/Gun").node();
+        const engine::vec3 toShip = s.find("Stage/Player").node().position() - gun.position();
+        worst = std::max(worst, angle(flat(gun.forward()), flat(toShip)));
+      }
+    }
+    EXPECT_GT(turned, 20.f) << "the platform turned";
+    EXPECT_LT(worst, 10.f) << "and its gun keeps aiming at the ship";
+  }
 }
 
 TEST(StageHostiles, TheLaserHurtsTheShipInItsPathOnlyWhileItBurns) {

@@ -168,6 +168,21 @@ TEST(BossFight, WithoutADeathClipTheLastElementWinsTheStageInTheSameCall) {
   EXPECT_TRUE(s.find("Smoke").activeSelf());
 }
 
+// a damage effect shows at its threshold in the last tactic as well, while the boss still fights
+TEST(BossFight, ADamageEffectStartsAtItsThresholdInTheLastTacticToo) {
+  BossStage s("percentualHp", 30, 40, 30);
+  s.boss->ActivateMe();
+  s.el("B").TakeDamage(40);
+  s.el("A").TakeDamage(15);
+  s.el("A").TakeDamage(1);  // found at 45 %: the last tactic begins
+  ASSERT_EQ(s.boss->currentTactic, 1);
+  s.el("C").TakeDamage(20);  // found at 44 %
+  EXPECT_FALSE(s.find("Smoke").activeSelf());
+  s.el("C").TakeDamage(1);  // found at 24 %, at or below the effect's 30 %
+  EXPECT_TRUE(s.find("Smoke").activeSelf());
+  EXPECT_GT(s.boss->hp, 0.f) << "long before its death";
+}
+
 TEST(BossFight, ARestartDuringATransformationLeavesTheBossIdleAndTheNextFightPlaysNormally) {
   auto clip = std::make_unique<engine::AnimationClip>();
   clip->name = "KrakenTransform";

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/SphereVolume.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/stage/PlayerShip.h"
@@ -43,7 +44,10 @@ const char* kStage = R"({ "objects": [
         "startPoint": "Stage/StartPoint", "avatarCollider": "Player/Avatar", "boundCollider": "Player" },
       { "type": "PlayerController", "speed": 5, "avatar": "Player/Avatar" },
       { "type": "SphereVolume", "radius": 0.5 } ],
-    "children": [ { "name": "Avatar", "components": [ { "type": "SphereVolume", "radius": 0.4, "trigger": true } ] } ] },
+    "children": [ { "name": "Avatar", "components": [ { "type": "SphereVolume", "radius": 0.4, "trigger": true } ],
+      "children": [
+        { "name": "Hull", "components": [ { "type": "MeshRenderer", "mesh": "Cube", "material": "ShipHull" } ] },
+        { "name": "Cockpit", "components": [ { "type": "MeshRenderer", "mesh": "Sphere", "material": "ShipCockpit" } ] } ] } ] },
   { "name": "Timer", "components": [ { "type": "TimerManager", "useTimer": true, "timer": %TIMER%,
       "whenTimeUp": "%RULE%", "playerShip": "Player", "timerText": "Canvas/Game/Timer" } ] },
   { "name": "Manager", "components": [ { "type": "SceneManager",
@@ -96,6 +100,38 @@ TEST_F(ShipTest, TwoHitsInOneFrameCostOneLife) {
   EXPECT_EQ(ship->currentLives, 2);
   EXPECT_EQ(log.count("player lose a live"), 1);
   EXPECT_TRUE(timerManager->pauseTime);
+}
+
+// The avatar carries no renderer of its own: the model is its children, and all of it blinks
+// at half alpha for the whole invulnerable spell, then shows steady in its own colours.
+TEST_F(ShipTest, WhileInvulnerableEveryRendererOfTheModelBlinksAtHalfAlpha) {
+  loadStage(3);
+  flyIn();
+  std::vector<engine::Renderer*> model;
+  for (const char* part : {"Player/Avatar/Hull", "Player/Avatar/Cockpit"})
+    model.push_back(&component<engine::Renderer>(part));
+  std::vector<engine::Color> own;
+  for (engine::Renderer* r : model) own.push_back(r->material().getVector("_Color"));
+  EXPECT_EQ(ship->avatarRenderer.get(), model[0]);
+
+  ship->HitMe();
+  int shown = 0, hidden = 0;
+  while (ship->invulnerable) {
+    frames(1);
+    if (!ship->invulnerable) break;
+    for (size_t i = 0; i < model.size(); ++i) {
+      EXPECT_EQ(model[i]->enabled(), model[0]->enabled()) << "the parts blink together";
+      EXPECT_FLOAT_EQ(model[i]->material().getVector("_Color").a, own[i].a * 0.5f) << i;
+    }
+    ++(model[0]->enabled() ? shown : hidden);
+  }
+  EXPECT_GT(shown, 10);
+  EXPECT_GT(hidden, 10);
+  frames(1);
+  for (size_t i = 0; i < model.size(); ++i) {
+    EXPECT_TRUE(model[i]->enabled()) << i;
+    EXPECT_EQ(model[i]->material().getVector("_Color"), own[i]) << i;
+  }
 }
 
 TEST_F(ShipTest, TheLastLifeEndsTheStageHalfASecondLater) {
