@@ -82,11 +82,14 @@ void UISystem::pump(const Input& in) {
     bool pressed = in.getPointerButtonDown(b) || in.getPointerButton(b);
     if (pressed && !mouseHeld_[b]) {
       mouseHeld_[b] = true;
-      pointerDown(mouse, at, b);
+      // one finger is one press: the pointer a platform makes of a touch is left to the touch
+      mouseShadow_[b] = in.touchCount() > 0;
+      if (!mouseShadow_[b]) pointerDown(mouse, at, b);
     }
     if (mouseHeld_[b] && !in.getPointerButton(b)) {
       mouseHeld_[b] = false;
-      pointerUp(mouse, at, b);
+      if (!mouseShadow_[b]) pointerUp(mouse, at, b);
+      mouseShadow_[b] = false;
     }
   }
   // touches: a new id presses, a move drags, an end (or an id that vanished) releases
