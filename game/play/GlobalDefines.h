@@ -48,6 +48,8 @@ struct GlobalDefines {
   static constexpr std::string_view KEY_ACHIEVEMENT_CLAIMED = "KEY_ACHIEVEMENT_CLAIMED.";
   static constexpr std::string_view KEY_MESSAGE_READ = "KEY_MESSAGE_READ.";
   static constexpr std::string_view KEY_MESSAGE_DELETED = "KEY_MESSAGE_DELETED.";
+  /// The controls last chosen on a stage's start screen (an int, the `InputType`).
+  static constexpr std::string_view KEY_SETTING_CONTROLS = "KEY_SETTING_CONTROLS";
 
   /// Every menu scene in build order: the navigation bar has one button for each.
   static constexpr std::array<std::string_view, 20> kMenuScenes = {
