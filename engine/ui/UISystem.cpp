@@ -124,7 +124,7 @@ void UISystem::paint(Painter2D& painter) {
   for (const DrawCommand& c : l.commands()) {
     uint32_t id = 0;
     if (const Texture* t = c.texture) {
-      if (t->gpuTexture == 0 || t->gpuVersion != t->version) {
+      if (t->gpuTexture == 0 || t->gpuVersion != t->version || !painter.holds(t->gpuTexture)) {
         t->gpuTexture = painter.uploadTexture(t->gpuTexture, t->width, t->height, t->rgba.data());
         t->gpuVersion = t->version;
       }

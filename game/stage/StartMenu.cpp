@@ -35,7 +35,7 @@ constexpr std::array<Controls, 4> kControls{{
      "Move: hold a finger where the ship should fly   Pause: Esc"},
     {"Tilt", InputType::Accelerometer, "Move: tilt the device; as held at START is level"},
     {"Touch pad", InputType::VirtulaButtons,
-     "Move: drag the stick, bottom left   Special: the round button"},
+     "Move: drag the stick   Special: hold the round button"},
 }};
 
 const Controls* byLabel(std::string_view label) {

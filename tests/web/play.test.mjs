@@ -283,7 +283,7 @@ describe('the browser version', () => {
     const loads = sceneLoads('04_StageStart');
     await open('&scene=04_StageStart');
     await waitForScene('04_StageStart', loads);
-    await sleep(1500);  // the start screen comes in
+    await sleep(3000);  // the start screen comes in
     let state = await dump();
     const controls = fields(state, 'Canvas/Start/Controls', 'Dropdown');
     assert.equal(shown(controls), 'Touch pad', 'a touch screen with no keys starts on the pad');
@@ -326,7 +326,7 @@ describe('the browser version', () => {
     const loads = sceneLoads('04_StageStart');
     await open('&scene=04_StageStart');
     await waitForScene('04_StageStart', loads);
-    await sleep(1500);
+    await sleep(3000);
     let state = await dump();
     assert.equal(shown(fields(state, 'Canvas/Start/Controls', 'Dropdown')), 'Touch pad',
                  'the controls of the last start');
@@ -356,6 +356,10 @@ describe('the browser version', () => {
   test('the page survives a lost WebGL context and goes on where it was', async () => {
     await playFromStart();
     const frames = async () => (await dump()).frame;
+    // the top bar's words are glyphs of a texture the UI uploaded once: solid boxes would say
+    // the texture was lost with the context and never made again
+    const solid = (img) => area(img, 8, 76, 190, 30, (r, g, b) => r > 235 && g > 235 && b > 235).share;
+    const wordsBefore = solid(await pixels('12-before-context-loss'));
     await page.evaluate(() => {
       window.lostContext = document.getElementById('canvas').getContext('webgl2')
           .getExtension('WEBGL_lose_context');
@@ -367,7 +371,7 @@ describe('the browser version', () => {
     const stopped = await frames();
     await sleep(500);
     assert.equal(await frames(), stopped, 'nothing runs while the context is gone');
-    await shot('12-context-lost');
+    await shot('13-context-lost');
     await page.evaluate(() => window.lostContext.restoreContext());
     await page.waitForFunction(() => window.shmupState === 'running', { timeout: 10000 });
     await sleep(1500);
@@ -375,8 +379,10 @@ describe('the browser version', () => {
     assert.equal(state.scene, '04_StageStart', 'the same stage goes on');
     assert.ok(state.frame > stopped, 'and runs again');
     assert.equal(fields(state, 'Manager', 'SceneManager').currentSceneStatus, 'Playing');
-    const img = await pixels('13-context-restored');
+    const img = await pixels('14-context-restored');
     assert.ok(area(img, 0, 0, 360, 640).spread > 12, 'drawn again after the restore');
+    assert.ok(solid(img) < wordsBefore + 0.1,
+              `the UI's words drawn from their glyphs again (${wordsBefore} then ${solid(img)})`);
   });
 
   test('a browser without WebGL 2 is told so plainly', async () => {

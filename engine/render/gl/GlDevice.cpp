@@ -675,6 +675,10 @@ uint32_t GlDevice::uploadTexture(uint32_t texture, int w, int h, const uint8_t* 
   return texture;
 }
 
+bool GlDevice::holds(uint32_t texture) const {
+  return texture && std::find(painted_.begin(), painted_.end(), texture) != painted_.end();
+}
+
 void GlDevice::deleteTexture(uint32_t texture) {
   if (!texture || texture == whiteTexture_) return;
   auto it = std::find(painted_.begin(), painted_.end(), texture);

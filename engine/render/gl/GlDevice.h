@@ -71,6 +71,7 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   // Painter2D
   uint32_t uploadTexture(uint32_t texture, int w, int h, const uint8_t* rgba) override;
   void deleteTexture(uint32_t texture) override;
+  bool holds(uint32_t texture) const override;
   void setScissor(int x, int y, int w, int h) override;
   void clearScissor() override;
   void draw(const Vertex2D* vertices, size_t vertexCount, const uint32_t* indices,
