@@ -74,7 +74,10 @@ struct Stage : stagetest::StageWorld {
   }
   Arsenal& arsenal() { return get<Arsenal>("Stage/Player"); }
   void tiltSensor() {
-    feed->next.push_back(engine::InputEvent{engine::InputEventKind::Acceleration});
+    engine::InputEvent e;
+    e.kind = engine::InputEventKind::Acceleration;
+    e.vec = {0, -1, 0};  // held upright
+    feed->next.push_back(e);
     frames(1);
   }
   std::vector<std::string> controls() {
