@@ -49,3 +49,39 @@ Module['syncSave'] = function () {
 Module['saveIdle'] = function () {
   return !saveBusy && !saveAgain;
 };
+
+// A phone's page: the first tap takes the page to full screen and holds it upright where the
+// browser allows (a desktop's mouse is left alone), and the screen is kept on while a stage
+// is played (the game says when), asked again whenever the page comes back into view.
+(function () {
+  var first = function () {
+    window.removeEventListener('touchend', first, true);
+    var root = document.documentElement;
+    if (!root.requestFullscreen || document.fullscreenElement) return;
+    root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+      if (screen.orientation && screen.orientation.lock)
+        return screen.orientation.lock('portrait').catch(function () {});
+    }).catch(function () {});
+  };
+  window.addEventListener('touchend', first, true);
+  // pinching the page (Safari's own gesture) would zoom it
+  document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+
+  var wanted = false;
+  var lock = null;
+  function take() {
+    if (!wanted || lock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    navigator.wakeLock.request('screen').then(function (l) {
+      if (!wanted) return l.release();
+      lock = l;
+      l.addEventListener('release', function () { if (lock === l) lock = null; });
+    }).catch(function () {});
+  }
+  Module['keepScreenOn'] = function (on) {
+    wanted = on;
+    if (on) take();
+    else if (lock) { var l = lock; lock = null; l.release().catch(function () {}); }
+  };
+  Module['screenKeptOn'] = function () { return !!lock; };
+  document.addEventListener('visibilitychange', take);
+})();

@@ -1,5 +1,9 @@
 // A small static server for the built page, on 127.0.0.1 only: `node web/serve.mjs DIR
 // [--port N]` prints the address to open. The web tests start the same server in-process.
+// Files go out precompressed where the build left a .br or .gz beside them and the browser
+// takes it, with a strong validator (a hash of the file), so a second visit asks and gets
+// "not modified"; names that carry their version (name.HASH.ext) are kept for a year.
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -12,7 +16,18 @@ const types = {
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
 };
+
+// a file's hash, remembered while its size and time stay
+const hashes = new Map();
+async function hashOf(file, info) {
+  const key = `${file}:${info.size}:${info.mtimeMs}`;
+  if (!hashes.has(key)) {
+    hashes.set(key, createHash('sha256').update(await readFile(file)).digest('base64url').slice(0, 27));
+  }
+  return hashes.get(key);
+}
 
 export function startServer(dir, port = 0) {
   const root = resolve(dir);
@@ -24,12 +39,36 @@ export function startServer(dir, port = 0) {
       // nothing outside the page's folder is served, whatever the address says
       if (file !== root && !file.startsWith(root + sep)) throw Object.assign(new Error(), { code: 'ENOENT' });
       if (!(await stat(file)).isFile()) throw Object.assign(new Error(), { code: 'ENOENT' });
-      const body = await readFile(file);
-      res.writeHead(200, {
+      const info = await stat(file);
+      const accepts = String(req.headers['accept-encoding'] || '');
+      let sent = file, encoding = null;
+      for (const [ext, name] of [['.br', 'br'], ['.gz', 'gzip']]) {
+        if (!new RegExp(`\\b${name}\\b`).test(accepts)) continue;
+        const packed = await stat(file + ext).catch(() => null);
+        if (packed && packed.isFile() && packed.mtimeMs >= info.mtimeMs) {
+          sent = file + ext;
+          encoding = name;
+          break;
+        }
+      }
+      const body = await readFile(sent);
+      const tag = `"${await hashOf(file, info)}${encoding ? '-' + encoding : ''}"`;
+      const headers = {
         'Content-Type': types[extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      });
-      res.end(body);
+        'Cache-Control': /\.[0-9a-f]{8,}\.[a-z]+$/.test(file) ? 'public, max-age=31536000, immutable'
+                                                           : 'no-cache',
+        ETag: tag,
+        Vary: 'Accept-Encoding',
+      };
+      if (encoding) headers['Content-Encoding'] = encoding;
+      if (String(req.headers['if-none-match'] || '').split(/,\s*/).includes(tag)) {
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
+      headers['Content-Length'] = body.length;
+      res.writeHead(200, headers);
+      res.end(req.method === 'HEAD' ? undefined : body);
     } catch (e) {
       res.writeHead(e.code === 'ENOENT' ? 404 : 500, { 'Content-Type': 'text/plain' });
       res.end(e.code === 'ENOENT' ? 'not found\n' : 'server error\n');

@@ -152,6 +152,9 @@ struct Runner::Impl {
   std::vector<double> heapKb;  // every kHeapEvery frames, for a flat-heap check of long runs
   static constexpr int64_t kHeapEvery = 600;
   std::vector<double> logicMs, collisionMs, visibilityMs, drawingMs;
+  // the wall clock from the end of the warm-up frames on: the frame rate a player sees
+  std::chrono::steady_clock::time_point warmAt, lastAt;
+  int64_t warmFrame = -1;
   std::unique_ptr<GraphicsDevice> device;  // a window, or offscreen for a screenshot
   std::chrono::steady_clock::time_point lastFrame;
   bool windowed = false;
@@ -474,6 +477,11 @@ bool Runner::frame() {
     impl_->drawingMs.push_back(sp.drawing);
     impl_->logicMs.push_back(std::max(0.0, ms - sp.collision - sp.visibility - sp.drawing));
     if (frames_ % Impl::kHeapEvery == 0) impl_->heapKb.push_back(gameHeapKb());
+    impl_->lastAt = std::chrono::steady_clock::now();
+    if (frames_ == static_cast<int64_t>(kWarmFrames)) {
+      impl_->warmAt = impl_->lastAt;
+      impl_->warmFrame = frames_;
+    }
   }
   ++frames_;
   return true;
@@ -510,6 +518,12 @@ int Runner::finish() {
     for (size_t i = warm; i < frameAllocs_.size(); ++i) total += frameAllocs_[i];
     size_t n = frameAllocs_.size() - warm;
     std::printf("frames: %lld\n", static_cast<long long>(frames_));
+    if (impl_->warmFrame >= 0 && frames_ - 1 > impl_->warmFrame) {
+      double wall = std::chrono::duration<double>(impl_->lastAt - impl_->warmAt).count();
+      std::printf("wall clock: %.1f frames/s over %.2f s after %zu warm-up frames\n",
+                  static_cast<double>(frames_ - 1 - impl_->warmFrame) / std::max(wall, 1e-9), wall,
+                  kWarmFrames);
+    }
     std::printf("frame ms: p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", percentile(frameMs_, 0.5),
                 percentile(frameMs_, 0.9), percentile(frameMs_, 0.99), percentile(frameMs_, 1.0));
     auto mean = [](const std::vector<double>& v) {

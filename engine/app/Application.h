@@ -41,12 +41,18 @@ class Application : public System {
   /// The frame budget a window sleeps out, in seconds.
   double frameBudget() const { return 1.0 / (targetFrameRate_ > 0 ? targetFrameRate_ : 60); }
 
+  /// While set (a stage in play) the screen is kept from dimming and locking, where the
+  /// platform can ask the device for that.
+  void setKeepScreenOn(bool on) { keepScreenOn_ = on; }
+  bool keepScreenOn() const { return keepScreenOn_; }
+
  private:
   bool quit_ = false;
   bool playingBack_ = false;
   bool uiKit_ = false;
   std::string replay_;
   int targetFrameRate_ = -1;
+  bool keepScreenOn_ = false;
 };
 
 }  // namespace engine

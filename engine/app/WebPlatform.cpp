@@ -2,17 +2,21 @@
 // first gesture, no developer tools, and frames driven by the browser's animation frames. The
 // save store lives on an IndexedDB folder that the page copies out after each frame that wrote.
 #include "engine/app/App.h"
+#include "engine/app/Application.h"
 #include "engine/app/Platform.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/input/WebInput.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/ModalLayer.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 namespace engine::app::platform {
 
@@ -23,7 +27,8 @@ constexpr const char* kCanvas = "#canvas";
 struct Loop {
   std::unique_ptr<Runner> runner;
   uint64_t savedWrites = 0;
-  double workMs = 0;  // time spent in frames since the page last asked (benchmarks)
+  bool screenOn = false;  // what the page was last told of keeping the screen on
+  double workMs = 0;      // time spent in frames since the page last asked (benchmarks)
   int workFrames = 0;
 };
 Loop* g_loop = nullptr;
@@ -52,11 +57,48 @@ void frame(void* arg) {
       if (Module.syncSave) Module.syncSave();
     });
   }
+  // the page asks for a wake lock while a stage is played, and lets it go after
+  bool screenOn = loop->runner->world().system<Application>().keepScreenOn();
+  if (screenOn != loop->screenOn) {
+    loop->screenOn = screenOn;
+    EM_ASM(
+        {
+          if (Module.keepScreenOn) Module.keepScreenOn(!!$0);
+        },
+        screenOn);
+  }
   if (!more) {
     emscripten_cancel_main_loop();
     loop->runner->finish();
     tellPage("ended", "");
   }
+}
+
+// A lost context (the browser reclaimed the GPU, a driver reset) stops the frames: nothing
+// advances and nothing is drawn while it is gone, and the page says so. When the browser
+// gives it back, empty, the device makes every GPU object anew and the game goes on where it
+// stood.
+EM_BOOL onContextLost(int, const void*, void* arg) {
+  (void)arg;
+  emscripten_pause_main_loop();
+  log::warning("graphics: the page lost its WebGL context; the game waits for it to return");
+  tellPage("context-lost", "");
+  return EM_TRUE;  // the browser restores only a context whose loss was taken
+}
+
+EM_BOOL onContextRestored(int, const void*, void* arg) {
+  auto* loop = static_cast<Loop*>(arg);
+  GraphicsDevice* device = loop->runner->world().system<RenderSystem>().device();
+  std::string why = "the game has no graphics device";
+  if (!device || !device->rebuild(&why)) {
+    log::error("graphics: the restored WebGL context cannot be set up: {}", why);
+    tellPage("failed", "the graphics could not be set up again: " + why);
+    return EM_TRUE;
+  }
+  log::info("graphics: the WebGL context is back; every GPU object was made anew");
+  emscripten_resume_main_loop();
+  tellPage("running", "");
+  return EM_TRUE;
 }
 
 }  // namespace
@@ -108,6 +150,8 @@ int run(std::unique_ptr<Runner> runner) {
   tellPage("running", "");
   // the loop outlives main(), which returns into the browser at once
   g_loop = new Loop{std::move(runner), SaveStore::shared().writeCount()};
+  emscripten_set_webglcontextlost_callback(kCanvas, g_loop, EM_TRUE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, g_loop, EM_TRUE, onContextRestored);
   emscripten_set_main_loop_arg(frame, g_loop, 0, EM_FALSE);
   return 0;
 }
@@ -135,4 +179,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* shmup_dump() {
   engine::World& world = g_loop->runner->world();
   g_dump = engine::dumpWorld(world, world.system<engine::Scenes>().activeName()).dump();
   return g_dump.c_str();
+}
+
+/// Where the object at `path` is on the screen, as the main camera sees it: {"x": X, "y": Y}
+/// in pixels from the bottom-left corner, {} when there is no such object or no camera; for
+/// the page's own tests. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* shmup_screen_point(const char* path) {
+  using namespace engine::app::platform;
+  static std::string out;
+  out = "{}";
+  if (!g_loop || !path) return out.c_str();
+  engine::World& world = g_loop->runner->world();
+  engine::SceneObject* o = world.find(path);
+  engine::Camera* camera = engine::Camera::mainCamera();
+  if (!o || !camera) return out.c_str();
+  engine::vec3 p = camera->worldToScreenPoint(o->node().position());
+  out = engine::Json{{"x", p.x}, {"y", p.y}}.dump();
+  return out.c_str();
 }

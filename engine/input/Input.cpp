@@ -111,6 +111,7 @@ void Input::onPhase(Phase phase) {
   }
   playerActed_ = false;
   for (bool k : keyDown_) playerActed_ = playerActed_ || k;
+  keyboardUsed_ = keyboardUsed_ || playerActed_;  // no press of the pointer or a finger yet
   for (bool b : pointerDown_) playerActed_ = playerActed_ || b;
   for (const Touch& t : touches_) playerActed_ = playerActed_ || t.phase == TouchPhase::Began;
   if (pilot_) {
@@ -251,6 +252,7 @@ void Input::applyEvent(const InputEvent& e) {
           tracks_.erase(tracks_.begin() + static_cast<std::ptrdiff_t>(i));
           reindexTouches();
         }
+        touchScreen_ = true;
         touches_.push_back({e.index, p, vec2(0), TouchPhase::Began});
         tracks_.push_back({p, false, TouchPhase::Ended});
         liveTouch_[e.index] = touches_.size() - 1;
@@ -276,6 +278,7 @@ void Input::applyEvent(const InputEvent& e) {
     }
     case InputEventKind::Acceleration:
       acceleration_ = e.vec;
+      tiltAnswered_ = true;
       return;
     case InputEventKind::ScreenSize:
       setScreenSize(static_cast<int>(e.vec.x), static_cast<int>(e.vec.y));

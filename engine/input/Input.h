@@ -189,6 +189,15 @@ class Input : public System {
   bool focused() const { return focused_; }
 
   vec3 acceleration() const { return acceleration_; }
+  /// True once a tilt sensor has answered: an acceleration has arrived from the platform
+  /// (a desktop without one, or a browser that offers none, never sends any).
+  bool tiltAnswered() const { return tiltAnswered_; }
+
+  /// The platform has a touch screen (set by the backend), or a finger has touched it.
+  bool touchScreen() const { return touchScreen_; }
+  void setTouchScreen(bool has) { touchScreen_ = touchScreen_ || has; }
+  /// True once the player (the backend, not a pilot) has pressed a key.
+  bool keyboardUsed() const { return keyboardUsed_; }
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }
   void setScreenSize(int width, int height);
@@ -261,6 +270,7 @@ class Input : public System {
   std::unordered_map<int, size_t> liveTouch_;
   void reindexTouches();
   vec3 acceleration_{0, 0, -1};  // a device lying flat, screen up
+  bool tiltAnswered_ = false, touchScreen_ = false, keyboardUsed_ = false;
   int screenW_ = 1280, screenH_ = 720;
   TouchPad touchPad_;
   Gesture gesture_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace engine {
@@ -141,7 +142,18 @@ void PageInput::focus(bool gained) {
   queue_.push_back(InputEvent::focus(gained));
 }
 
+void PageInput::orientation(double beta, double gamma) {
+  constexpr double kDegree = 3.14159265358979323846 / 180;
+  double b = beta * kDegree, g = gamma * kDegree;
+  InputEvent e;
+  e.kind = InputEventKind::Acceleration;
+  e.vec = vec3(static_cast<float>(std::cos(b) * std::sin(g)), static_cast<float>(-std::sin(b)),
+               static_cast<float>(-std::cos(b) * std::cos(g)));
+  queue_.push_back(e);
+}
+
 void PageInput::poll(Input& input, int64_t, double) {
+  input.setTouchScreen(touchScreen_);
   for (const InputEvent& e : queue_) input.apply(e);
   queue_.clear();
 }

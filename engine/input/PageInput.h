@@ -29,6 +29,12 @@ class PageInput : public InputBackend {
   void wheel(double deltaY, int deltaMode);
   void touch(int id, TouchPhase phase, vec2 css);
   void focus(bool gained);
+  /// The page's device has a touch screen (told to the input at the next frame).
+  void setTouchScreen(bool has) { touchScreen_ = has; }
+  /// The device's orientation as the page reports it (degrees: `beta` front to back, 90 held
+  /// upright; `gamma` left to right, positive with the right edge down): queued as the
+  /// acceleration of gravity in g, x right, y up the screen, z out of it.
+  void orientation(double beta, double gamma);
 
   /// Called once, inside the first press, tap or key (browsers allow sound only from there).
   std::function<void()> onFirstGesture;
@@ -43,6 +49,7 @@ class PageInput : public InputBackend {
   glm::ivec2 pixels_{1, 1};
   int pointerTouch_ = -1;  // the touch standing for the pointer, -1 for none
   bool gestured_ = false;
+  bool touchScreen_ = false;
   std::vector<InputEvent> queue_;
 };
 

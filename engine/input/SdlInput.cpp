@@ -215,6 +215,7 @@ vec2 SdlInput::fromNormalized(float x, float y) const {
 
 void SdlInput::poll(Input& input, int64_t, double) {
   refreshSize(input);
+  input.setTouchScreen(SDL_GetNumTouchDevices() > 0);
   if (!window_) {
     pixelW_ = windowW_ = input.screenWidth();
     pixelH_ = windowH_ = input.screenHeight();

@@ -74,6 +74,11 @@ EM_BOOL onWindowResize(int, const EmscriptenUiEvent*, void* user) {
 
 }  // namespace
 
+/// The page's orientation listener hands its readings here (only while `self` listens).
+extern "C" EMSCRIPTEN_KEEPALIVE void shmup_page_orientation(void* self, double beta, double gamma) {
+  static_cast<WebInput*>(self)->orientation(beta, gamma);
+}
+
 WebInput::WebInput(std::string canvas) : canvas_(std::move(canvas)) {
   const char* c = canvas_.c_str();
   const char* win = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -92,6 +97,40 @@ WebInput::WebInput(std::string canvas) : canvas_(std::move(canvas)) {
   emscripten_set_blur_callback(win, this, true, onFocus);
   emscripten_set_visibilitychange_callback(this, true, onVisibility);
   emscripten_set_resize_callback(win, this, true, onWindowResize);
+  setTouchScreen(EM_ASM_INT({
+    return navigator.maxTouchPoints > 0 ||
+           (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  }));
+  // Tilt: the device's orientation where the browser offers it. A browser without a sensor
+  // sends nothing or readings of null, which are no answer; one that asks the player first
+  // (Safari) is asked at the first tap, the only place it allows the question.
+  EM_ASM(
+      {
+        var self = $0;
+        var Orientation = window.DeviceOrientationEvent;
+        if (!Orientation) return;
+        function listen() {
+          if (Module.shmupOrientation) return;
+          Module.shmupOrientation = function(e) {
+            if (typeof e.beta != 'number' || typeof e.gamma != 'number') return;
+            Module._shmup_page_orientation(self, e.beta, e.gamma);
+          };
+          window.addEventListener('deviceorientation', Module.shmupOrientation);
+        }
+        if (typeof Orientation.requestPermission != 'function') return listen();
+        function ask() {
+          window.removeEventListener('touchend', ask, true);
+          window.removeEventListener('click', ask, true);
+          Orientation.requestPermission()
+              .then(function(answer) {
+                if (answer == 'granted') listen();
+              })
+              .catch(function(){});
+        }
+        window.addEventListener('touchend', ask, true);
+        window.addEventListener('click', ask, true);
+      },
+      this);
   fitCanvas();
 }
 
@@ -112,6 +151,11 @@ WebInput::~WebInput() {
   emscripten_set_blur_callback(win, nullptr, true, nullptr);
   emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
   emscripten_set_resize_callback(win, nullptr, true, nullptr);
+  EM_ASM({
+    if (Module.shmupOrientation)
+      window.removeEventListener('deviceorientation', Module.shmupOrientation);
+    Module.shmupOrientation = null;
+  });
 }
 
 glm::ivec2 WebInput::fitCanvas(const std::string& canvas, vec2* css) {

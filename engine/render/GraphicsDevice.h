@@ -71,6 +71,13 @@ class GraphicsDevice {
   virtual void endFrame() = 0;
   /// Frees the images this device made for a render target (it may be used again).
   virtual void releaseTarget(RenderTarget& target) = 0;
+  /// After the platform lost the context and gave it back empty: forgets every GPU object
+  /// (they went with the old one) and makes its own anew under a new device id, so meshes,
+  /// textures, shaders and targets upload again when next drawn. False with the reason.
+  virtual bool rebuild(std::string* error) {
+    if (error) *error = "this device cannot be rebuilt";
+    return false;
+  }
 };
 
 }  // namespace engine

@@ -49,7 +49,7 @@ class Mesh {
 
   // the renderer's copy
   mutable uint32_t gpuVao = 0, gpuVbo = 0, gpuIbo = 0, gpuVersion = 0, gpuDevice = 0,
-                   gpuIndexCount = 0;
+                   gpuIndexCount = 0, gpuVertexCount = 0, gpuIndexCapacity = 0;
 };
 
 /// Builders; each returns a mesh centred on the origin with normals and uvs.

@@ -42,6 +42,9 @@ class Painter2D {
   /// is 0 or no longer valid; returns the texture to draw with.
   virtual uint32_t uploadTexture(uint32_t texture, int width, int height, const uint8_t* rgba) = 0;
   virtual void deleteTexture(uint32_t texture) = 0;
+  /// False for a texture this painter no longer holds (its context was lost and rebuilt):
+  /// upload its pixels again before drawing with it.
+  virtual bool holds(uint32_t texture) const { return texture != 0; }
   /// Limits drawing to a rectangle in pixels (bottom-left origin) until changed.
   virtual void setScissor(int x, int y, int width, int height) = 0;
   virtual void clearScissor() = 0;

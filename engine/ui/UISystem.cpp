@@ -85,11 +85,14 @@ void UISystem::pump(const Input& in) {
     bool pressed = in.getPointerButtonDown(b) || in.getPointerButton(b);
     if (pressed && !mouseHeld_[b]) {
       mouseHeld_[b] = true;
-      pointerDown(mouse, at, b);
+      // one finger is one press: the pointer a platform makes of a touch is left to the touch
+      mouseShadow_[b] = in.touchCount() > 0;
+      if (!mouseShadow_[b]) pointerDown(mouse, at, b);
     }
     if (mouseHeld_[b] && !in.getPointerButton(b)) {
       mouseHeld_[b] = false;
-      pointerUp(mouse, at, b);
+      if (!mouseShadow_[b]) pointerUp(mouse, at, b);
+      mouseShadow_[b] = false;
     }
   }
   // touches: a new id presses, a move drags, an end (or an id that vanished) releases
@@ -124,7 +127,7 @@ void UISystem::paint(Painter2D& painter) {
   for (const DrawCommand& c : l.commands()) {
     uint32_t id = 0;
     if (const Texture* t = c.texture) {
-      if (t->gpuTexture == 0 || t->gpuVersion != t->version) {
+      if (t->gpuTexture == 0 || t->gpuVersion != t->version || !painter.holds(t->gpuTexture)) {
         t->gpuTexture = painter.uploadTexture(t->gpuTexture, t->width, t->height, t->rgba.data());
         t->gpuVersion = t->version;
       }

@@ -146,6 +146,9 @@ class UISystem final : public System {
   DrawList list_;
   std::vector<GlyphQuad> glyphs_;
   std::array<bool, 3> mouseHeld_{};
+  // a press the platform reports for the mouse while a finger is down is that finger's too:
+  // the touch alone routes it
+  std::array<bool, 3> mouseShadow_{};
   vec2 mouseSeen_{-1};
   glm::ivec2 inputScreen_{0};
   int overlay_ = 0;

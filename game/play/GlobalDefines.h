@@ -66,6 +66,8 @@ struct GlobalDefines {
   static constexpr std::string_view ITEM_LASER = "Laser";
   static constexpr std::string_view ITEM_POWER_UP = "Power Up";
   static constexpr std::string_view ITEM_EXTRA_TIME = "Extra Time";
+  /// The controls last chosen on a stage's start screen (an int, the `InputType`).
+  static constexpr std::string_view KEY_SETTING_CONTROLS = "KEY_SETTING_CONTROLS";
 
   /// Every menu scene in build order: the navigation bar has one button for each.
   static constexpr std::array<std::string_view, 20> kMenuScenes = {

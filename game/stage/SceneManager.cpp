@@ -1,6 +1,7 @@
 // The stage manager: status changes, screens, score count-up, pop-ups and restart in place.
 #include "game/stage/SceneManager.h"
 
+#include "engine/app/Application.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -104,6 +105,7 @@ void SceneManager::onCreate() {
 
 void SceneManager::onDestroy() {
   if (sceneManager.get() == this) sceneManager.reset();
+  if (auto* app = world().findSystem<engine::Application>()) app->setKeepScreenOn(false);
 }
 
 void SceneManager::onStart() {
@@ -153,6 +155,8 @@ void SceneManager::StartScene() {
   currentSceneStatus = SceneStatus::Playing;
   playStartTime = engine::Time::stageTime();
   if (TimerManager* timer = TimerManager::instance()) timer->ResetTimer();
+  // a phone's screen stays on while the stage is played, however long no finger moves
+  world().system<engine::Application>().setKeepScreenOn(true);
 }
 
 void SceneManager::Pause(bool openPause) {

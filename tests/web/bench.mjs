@@ -5,6 +5,7 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer } from '../../web/serve.mjs';
+import { chromiumArgs } from './chromium.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const web = join(root, 'build', 'web');
@@ -16,8 +17,8 @@ const server = await startServer(join(web, 'site'), 0);
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-         '--ignore-gpu-blocklist'],
+  args: chromiumArgs(['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                      '--ignore-gpu-blocklist']),
 });
 try {
   const page = await browser.newPage();
@@ -27,19 +28,27 @@ try {
   await new Promise((r) => setTimeout(r, 1500));
   await page.touchscreen.tap(180, 400);  // the stage menu's START, where there is one
   await new Promise((r) => setTimeout(r, 2000));
-  await page.evaluate(() => Module.ccall('shmup_frame_work', 'string', [], []));
-  const animationFrames = await page.evaluate(
+  // the game's frames and the page's animation frames over the same stretch of wall clock
+  const r = await page.evaluate(
       (ms) => new Promise((done) => {
+        Module.ccall('shmup_frame_work', 'string', [], []);
         let n = 0;
-        const end = performance.now() + ms;
-        const count = () => (performance.now() < end ? (++n, requestAnimationFrame(count)) : done(n));
+        const t0 = performance.now();
+        const count = () => {
+          if (performance.now() - t0 < ms) {
+            ++n;
+            requestAnimationFrame(count);
+            return;
+          }
+          const work = JSON.parse(Module.ccall('shmup_frame_work', 'string', [], []));
+          done({ wall: (performance.now() - t0) / 1000, animationFrames: n, ...work });
+        };
         requestAnimationFrame(count);
       }),
       seconds * 1000);
-  const work = JSON.parse(await page.evaluate(() => Module.ccall('shmup_frame_work', 'string', [], [])));
-  console.log(`web ${scene}: ${(work.frames / seconds).toFixed(1)} frames/s ` +
-              `(${(animationFrames / seconds).toFixed(1)} animation frames/s), ` +
-              `game frame ${work.ms.toFixed(2)} ms mean`);
+  console.log(`web ${scene}: ${(r.frames / r.wall).toFixed(1)} frames/s by the wall clock over ` +
+              `${r.wall.toFixed(2)} s (${(r.animationFrames / r.wall).toFixed(1)} animation ` +
+              `frames/s), game frame ${r.ms.toFixed(2)} ms mean`);
 } finally {
   await browser.close();
   server.close();

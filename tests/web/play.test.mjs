@@ -1,6 +1,10 @@
-// Plays the browser version in headless Chromium as a player would on a phone: the title
-// appears, taps reach the stage and fire, a changed setting survives a reload of the page,
-// and nothing is logged as an error. Screenshots go to build/web/test-out/.
+// Plays the browser version in headless Chromium as a player would on a phone, with fingers
+// only: the title is drawn, taps reach the stage and fire, a finger steers the ship in the
+// controls the phone starts in and in those chosen on the drop-down, a tap flips a switch
+// once, a changed setting survives a reload of the page, the page survives a lost WebGL
+// context, and nothing is logged as an error. What is drawn is checked in the screenshots'
+// pixels (build/web/test-out/), so a page that draws nothing fails.
+//   SHMUP_WEB_NO_DRAW=1 makes every WebGL draw call do nothing, to see the tests fail so.
 //   node --test tests/web/   (after scripts/web --build-only; ./test --web does both)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -9,6 +13,8 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer } from '../../web/serve.mjs';
+import { chromiumArgs } from './chromium.mjs';
+import { decodePng, region } from './pixels.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const web = join(root, 'build', 'web');
@@ -81,6 +87,69 @@ async function shot(name) {
   await page.screenshot({ path: join(out, `${name}.png`) });
 }
 
+// The screen as the player sees it, in device pixels (2 per CSS pixel).
+async function pixels(name) {
+  const png = Buffer.from(await page.screenshot({ path: join(out, `${name}.png`) }));
+  return decodePng(png);
+}
+// a region given in CSS pixels
+const area = (img, x, y, w, h, test) => region(img, 2 * x, 2 * y, 2 * w, 2 * h, test);
+
+function object(state, path) {
+  const o = state.objects.find((x) => x.path === path);
+  assert.ok(o, `${path} is in the scene`);
+  return o;
+}
+function fields(state, path, type) {
+  const c = object(state, path).components.find((x) => x.type === type);
+  assert.ok(c, `${path} has a ${type}`);
+  return c.fields;
+}
+const shown = (f) => f.options[f.value];
+
+// The ship's place on the screen in CSS pixels from the top-left corner.
+async function shipOnScreen() {
+  const p = JSON.parse(await page.evaluate(
+      () => Module.ccall('shmup_screen_point', 'string', ['string'], ['Stage/Player'])));
+  assert.ok('x' in p, 'the ship is seen by the camera');
+  return { x: p.x / 2, y: 640 - p.y / 2 };
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A finger put down at `from`, moved to `to` in steps and held there for `holdMs`.
+async function drag(from, to, holdMs) {
+  await page.touchscreen.touchStart(from.x, from.y);
+  for (let i = 1; i <= 8; ++i) {
+    await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 8,
+                                     from.y + ((to.y - from.y) * i) / 8);
+    await sleep(30);
+  }
+  await sleep(holdMs);
+  await page.touchscreen.touchEnd();
+}
+
+// The stage's start screen, in CSS pixels of the 360 x 640 phone (the canvas is 720 x 1280
+// units at 1:1 there, its centre at 180, 320).
+const start = {
+  timer: { x: 192, y: 370 },
+  controls: { x: 245, y: 325 },
+  controlsRow: (i) => ({ x: 245, y: 325 + 35 * (i + 1) }),
+  button: { x: 180, y: 432 },
+  stick: { x: 75, y: 545 },
+};
+const warm = (r, g, b) => r > 190 && g > 120 && b < 130;  // the logo's gold and orange
+
+// Opens the stage from its start screen with the controls it shows, and lets it begin.
+async function playFromStart() {
+  await tap(start.button);
+  await sleep(800);
+  await tap({ x: 180, y: 320 });  // closes the house ad the stage opens with
+  await sleep(1500);
+  const state = await dump();
+  assert.equal(fields(state, 'Manager', 'SceneManager').currentSceneStatus, 'Playing');
+}
+
 describe('the browser version', () => {
   before(async () => {
     mkdirSync(out, { recursive: true });
@@ -89,10 +158,17 @@ describe('the browser version', () => {
     browser = await puppeteer.launch({
       executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
       headless: true,
-      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-             '--ignore-gpu-blocklist'],
+      args: chromiumArgs(['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                          '--ignore-gpu-blocklist']),
     });
     page = await browser.newPage();
+    if (process.env.SHMUP_WEB_NO_DRAW) {
+      await page.evaluateOnNewDocument(() => {
+        for (const f of ['drawArrays', 'drawElements', 'drawArraysInstanced',
+                         'drawElementsInstanced', 'drawRangeElements', 'blitFramebuffer'])
+          WebGL2RenderingContext.prototype[f] = function () {};
+      });
+    }
     await page.setViewport(phone);
     page.on('console', (m) => {
       if (m.type() === 'error') errors.push(`${m.text()} (${m.location()?.url || 'page'})`);
@@ -132,6 +208,12 @@ describe('the browser version', () => {
       return [c.width, c.height];
     });
     assert.deepEqual(size, [720, 1280], 'the canvas fills the portrait screen at 2x');
+    // what the player sees: a picture, not one colour, and the logo's gold where the logo is
+    const img = await pixels('01-title-pixels');
+    assert.ok(area(img, 0, 0, 360, 640).spread > 12, 'the title frame is not blank');
+    const logo = area(img, 40, 130, 280, 110, warm);
+    assert.ok(logo.share > 0.08, `the logo's colours where the logo is (${logo.share})`);
+    assert.ok(area(img, 40, 470, 280, 60, warm).share < logo.share / 2, 'and not everywhere');
   });
 
   test('taps reach the stage, which starts and fires', async () => {
@@ -198,11 +280,117 @@ describe('the browser version', () => {
     assert.ok(Math.abs((await musicValue()) - set) < 1e-4, 'the saved volume came back');
   });
 
+  test('a finger plays the stage in the controls a phone starts in', async () => {
+    const loads = sceneLoads('04_StageStart');
+    await open('&scene=04_StageStart');
+    await waitForScene('04_StageStart', loads);
+    await sleep(3000);  // the start screen comes in
+    let state = await dump();
+    const controls = fields(state, 'Canvas/Start/Controls', 'Dropdown');
+    assert.equal(shown(controls), 'Touch pad', 'a touch screen with no keys starts on the pad');
+    assert.ok(!controls.options.includes('Tilt'), 'no tilt where no sensor answers');
+    assert.match(fields(state, 'Canvas/Start/Hint', 'Text').text, /stick/);
+
+    // one tap is one flip of a switch
+    const timerWas = fields(state, 'Canvas/Start/Timer', 'Toggle').isOn;
+    await tap(start.timer);
+    await sleep(300);
+    state = await dump();
+    assert.equal(fields(state, 'Canvas/Start/Timer', 'Toggle').isOn, !timerWas, 'flipped once');
+    await tap(start.timer);
+    await sleep(300);
+    assert.equal(fields(await dump(), 'Canvas/Start/Timer', 'Toggle').isOn, timerWas);
+
+    // a tap opens the drop-down: its list is drawn under it; a tap on a row picks and closes
+    const listArea = (img) => area(img, 180, 350, 120, 70, (r, g, b) => r > 215 && g > 215 && b > 215);
+    const closed = listArea(await pixels('07-controls-closed')).share;
+    await tap(start.controls);
+    await sleep(400);
+    const opened = listArea(await pixels('08-controls-open')).share;
+    assert.ok(opened > 0.4 && opened > closed + 0.3, `the list opened (${closed} to ${opened})`);
+    await tap(start.controlsRow(2));  // "Touch pad" again
+    await sleep(400);
+    assert.ok(listArea(await pixels('09-controls-picked')).share < opened - 0.3, "and closed");
+    assert.equal(shown(fields(await dump(), 'Canvas/Start/Controls', 'Dropdown')), 'Touch pad');
+
+    await playFromStart();
+    assert.equal(fields(await dump(), 'Stage/Player', 'PlayerController').inputType,
+                 'VirtulaButtons');
+    const before = await shipOnScreen();
+    await drag(start.stick, { x: start.stick.x + 60, y: start.stick.y - 20 }, 1500);
+    await shot('10-touch-pad-steered');
+    const after = await shipOnScreen();
+    assert.ok(after.x - before.x > 15, `the stick moved the ship right (${before.x} to ${after.x})`);
+  });
+
+  test("the drop-down's choice steers, and is kept for the next start", async () => {
+    const loads = sceneLoads('04_StageStart');
+    await open('&scene=04_StageStart');
+    await waitForScene('04_StageStart', loads);
+    await sleep(3000);
+    let state = await dump();
+    assert.equal(shown(fields(state, 'Canvas/Start/Controls', 'Dropdown')), 'Touch pad',
+                 'the controls of the last start');
+    await tap(start.controls);
+    await sleep(400);
+    await tap(start.controlsRow(1));  // "Follow pointer"
+    await sleep(400);
+    state = await dump();
+    assert.equal(shown(fields(state, 'Canvas/Start/Controls', 'Dropdown')), 'Follow pointer');
+    assert.match(fields(state, 'Canvas/Start/Hint', 'Text').text, /finger/);
+    await playFromStart();
+    const before = await shipOnScreen();
+    // a finger held to the ship's left and above: it flies there
+    await drag({ x: before.x - 20, y: before.y - 40 }, { x: 40, y: before.y - 120 }, 1500);
+    await shot('11-follow-pointer-steered');
+    const after = await shipOnScreen();
+    assert.ok(before.x - after.x > 15, `the ship flew left to the finger (${before.x} to ${after.x})`);
+    assert.ok(before.y - after.y > 10, `and up (${before.y} to ${after.y})`);
+
+    const again = sceneLoads('04_StageStart');
+    await open('&scene=04_StageStart');
+    await waitForScene('04_StageStart', again);
+    await sleep(1000);
+    assert.equal(shown(fields(await dump(), 'Canvas/Start/Controls', 'Dropdown')), 'Follow pointer');
+  });
+
+  test('the page survives a lost WebGL context and goes on where it was', async () => {
+    await playFromStart();
+    const frames = async () => (await dump()).frame;
+    // the top bar's words are glyphs of a texture the UI uploaded once: solid boxes would say
+    // the texture was lost with the context and never made again
+    const solid = (img) => area(img, 8, 76, 190, 30, (r, g, b) => r > 235 && g > 235 && b > 235).share;
+    const wordsBefore = solid(await pixels('12-before-context-loss'));
+    await page.evaluate(() => {
+      window.lostContext = document.getElementById('canvas').getContext('webgl2')
+          .getExtension('WEBGL_lose_context');
+      window.lostContext.loseContext();
+    });
+    await page.waitForFunction(() => window.shmupState === 'context-lost', { timeout: 10000 });
+    assert.match(await page.evaluate(() => document.getElementById('status').textContent),
+                 /graphics were lost/);
+    const stopped = await frames();
+    await sleep(500);
+    assert.equal(await frames(), stopped, 'nothing runs while the context is gone');
+    await shot('13-context-lost');
+    await page.evaluate(() => window.lostContext.restoreContext());
+    await page.waitForFunction(() => window.shmupState === 'running', { timeout: 10000 });
+    await sleep(1500);
+    const state = await dump();
+    assert.equal(state.scene, '04_StageStart', 'the same stage goes on');
+    assert.ok(state.frame > stopped, 'and runs again');
+    assert.equal(fields(state, 'Manager', 'SceneManager').currentSceneStatus, 'Playing');
+    const img = await pixels('14-context-restored');
+    assert.ok(area(img, 0, 0, 360, 640).spread > 12, 'drawn again after the restore');
+    assert.ok(solid(img) < wordsBefore + 0.1,
+              `the UI's words drawn from their glyphs again (${wordsBefore} then ${solid(img)})`);
+  });
+
   test('a browser without WebGL 2 is told so plainly', async () => {
     const old = await puppeteer.launch({
       executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
       headless: true,
-      args: ['--no-sandbox', '--disable-webgl2'],
+      args: chromiumArgs(['--disable-webgl2']),
     });
     try {
       const p = await old.newPage();

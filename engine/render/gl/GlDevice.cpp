@@ -51,6 +51,20 @@ GlDevice::~GlDevice() {
   if (getCurrent() == this) setCurrent(nullptr);
 }
 
+bool GlDevice::rebuild(std::string* error) {
+  ctx_->makeCurrent();
+  // the old context's objects are gone: nothing to delete, only to forget
+  id_ = g_nextDeviceId++;
+  programs_.clear();
+  screen_ = RenderTarget{};
+  emptyVao_ = dynVao_ = dynVbo_ = uiVao_ = uiVbo_ = uiIbo_ = instanceVbo_ = whiteTexture_ = 0;
+  instanceCapacity_ = dynCapacity_ = uiVCapacity_ = uiICapacity_ = 0;
+  painted_.clear();
+  scissor2D_ = false;
+  setCurrent(this);
+  return init(error);
+}
+
 bool GlDevice::init(std::string* error) {
   const char* version = reinterpret_cast<const char*>(api.GetString(GL_VERSION));
   const char* renderer = reinterpret_cast<const char*>(api.GetString(GL_RENDERER));
@@ -215,42 +229,42 @@ bool GlDevice::compileOnce(const Shader& s, std::string* error) {
       std::string src =
           fmt::format("{}#define {}\n#define VARY {}\n#define PASS {}\n#line 1\n{}", head,
                       st == 0 ? "VERTEX" : "FRAGMENT", st == 0 ? "out" : "in", pass, s.source);
-      uint32_t sh = api.CreateShader(st == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+      stages[st] = api.CreateShader(st == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
       const char* text = src.c_str();
-      api.ShaderSource(sh, 1, &text, nullptr);
-      api.CompileShader(sh);
-      GLint ok = 0;
-      api.GetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-      if (!ok) {
-        char buf[4096] = {};
-        api.GetShaderInfoLog(sh, sizeof buf, nullptr, buf);
-        std::string msg = fmt::format("{}: the {} stage of pass {} does not compile:\n{}", s.path,
-                                      st == 0 ? "vertex" : "fragment", pass, buf);
-        log::error("{}", msg);
-        if (error) *error = msg;
-        api.DeleteShader(sh);
-        if (stages[0]) api.DeleteShader(stages[0]);
-        return false;
-      }
-      stages[st] = sh;
+      api.ShaderSource(stages[st], 1, &text, nullptr);
+      api.CompileShader(stages[st]);
     }
     uint32_t prog = api.CreateProgram();
     api.AttachShader(prog, stages[0]);
     api.AttachShader(prog, stages[1]);
     api.LinkProgram(prog);
-    api.DeleteShader(stages[0]);
-    api.DeleteShader(stages[1]);
+    // one question to the driver, which waits for the compile: the stages' own only on failure
     GLint ok = 0;
     api.GetProgramiv(prog, GL_LINK_STATUS, &ok);
     if (!ok) {
       char buf[4096] = {};
-      api.GetProgramInfoLog(prog, sizeof buf, nullptr, buf);
-      std::string msg = fmt::format("{}: pass {} does not link:\n{}", s.path, pass, buf);
+      std::string msg;
+      for (int st = 0; st < 2 && msg.empty(); ++st) {
+        GLint compiled = 0;
+        api.GetShaderiv(stages[st], GL_COMPILE_STATUS, &compiled);
+        if (compiled) continue;
+        api.GetShaderInfoLog(stages[st], sizeof buf, nullptr, buf);
+        msg = fmt::format("{}: the {} stage of pass {} does not compile:\n{}", s.path,
+                          st == 0 ? "vertex" : "fragment", pass, buf);
+      }
+      if (msg.empty()) {
+        api.GetProgramInfoLog(prog, sizeof buf, nullptr, buf);
+        msg = fmt::format("{}: pass {} does not link:\n{}", s.path, pass, buf);
+      }
       log::error("{}", msg);
       if (error) *error = msg;
+      api.DeleteShader(stages[0]);
+      api.DeleteShader(stages[1]);
       api.DeleteProgram(prog);
       return false;
     }
+    api.DeleteShader(stages[0]);
+    api.DeleteShader(stages[1]);
     programs_.push_back({prog, {}});
     s.gpuPrograms[static_cast<size_t>(pass)] = static_cast<uint32_t>(programs_.size());
   }
@@ -366,7 +380,8 @@ uint32_t GlDevice::textureOf(const Texture* t) {
 void GlDevice::uploadMesh(const Mesh& m) {
   if (m.gpuDevice == id_ && m.gpuVersion == m.version && m.gpuVao) return;
   if (m.gpuDevice != id_) m.gpuVao = m.gpuVbo = m.gpuIbo = 0;
-  if (!m.gpuVao) {
+  const bool fresh = !m.gpuVao;
+  if (fresh) {
     api.GenVertexArrays(1, &m.gpuVao);
     api.GenBuffers(1, &m.gpuVbo);
     api.GenBuffers(1, &m.gpuIbo);
@@ -400,19 +415,33 @@ void GlDevice::uploadMesh(const Mesh& m) {
   }
   api.BindVertexArray(m.gpuVao);
   api.BindBuffer(GL_ARRAY_BUFFER, m.gpuVbo);
-  api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)),
-                 staging_.data(), GL_STATIC_DRAW);
+  // a mesh that changes keeps its buffers: the same count of vertices is written in place
+  const auto vertexBytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
+  if (!fresh && m.gpuVertexCount == n)
+    api.BufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, staging_.data());
+  else
+    api.BufferData(GL_ARRAY_BUFFER, vertexBytes, staging_.data(),
+                   fresh ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
   // indices past the vertices would read out of bounds on the GPU: drop such triangles
   bool valid = std::all_of(m.indices.begin(), m.indices.end(), [n](uint32_t i) { return i < n; });
   if (!valid)
     log::error("mesh {}: triangle indices point past its {} vertices; it is not drawn", m.name, n);
-  api.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 valid ? static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)) : 0,
-                 valid ? m.indices.data() : nullptr, GL_STATIC_DRAW);
+  const size_t indexCount = valid ? m.indices.size() : 0;
+  if (!fresh && indexCount <= m.gpuIndexCapacity) {
+    if (indexCount)
+      api.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)), m.indices.data());
+  } else {
+    api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)),
+                   indexCount ? m.indices.data() : nullptr,
+                   fresh ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
+    m.gpuIndexCapacity = static_cast<uint32_t>(indexCount);
+  }
   api.BindVertexArray(0);
   m.gpuDevice = id_;
   m.gpuVersion = m.version;
-  m.gpuIndexCount = valid ? static_cast<uint32_t>(m.indices.size()) : 0;
+  m.gpuVertexCount = static_cast<uint32_t>(n);
+  m.gpuIndexCount = static_cast<uint32_t>(indexCount);
 }
 
 void GlDevice::bindTarget(RenderTarget* t) {
@@ -632,7 +661,10 @@ void GlDevice::readPixels(std::vector<uint8_t>& rgba) {
 
 uint32_t GlDevice::uploadTexture(uint32_t texture, int w, int h, const uint8_t* rgba) {
   if (w <= 0 || h <= 0 || !rgba) return texture;
-  if (!texture || !api.IsTexture(texture)) api.GenTextures(1, &texture);
+  if (!texture || std::find(painted_.begin(), painted_.end(), texture) == painted_.end()) {
+    api.GenTextures(1, &texture);
+    painted_.push_back(texture);
+  }
   api.BindTexture(GL_TEXTURE_2D, texture);
   api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -643,8 +675,16 @@ uint32_t GlDevice::uploadTexture(uint32_t texture, int w, int h, const uint8_t* 
   return texture;
 }
 
+bool GlDevice::holds(uint32_t texture) const {
+  return texture && std::find(painted_.begin(), painted_.end(), texture) != painted_.end();
+}
+
 void GlDevice::deleteTexture(uint32_t texture) {
-  if (texture && texture != whiteTexture_) api.DeleteTextures(1, &texture);
+  if (!texture || texture == whiteTexture_) return;
+  auto it = std::find(painted_.begin(), painted_.end(), texture);
+  if (it == painted_.end()) return;  // another context's, gone with it
+  painted_.erase(it);
+  api.DeleteTextures(1, &texture);
 }
 
 void GlDevice::setScissor(int x, int y, int w, int h) {
@@ -661,12 +701,22 @@ void GlDevice::draw(const Vertex2D* vertices, size_t vertexCount, const uint32_t
   Program* p = program(s, 0);
   if (!p) return;
   api.BindVertexArray(uiVao_);
+  // the 2D buffers persist and grow: a draw writes into them, never makes them anew
   api.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex2D)), vertices,
-                 GL_STREAM_DRAW);
+  size_t vBytes = vertexCount * sizeof(Vertex2D);
+  if (vBytes > uiVCapacity_) {
+    uiVCapacity_ = std::max(vBytes, uiVCapacity_ * 2);
+    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vBytes), vertices);
   api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)),
-                 indices, GL_STREAM_DRAW);
+  size_t iBytes = indexCount * sizeof(uint32_t);
+  if (iBytes > uiICapacity_) {
+    uiICapacity_ = std::max(iBytes, uiICapacity_ * 2);
+    api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiICapacity_), nullptr,
+                   GL_STREAM_DRAW);
+  }
+  api.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), indices);
   api.UseProgram(p->id);
   applyState(s);
   applyProperties(*p, nullptr);

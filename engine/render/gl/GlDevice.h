@@ -62,6 +62,7 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   Painter2D& painter() override;
   void endFrame() override;
   void releaseTarget(RenderTarget& target) override;
+  bool rebuild(std::string* error) override;
 
   /// An id for this device's resources, so meshes and textures notice a new device.
   uint32_t id() const { return id_; }
@@ -70,6 +71,7 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   // Painter2D
   uint32_t uploadTexture(uint32_t texture, int w, int h, const uint8_t* rgba) override;
   void deleteTexture(uint32_t texture) override;
+  bool holds(uint32_t texture) const override;
   void setScissor(int x, int y, int w, int h) override;
   void clearScissor() override;
   void draw(const Vertex2D* vertices, size_t vertexCount, const uint32_t* indices,
@@ -110,6 +112,9 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   uint32_t uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
   uint32_t instanceVbo_ = 0;
   size_t instanceCapacity_ = 0, dynCapacity_ = 0, uiVCapacity_ = 0, uiICapacity_ = 0;
+  // the textures the 2D painter made: an id it did not make (another context's) is made anew,
+  // told without asking the GPU
+  std::vector<uint32_t> painted_;
   uint32_t whiteTexture_ = 0;
   std::deque<Program> programs_;  // Shader::gpuPrograms holds index + 1 into this
   std::vector<int> stIds_;        // by texture property id: the id of its "_ST" companion

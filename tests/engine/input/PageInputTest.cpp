@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace engine;
@@ -167,3 +168,53 @@ TEST_F(PageEvents, WheelNotchesArePositiveAwayFromThePlayer) {
 }
 
 }  // namespace
+
+TEST_F(PageEvents, TheDevicesOrientationIsGravityInTheScreensAxes) {
+  struct Case {
+    double beta, gamma;
+    vec3 gravity;
+  };
+  const Case cases[] = {
+      {0, 0, {0, 0, -1}},   // lying flat, screen up
+      {90, 0, {0, -1, 0}},  // held upright: gravity pulls to the bottom edge
+      {0, 90, {1, 0, 0}},   // on its right edge
+      {0, -30, {-0.5f, 0, -0.866f}},
+      {45, 30, {0.354f, -0.707f, -0.612f}},
+  };
+  EXPECT_FALSE(in.tiltAnswered()) << "no sensor has answered before the page reports one";
+  for (const Case& c : cases) {
+    page.orientation(c.beta, c.gamma);
+    frame();
+    vec3 a = in.acceleration();
+    EXPECT_NEAR(a.x, c.gravity.x, 1e-3) << c.beta << " " << c.gamma;
+    EXPECT_NEAR(a.y, c.gravity.y, 1e-3) << c.beta << " " << c.gamma;
+    EXPECT_NEAR(a.z, c.gravity.z, 1e-3) << c.beta << " " << c.gamma;
+  }
+  EXPECT_TRUE(in.tiltAnswered());
+}
+
+TEST_F(PageEvents, WhatTheDeviceOffersIsKnownToTheInput) {
+  frame();
+  EXPECT_FALSE(in.touchScreen());
+  EXPECT_FALSE(in.keyboardUsed());
+  page.setTouchScreen(true);
+  frame();
+  EXPECT_TRUE(in.touchScreen());
+  page.setTouchScreen(false);  // a screen once touchable stays so
+  frame();
+  EXPECT_TRUE(in.touchScreen());
+  // through the world's frame, as the input reads its backend: only a key counts as the keyboard
+  World w;
+  Input& live = w.system<Input>();
+  auto backend = std::make_unique<PageInput>();
+  PageInput& p = *backend;
+  live.setBackend(std::move(backend));
+  p.touch(1, TouchPhase::Began, {5, 5});
+  p.mouseButton(0, true, {5, 5});
+  w.step(1 / 60.f);
+  EXPECT_TRUE(live.touchScreen()) << "a finger on the screen shows there is one";
+  EXPECT_FALSE(live.keyboardUsed());
+  p.key("KeyZ", true, false);
+  w.step(1 / 60.f);
+  EXPECT_TRUE(live.keyboardUsed());
+}

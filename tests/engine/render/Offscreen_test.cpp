@@ -196,6 +196,47 @@ TEST_F(Offscreen, OverlaysPaintOverTheCamerasWithinTheirScissor) {
   overlays::remove(world, id);
 }
 
+TEST_F(Offscreen, AMeshChangedInPlaceAndARebuiltDeviceDrawWhatTheyShould) {
+  // a mesh of the cube's own, moved in place: its vertices are rewritten in the same buffers
+  Mesh mesh = meshes::cube();
+  MeshRenderer& r = cube();
+  r.setMesh(&mesh);
+  r.material().setColor(Color(1, 0, 0, 1));
+  whiteLight();
+  // a texture the overlay keeps: green over the lower-left corner
+  uint32_t tex = 0;
+  int uploads = 0;
+  int id = overlays::add(world, [&](Painter2D& p) {
+    const uint8_t green[4] = {0, 255, 0, 255};
+    if (!p.holds(tex)) tex = p.uploadTexture(tex, 1, 1, green), ++uploads;
+    const Vertex2D v[4] = {{{0, 0}, {0, 0}, {1, 1, 1, 1}},
+                           {{8, 0}, {1, 0}, {1, 1, 1, 1}},
+                           {{8, 8}, {1, 1}, {1, 1, 1, 1}},
+                           {{0, 8}, {0, 1}, {1, 1, 1, 1}}};
+    const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    p.draw(v, 4, idx, 6, tex);
+  });
+  auto first = frame();
+  EXPECT_GT(centre(first).r, 200);
+  EXPECT_EQ(at(first, 2, 2), glm::ivec4(0, 255, 0, 255));
+  for (vec3& p : mesh.positions) p.x += 3;  // off to the right, out of the centre
+  mesh.markChanged();
+  auto moved = frame();
+  EXPECT_LT(centre(moved).r, 10) << "the moved mesh left the centre";
+  for (vec3& p : mesh.positions) p.x -= 3;
+  mesh.markChanged();
+  auto back = frame();
+  EXPECT_EQ(back, first);
+
+  // the context gone and given back: everything is made anew and draws the same frame
+  std::string err;
+  ASSERT_TRUE(device()->rebuild(&err)) << err;
+  EXPECT_EQ(frame(), first);
+  EXPECT_EQ(uploads, 2) << "the kept texture was no longer held, and uploaded again";
+  overlays::remove(world, id);
+  r.setMesh(nullptr);
+}
+
 TEST_F(Offscreen, AScreenshotIsAPngFile) {
   frame();
   std::string path = (std::filesystem::temp_directory_path() /

@@ -4,6 +4,8 @@
 #include "engine/ads/HouseAds.h"
 #include "engine/input/Input.h"
 
+#include <algorithm>
+
 using namespace uitest;
 using Events = std::vector<std::string>;
 
@@ -186,4 +188,52 @@ TEST_F(UITest, AFrameOfTheWorldRoutesThatFramesInput) {
   EXPECT_EQ(events(), (Events{"Button.up", "Button.click"}));
   world.step(1 / 60.f);
   EXPECT_EQ(events(), Events{});
+}
+
+TEST_F(UITest, AFingerThePlatformAlsoReportsAsTheMouseClicksOnce) {
+  probed("Switch", {0, 0}, {100, 100});
+  Input& in = world.system<Input>();
+  const vec2 p = at(10, 0);
+  const std::vector<InputEvent> touchDown = {InputEvent::touch(7, TouchPhase::Began, p.x, p.y)};
+  const std::vector<InputEvent> touchUp = {InputEvent::touch(7, TouchPhase::Ended, p.x, p.y)};
+  const std::vector<InputEvent> mouseDown = {InputEvent::pointer(p.x, p.y),
+                                             InputEvent::pointerButton(0, true)};
+  const std::vector<InputEvent> mouseUp = {InputEvent::pointerButton(0, false)};
+  auto cat = [](std::vector<InputEvent> a, const std::vector<InputEvent>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Row {
+    const char* order;
+    std::vector<std::vector<InputEvent>> frames;
+  };
+  for (const Row& r : {
+           Row{"the page: the touch, then the pointer it stands for",
+               {cat(touchDown, mouseDown), cat(touchUp, mouseUp)}},
+           Row{"the desktop: the mouse made of the touch comes first",
+               {cat(mouseDown, touchDown), cat(mouseUp, touchUp)}},
+           Row{"a tap within one frame", {cat(cat(touchDown, mouseDown), cat(touchUp, mouseUp))}},
+           Row{"the pointer's release a frame after the finger's",
+               {cat(touchDown, mouseDown), touchUp, mouseUp}},
+       }) {
+    SCOPED_TRACE(r.order);
+    for (const auto& frame : r.frames) {
+      in.beginFrame();
+      for (const InputEvent& e : frame) in.apply(e);
+      ui.pump(in);
+    }
+    for (int i = 0; i < 2; ++i) {  // the ended touch leaves
+      in.beginFrame();
+      ui.pump(in);
+    }
+    Events seen = events();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Switch.down"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Switch.click"), 1);
+    EXPECT_EQ(seen.back(), "Switch.exit") << "the finger that lifted leaves";
+  }
+  // a mouse with no finger behind it still presses on its own
+  in.beginFrame();
+  for (const InputEvent& e : cat(mouseDown, mouseUp)) in.apply(e);
+  ui.pump(in);
+  EXPECT_EQ(events(), (Events{"Switch.down", "Switch.up", "Switch.click"}));
 }

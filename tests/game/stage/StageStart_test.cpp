@@ -80,6 +80,21 @@ struct Stage : stagetest::StageWorld {
     return scenes().activeName() == name;
   }
   Arsenal& arsenal() { return get<Arsenal>("Stage/Player"); }
+  void tiltSensor() {
+    engine::InputEvent e;
+    e.kind = engine::InputEventKind::Acceleration;
+    e.vec = {0, -1, 0};  // held upright
+    feed->next.push_back(e);
+    frames(1);
+  }
+  std::vector<std::string> controls() {
+    return get<engine::ui::Dropdown>("Canvas/Start/Controls").options;
+  }
+  std::string shown(const std::string& dropdown) {
+    auto& d = get<engine::ui::Dropdown>("Canvas/Start/" + dropdown);
+    return d.options.at(static_cast<size_t>(d.value()));
+  }
+  std::string hint() { return get<engine::ui::Text>("Canvas/Start/Hint").text; }
   float energy() { return get<engine::ui::Slider>("Canvas/Game/Top/Energy").value(); }
   Feed* feed = nullptr;
 };
@@ -229,6 +244,7 @@ TEST(StageStart, TheControlsChosenOnTheStartScreenDriveTheShip) {
                 Row{2, InputType::Accelerometer, false}, Row{3, InputType::VirtulaButtons, true}}) {
     SCOPED_TRACE(r.option);
     Stage s;
+    s.tiltSensor();  // tilt is offered once the device's sensor answers
     s.choose("Controls", r.option);
     s.start();
     EXPECT_EQ(s.get<PlayerController>("Stage/Player").inputType, r.mode);
@@ -252,6 +268,50 @@ TEST(StageStart, TheControlsChosenOnTheStartScreenDriveTheShip) {
   const engine::vec3 to = f.find("Stage/Player").node().localPosition();
   EXPECT_GT(to.x, from.x + 2) << "right, towards the pointer";
   EXPECT_GT(to.z, from.z + 2) << "and up the screen";
+}
+
+TEST(StageStart, TheControlsOfferedAndShownSuitTheDevice) {
+  using Options = std::vector<std::string>;
+  {
+    Stage s;  // a desktop: no sensor, no touch screen; the scene's keyboard and its hints
+    EXPECT_EQ(s.controls(), (Options{"Keyboard", "Follow pointer", "Touch pad"}));
+    EXPECT_EQ(s.shown("Controls"), "Keyboard");
+    const std::string keys = s.hint();
+    EXPECT_NE(keys.find("Esc"), std::string::npos);
+    s.tiltSensor();
+    EXPECT_EQ(s.controls(), (Options{"Keyboard", "Follow pointer", "Tilt", "Touch pad"}));
+    EXPECT_EQ(s.shown("Controls"), "Keyboard");
+  }
+  {
+    Stage s;  // a phone: the touch pad, with hints of fingers; a key pressed turns to the keyboard
+    engine::Input::current().setTouchScreen(true);
+    s.frames(1);
+    EXPECT_EQ(s.shown("Controls"), "Touch pad");
+    EXPECT_NE(s.hint().find("stick"), std::string::npos) << s.hint();
+    s.feed->next.push_back(engine::InputEvent::keyEvent(engine::Key::Z, true));
+    s.frames(1);
+    EXPECT_EQ(s.shown("Controls"), "Keyboard");
+  }
+  {
+    Stage s;  // the player's pick stands against the device's, and is kept for the next start
+    engine::Input::current().setTouchScreen(true);
+    s.frames(1);
+    s.choose("Controls", 1);
+    s.frames(5);
+    EXPECT_EQ(s.shown("Controls"), "Follow pointer");
+    EXPECT_NE(s.hint().find("finger"), std::string::npos) << s.hint();
+    s.start();
+    EXPECT_EQ(s.get<PlayerController>("Stage/Player").inputType, InputType::MouseAndFollowTheTouch);
+    s.scenes().loadNow("04_StageStart");
+    s.frames(2);
+    EXPECT_EQ(s.shown("Controls"), "Follow pointer");
+    // the sensor answering later moves the options, not the choice
+    s.tiltSensor();
+    EXPECT_EQ(s.shown("Controls"), "Follow pointer");
+    s.choose("Controls", 2);
+    s.start();
+    EXPECT_EQ(s.get<PlayerController>("Stage/Player").inputType, InputType::Accelerometer);
+  }
 }
 
 TEST(StageStart, TheWallsKeepTheShipInThePlayAreaAndInView) {
