@@ -72,7 +72,7 @@ TEST_F(Settings, TheLanguageReachesATextOfEveryMenuScreenAndTheStagesHud) {
            Case{"13_Setting", "Canvas/Panel/LanguageLabel", "Langue"},
            Case{"14_Pause", "Canvas/PauseScreen/Panel/Stats/TimeCaption", "TEMPS"},
            Case{"15_Icons", "Canvas/Page/Grid/Coin/Name", "Pièce"},
-           Case{"16_Rank", "Canvas/Subtitle", "Meilleurs scores sur cet appareil"},
+           Case{"16_Rank", "Canvas/Subtitle", "0 sur 3 étapes terminées  ·  0 sur 9 étoiles"},
            Case{"17_FunctionButton", "Canvas/Page/States/Pressed", "APPUYÉ"},
            Case{"18_ActionText", "Canvas/Lines/Perfect/Label", "PARFAIT !"},
            Case{"19_Component", "Canvas/Title", "COMPOSANTS"},
