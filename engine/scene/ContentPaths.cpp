@@ -113,6 +113,19 @@ std::string readTextFile(const std::string& path) {
 
 Json readJsonFile(const std::string& path) { return parseJsonText(readTextFile(path), path); }
 
+std::string escapePointer(std::string_view key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
+
 namespace {
 // Where the parser is, for the place of a duplicate key: one level per open array or object.
 struct OpenLevel {

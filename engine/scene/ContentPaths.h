@@ -37,5 +37,7 @@ Json parseJsonText(const std::string& text, const std::string& path);
 /// Raises a ContentError "<file>: <pointer>: ..." at the first value nested past kMaxJsonDepth.
 /// Walks without recursion, so a document of any depth can be checked.
 void checkJsonDepth(const Json& doc, std::string_view file);
+/// An object key as one step of a JSON pointer ("~" and "/" escaped): "a/b" -> "a~1b".
+std::string escapePointer(std::string_view key);
 
 }  // namespace engine

@@ -18,19 +18,6 @@ std::string describeJson(const Json& j) {
   return s;
 }
 
-std::string escapePointer(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-
 class FileContext final : public LoadContext {
  public:
   FileContext(World& w, std::string file) : world_(w), file_(std::move(file)) {}

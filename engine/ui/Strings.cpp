@@ -46,20 +46,6 @@ size_t countPlaces(std::string_view s) {
   return n;
 }
 
-/// A JSON pointer's step for an object key ("~" and "/" escaped).
-std::string pointerStep(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-
 bool isLanguageCode(std::string_view s) {
   if (s.size() < 2 || s.size() > 3) return false;
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -97,7 +83,7 @@ bool readTable(const std::filesystem::path& path, Read& out, std::vector<std::st
   }
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "language" && it.key() != "strings")
-      problem("/" + pointerStep(it.key()),
+      problem("/" + escapePointer(it.key()),
               "unknown key (a table has \"language\" and \"strings\")");
   out.language.code = code;
   auto name = doc.find("language");
@@ -110,7 +96,7 @@ bool readTable(const std::filesystem::path& path, Read& out, std::vector<std::st
     problem("/strings", "expected an object of English text to translation");
   } else {
     for (auto it = strings->begin(); it != strings->end(); ++it) {
-      const std::string place = "/strings/" + pointerStep(it.key());
+      const std::string place = "/strings/" + escapePointer(it.key());
       if (it.key().empty()) {
         problem(place, "an entry for no text");
         continue;
