@@ -174,13 +174,18 @@ bool AchievementList::Claim(const std::string& id) {
       said = fmt::format("\"{}\" is not finished yet: {} / {}", a.title,
                          profile::figure(progress(a)), profile::figure(a.goal));
       break;
-    case State::Ready:
-      // the claim is kept before the gold is paid: a failed write must not pay twice later
-      if (!engine::SaveStore::shared().setBool(claimKey(a), true)) {
+    case State::Ready: {
+      // the claim and the gold are one change: both kept, or neither (then it may be claimed
+      // again)
+      engine::SaveStore& store = engine::SaveStore::shared();
+      engine::SaveStore::Batch batch(store);
+      store.setBool(claimKey(a), true);
+      profile::addGold(a.reward);
+      if (!batch.commit()) {
         said = "Could not save the claim: try again";
         break;
       }
-      profile::addGold(a.reward);
+    }
       said = fmt::format("+{} coins for \"{}\"", profile::figure(a.reward), a.title);
       paid = true;
       break;

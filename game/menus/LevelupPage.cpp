@@ -83,11 +83,13 @@ void LevelupPage::Continue() {
   taken_ = true;
   const int64_t due = reward();
   if (due > 0) {
-    // the coins first, then the marks: a run cut between them pays again rather than never
-    const int32_t purse = profile::addGold(static_cast<int32_t>(std::min<int64_t>(due, INT32_MAX)));
+    // the coins and the marks of the levels paid are one change: both kept, or neither
     engine::SaveStore& store = engine::SaveStore::shared();
+    engine::SaveStore::Batch batch(store);
+    const int32_t purse = profile::addGold(static_cast<int32_t>(std::min<int64_t>(due, INT32_MAX)));
     for (int32_t l = firstLevelLookedAt(newLevel_); l <= newLevel_; ++l)
       if (!paid(l)) store.setBool(paidKey(l), true);
+    if (!batch.commit()) engine::log::error("level {}: the reward could not be kept", newLevel_);
     if (goldText) goldText->setText(profile::figure(purse));
     if (rewardNote) rewardNote->setText(paidNote);
     engine::log::info("level {} reached: +{} coins", newLevel_, due);

@@ -146,13 +146,18 @@ bool QuestBoard::Claim(const std::string& id) {
       said = fmt::format("\"{}\" is not done yet: {} / {}", q.title, profile::figure(progress(q)),
                          profile::figure(q.goal));
       break;
-    case State::Done:
-      // kept before the coins are paid: a failed write must not pay twice later
-      if (!engine::SaveStore::shared().setBool(paidKey(q), true)) {
+    case State::Done: {
+      // the mark and the coins are one change: both kept, or neither (then the quest may be
+      // claimed again)
+      engine::SaveStore& store = engine::SaveStore::shared();
+      engine::SaveStore::Batch batch(store);
+      store.setBool(paidKey(q), true);
+      profile::addGold(q.reward);
+      if (!batch.commit()) {
         said = "Could not save the payment: try again";
         break;
       }
-      profile::addGold(q.reward);
+    }
       said = fmt::format("+{} coins for \"{}\"", profile::figure(q.reward), q.title);
       paid = true;
       break;
