@@ -135,18 +135,7 @@ struct OpenLevel {
   std::unordered_set<std::string> keys;
 };
 
-std::string pointerPart(std::string_view key) {
-  std::string part = "/";
-  for (char c : key) {
-    if (c == '~')
-      part += "~0";
-    else if (c == '/')
-      part += "~1";
-    else
-      part += c;
-  }
-  return part;
-}
+std::string pointerPart(std::string_view key) { return "/" + escapePointer(key); }
 }  // namespace
 
 Json parseJsonText(const std::string& text, const std::string& path) {

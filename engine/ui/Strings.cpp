@@ -40,6 +40,18 @@ void findFigures(std::string_view s, std::vector<std::pair<size_t, size_t>>& out
   }
 }
 
+/// Appends `s` with each of its figures (found by findFigures) as "{}": the table's key.
+void appendPattern(std::string_view s, const std::vector<std::pair<size_t, size_t>>& figures,
+                   std::string& out) {
+  size_t at = 0;
+  for (auto [start, length] : figures) {
+    out.append(s.substr(at, start - at));
+    out.append("{}");
+    at = start + length;
+  }
+  out.append(s.substr(at));
+}
+
 size_t countPlaces(std::string_view s) {
   size_t n = 0;
   for (size_t at = s.find("{}"); at != std::string_view::npos; at = s.find("{}", at + 2)) ++n;
@@ -256,13 +268,7 @@ bool Strings::lookup(const Table& table, std::string_view source, std::string& o
   findFigures(source, figures_);
   if (figures_.empty()) return false;
   key_.clear();
-  size_t at = 0;
-  for (auto [start, length] : figures_) {
-    key_.append(source.substr(at, start - at));
-    key_.append("{}");
-    at = start + length;
-  }
-  key_.append(source.substr(at));
+  appendPattern(source, figures_, key_);
   auto it = table.find(std::string_view(key_));
   if (it == table.end()) return false;
   // the figures go back in their order
@@ -288,13 +294,7 @@ void Strings::noteMissing(std::string_view source) {
   findFigures(source, figures_);
   std::string& key = missingKey_;
   key.assign(activeCode_).append(":");
-  size_t at = 0;
-  for (auto [start, length] : figures_) {
-    key.append(source.substr(at, start - at));
-    key.append("{}");
-    at = start + length;
-  }
-  key.append(source.substr(at));
+  appendPattern(source, figures_, key);
   if (missing_.find(std::string_view(key)) != missing_.end()) return;
   if (missing_.size() == kMissingLogged) {
     missing_.insert(std::string());
