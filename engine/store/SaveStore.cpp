@@ -258,6 +258,18 @@ bool SaveStore::moveAside(const std::string& why) {
 
 bool SaveStore::write(std::string_view key, Kind kind, const Row& row) {
   if (!conn_.put) return false;
+  // SQLite keeps a NaN as NULL, which would lose the key's last value: a number that is not
+  // finite is refused and the value already kept stays.
+  const bool finite = kind == Kind::Float  ? std::isfinite(row.r)
+                      : kind == Kind::Vec3 ? std::isfinite(row.v.x) && std::isfinite(row.v.y) &&
+                                                 std::isfinite(row.v.z)
+                                           : true;
+  if (!finite) {
+    log::error("store: \"{}\" is not saved: {} is not a finite number", key,
+               kind == Kind::Float ? fmt::format("{}", row.r)
+                                   : fmt::format("({}, {}, {})", row.v.x, row.v.y, row.v.z));
+    return false;
+  }
   sqlite3_reset(conn_.put);
   sqlite3_clear_bindings(conn_.put);
   sqlite3_bind_text(conn_.put, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

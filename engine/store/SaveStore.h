@@ -46,6 +46,7 @@ class SaveStore {
   SaveStore& operator=(const SaveStore&) = delete;
 
   /// Writes return false (and log an error naming the key and the file) when the write failed.
+  /// A float or vector that is not finite is refused the same way; the key keeps its value.
   bool setInt(std::string_view key, int32_t value);
   bool setFloat(std::string_view key, float value);
   bool setBool(std::string_view key, bool value);

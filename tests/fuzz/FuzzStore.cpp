@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (kind == 1) {
           float v = r.value<float>();
           ok = store.setFloat(key, v);
-          if (!std::isfinite(v)) break;  // what a store makes of these is not held to a model
+          if (!std::isfinite(v) && ok) std::abort();  // refused: the key keeps what it held
           held.assign(reinterpret_cast<const char*>(&v), sizeof v);
         } else if (kind == 2) {
           bool v = r.byte() & 1;

@@ -76,6 +76,23 @@ TEST_F(SaveStoreTest, SavingAgainKeepsOnlyTheLastValue) {
   EXPECT_EQ(s.getString("ammo"), "many");
 }
 
+TEST_F(SaveStoreTest, ANumberThatIsNotFiniteIsRefusedAndTheKeyKeepsItsValue) {
+  // kept as it was, a NaN would come back as a missing value and the old one would be gone
+  SaveStore s(file);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  s.setInt("best", 27140);
+  s.setVec3("spawn", vec3(1, 2, 3));
+  log::Capture cap;
+  EXPECT_FALSE(s.setFloat("best", nan));
+  EXPECT_FALSE(s.setFloat("best", -inf));
+  EXPECT_FALSE(s.setVec3("spawn", vec3(1, inf, 3)));
+  EXPECT_EQ(cap.count(LogLevel::Error), 3);
+  EXPECT_TRUE(cap.contains("\"best\" is not saved"));
+  EXPECT_EQ(s.getInt("best"), 27140);
+  EXPECT_EQ(s.getVec3("spawn"), vec3(1, 2, 3));
+}
+
 TEST_F(SaveStoreTest, MissingOrMistypedValuesGiveTheDefaultAndOneWarning) {
   SaveStore s(file);
   s.setString("savedScene", "01_Title");
