@@ -7,8 +7,10 @@
 #include "game/content/Content.h"
 #include "game/play/StageTable.h"
 
-#include <filesystem>
 #include "game/play/Settings.h"
+
+#include <cstdio>
+#include <filesystem>
 
 namespace shmup {
 
@@ -53,6 +55,22 @@ void registerGameTypes() {
         engine::content::reportErrors(report, [] { stages::check(); });
       },
       false);
+  // shmup --list-stages: the stage table, one line a stage (id, scene, title), or the table's
+  // error and exit 2
+  engine::app::addListing(
+      {"--list-stages", "print the stage table, one line a stage: id, scene, title",
+       [](std::FILE* out, std::FILE* err) {
+         try {
+           stages::check();
+         } catch (const engine::ContentError& e) {
+           std::fprintf(err, "%s\n", e.what());
+           return 2;
+         }
+         stages::reload();
+         for (const stages::StageInfo& s : stages::all())
+           std::fprintf(out, "%d\t%s\t%s\n", s.id, s.scene.c_str(), s.title.c_str());
+         return 0;
+       }});
   // every new world's texts show in the language the player kept
   settings::useKeptLanguage();
 }

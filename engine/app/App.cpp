@@ -585,6 +585,9 @@ int checkContent(std::FILE* out, bool all) {
 
 int main(int argc, char** argv, RegisterTypes registerGame) {
   try {
+    // the game registers first: its listings are flags of the command line
+    registerEngineTypes();
+    if (registerGame) registerGame();
     std::string error, help;
     auto options = parseOptions(argc, argv, &error, &help);
     if (!options) {
@@ -595,8 +598,6 @@ int main(int argc, char** argv, RegisterTypes registerGame) {
       std::fprintf(stderr, "error: %s\nrun with --help for the options\n", error.c_str());
       return 2;
     }
-    registerEngineTypes();
-    if (registerGame) registerGame();
     if (options->listComponents) {
       std::vector<std::string> names;
       for (const TypeInfo* t : types::all())
@@ -604,6 +605,10 @@ int main(int argc, char** argv, RegisterTypes registerGame) {
       std::sort(names.begin(), names.end());
       for (auto& n : names) std::printf("%s\n", n.c_str());
       return 0;
+    }
+    if (const Listing* listing = findListing(options->listing)) {
+      content::setRoot(options->content);
+      return listing->print(stdout, stderr);
     }
     if (options->validate) {
       content::setRoot(options->content);

@@ -3,6 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <vector>
+
 namespace engine::app {
 
 namespace {
@@ -10,7 +12,26 @@ Options& currentOptions() {
   static Options o;
   return o;
 }
+std::vector<Listing>& listings() {
+  static std::vector<Listing> all;
+  return all;
+}
 }  // namespace
+
+void addListing(Listing listing) {
+  for (Listing& l : listings())
+    if (l.flag == listing.flag) {
+      l = std::move(listing);  // registering again (a second start in one process) replaces
+      return;
+    }
+  listings().push_back(std::move(listing));
+}
+
+const Listing* findListing(const std::string& flag) {
+  for (const Listing& l : listings())
+    if (l.flag == flag) return &l;
+  return nullptr;
+}
 
 const Options& current() { return currentOptions(); }
 void setCurrent(const Options& o) { currentOptions() = o; }
@@ -49,6 +70,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error, s
   cli.add_flag("--validate", o.validate, "check every scene and template, then exit");
   cli.add_flag("--list-components", o.listComponents, "print the component types, one a line");
   cli.add_flag("--stats", o.stats, "print frame times, allocations per frame and object counts");
+  std::vector<CLI::Option*> listingFlags;
+  for (const Listing& l : listings()) listingFlags.push_back(cli.add_flag(l.flag, l.help));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -58,6 +81,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error, s
     if (error) *error = e.what();
     return std::nullopt;
   }
+  for (size_t i = 0; i < listingFlags.size(); ++i)
+    if (listingFlags[i]->count() > 0) {
+      if (!o.listing.empty()) {
+        if (error) *error = o.listing + " and " + listings()[i].flag + " cannot be given together";
+        return std::nullopt;
+      }
+      o.listing = listings()[i].flag;
+    }
   if (frames >= 0) o.frames = frames;
   if (seconds >= 0) o.seconds = seconds;
   return o;

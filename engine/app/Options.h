@@ -4,9 +4,12 @@
 ///         [--save-path FILE] [--width W] [--height H] [--content DIR] [--autopilot]
 ///         [--validate] [--list-components] [--stats] [--record FILE] [--watch]
 ///         [--ui-kit]
+///         and the listings the game adds (addListing), such as [--list-stages]
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,9 +28,23 @@ struct Options {
   int width = 1280, height = 720;
   std::string content = "content";
   bool autopilot = false, validate = false, listComponents = false, stats = false;
-  bool watch = false;  // take in edited content files (always in a window; headless: each frame)
-  bool uiKit = false;  // the UI-kit mode from the start (see Application::uiKit)
+  bool watch = false;   // take in edited content files (always in a window; headless: each frame)
+  bool uiKit = false;   // the UI-kit mode from the start (see Application::uiKit)
+  std::string listing;  // the flag of the listing asked for ("--list-stages"); empty: none
 };
+
+/// A listing of the game's own data on the command line, beside --list-components: its flag,
+/// its help line, and what prints it. It runs instead of the game, once the content folder is
+/// set; it writes its lines to `out` and its errors to `err`, and returns the exit code.
+struct Listing {
+  std::string flag;  // "--list-stages"
+  std::string help;
+  std::function<int(std::FILE* out, std::FILE* err)> print;
+};
+/// Adds a listing; registered before the command line is read (with the game's types).
+void addListing(Listing listing);
+/// The listing of `flag`, or nullptr.
+const Listing* findListing(const std::string& flag);
 
 /// Parses the arguments; on a bad one returns nullopt and sets `error` (exit code 2).
 /// `--help` sets `help` to the usage text instead.

@@ -12,6 +12,13 @@
 #include "game/play/StageTable.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <utility>
 
 using namespace shmup;
 
@@ -31,6 +38,42 @@ TEST_F(StageTable, TheShippedTableListsTheStagesInOrderAndPassesTheCheck) {
   for (size_t i = 1; i < all.size(); ++i) EXPECT_EQ(all[i].unlockCleared, all[i - 1].id);
   // and --validate runs the check with the rest of the content
   EXPECT_EQ(engine::app::validateContent(stderr), 0);
+}
+
+TEST_F(StageTable, ListStagesPrintsALineAStageOrTheTablesErrorAndExitTwo) {
+  const engine::app::Listing* list = engine::app::findListing("--list-stages");
+  ASSERT_NE(list, nullptr);
+  auto run = [&](std::string* out, std::string* err) {
+    std::FILE* o = std::tmpfile();
+    std::FILE* e = std::tmpfile();
+    const int rc = list->print(o, e);
+    for (auto [f, text] : {std::pair{o, out}, std::pair{e, err}}) {
+      std::rewind(f);
+      char buf[512];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
+      std::fclose(f);
+    }
+    return rc;
+  };
+  std::string out, err;
+  EXPECT_EQ(run(&out, &err), 0) << err;
+  EXPECT_EQ(out.substr(0, out.find('\n')), "1\t04_StageStart\tTHE NIGHT SEA");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), static_cast<long>(stages::all().size()));
+
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("list_stages_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "stages.json") << R"({"stages": [{"id": 2}]})";
+  engine::content::setRoot(dir.string());
+  out.clear();
+  err.clear();
+  EXPECT_EQ(run(&out, &err), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("stages.json: /stages/0/id: expected 1"), std::string::npos) << err;
+  std::filesystem::remove_all(dir);
+  engine::content::setRoot(stagetest::shippedContent());
+  stages::reload();
 }
 
 TEST_F(StageTable, ABadTableIsToldWhereAndWhat) {
