@@ -109,7 +109,9 @@ engine::Sequence CompletePopup::Score() {
     startSequence(TimeScore(static_cast<float>(engine::Random::global().range(80, 150))));
   startSequence(CoinScore());
   co_await seconds(0.5);
-  LevelUp();
+  // a run shown celebrates a level only when it raised one; opened without a run, the page
+  // shows its own figures and its level-up as it always did
+  if (!run || run->levelAfter > run->levelBefore) LevelUp();
 }
 
 engine::Sequence CompletePopup::KillScore() {

@@ -1,7 +1,8 @@
 /// The stage-complete scene: CompleteController places the result pop-up, CompletePopup opens
 /// it, shows its stars and counts its four figures up before the level-up pop-up goes on top.
 /// After a won stage the pop-up shows that run (its stars, and its score, kills, time and
-/// coins counted up to the run's figures); opened any other way it shows figures of its own.
+/// coins counted up to the run's figures), and the level-up pop-up only when the run raised the
+/// pilot's level; opened any other way it shows figures of its own and the level-up.
 /// CountGage is a segmented gauge that fills and empties for ever.
 #pragma once
 

@@ -109,6 +109,8 @@ TEST_F(Campaign, AWinIsShownPaidKeptAndUnlocksTheNextStage) {
   EXPECT_TRUE(time == "00:02" || time == "00:03") << time;
   for (int star = 1; star <= 3; ++star)
     EXPECT_TRUE(find(result + "Star" + std::to_string(star)).activeSelf()) << star;
+  EXPECT_EQ(popup("5_Panel_06_Complete/5_Panel_07_Levelup"), nullptr)
+      << "300 experience leave the pilot at level 1: no level-up to celebrate";
 
   // shown again by its replay button: the same figures, paid no second time
   get<engine::ui::Button>(result + "Replay").click();
@@ -158,6 +160,20 @@ TEST_F(Campaign, TheArrowsPageThroughTheTableAndTheDotsShowThePage) {
   EXPECT_EQ(text("Canvas/Footer/Hint"), "Tap a stage to fly") << "a new page, a fresh notice";
   b.PreviousPage();
   EXPECT_EQ(b.page, 1) << "round from the first page to the last";
+}
+
+TEST_F(Campaign, TheLevelUpOpensOverTheResultWhenTheRunRaisedTheLevel) {
+  records::RunResult run;
+  run.stage = 1;
+  run.won = true;
+  run.score = 4000;
+  run.levelBefore = 1;
+  run.levelAfter = 2;
+  records::handOver(run);
+  scenes().loadNow("05_Complete");
+  frames(200);
+  EXPECT_EQ(text("Canvas/Popups/5_Panel_06_Complete/PopupPanel/Score"), "4,000");
+  EXPECT_NE(popup("5_Panel_06_Complete/5_Panel_07_Levelup"), nullptr);
 }
 
 TEST_F(Campaign, OpenedWithoutARunTheResultKeepsItsOwnFiguresAndALostRunKeepsOnlyItsBest) {
