@@ -14,6 +14,7 @@ find_package(Threads REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 
 add_library(shmup_bullet INTERFACE)
 target_include_directories(shmup_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
