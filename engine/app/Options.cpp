@@ -69,6 +69,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error, s
   cli.add_flag("--autopilot", o.autopilot, "let the game steer and fire by itself");
   cli.add_flag("--validate", o.validate, "check every scene and template, then exit");
   cli.add_flag("--list-components", o.listComponents, "print the component types, one a line");
+  cli.add_option("--server", o.server,
+                 "the online service's address, e.g. http://127.0.0.1:8080 (sign-in, world "
+                 "boards, run uploads)");
   cli.add_flag("--stats", o.stats, "print frame times, allocations per frame and object counts");
   std::vector<CLI::Option*> listingFlags;
   for (const Listing& l : listings()) listingFlags.push_back(cli.add_flag(l.flag, l.help));

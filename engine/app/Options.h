@@ -3,7 +3,7 @@
 ///         [--seed N] [--input FILE] [--log FILE|-] [--dump FILE] [--screenshot FILE]
 ///         [--save-path FILE] [--width W] [--height H] [--content DIR] [--autopilot]
 ///         [--validate] [--list-components] [--stats] [--record FILE] [--watch]
-///         [--ui-kit]
+///         [--ui-kit] [--server URL]
 ///         and the listings the game adds (addListing), such as [--list-stages]
 #pragma once
 
@@ -31,6 +31,7 @@ struct Options {
   bool watch = false;   // take in edited content files (always in a window; headless: each frame)
   bool uiKit = false;   // the UI-kit mode from the start (see Application::uiKit)
   std::string listing;  // the flag of the listing asked for ("--list-stages"); empty: none
+  std::string server;   // the online service's address ("http://127.0.0.1:8080"); empty: none
 };
 
 /// A listing of the game's own data on the command line, beside --list-components: its flag,

@@ -3,6 +3,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/store/SaveStore.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/menus/MenuFlow.h"
 #include "game/play/GlobalDefines.h"
+#include "game/play/Online.h"
 #include "game/play/PilotProfile.h"
 
 #include <fmt/format.h>
@@ -48,13 +50,15 @@ void LoginForm::describe(engine::Describe<LoginForm>& d) {
       .field("rememberToggle", &LoginForm::rememberToggle)
       .field("message", &LoginForm::message)
       .field("greeting", &LoginForm::greeting)
+      .field("newPilotButton", &LoginForm::newPilotButton)
       .field("errorColor", &LoginForm::errorColor)
       .field("okColor", &LoginForm::okColor)
       .field("minPasswordLength", &LoginForm::minPasswordLength)
       .field("maxNameLength", &LoginForm::maxNameLength)
       .field("nextScene", &LoginForm::nextScene)
       .field("leaveDelay", &LoginForm::leaveDelay)
-      .call("SignIn", &LoginForm::SignIn);
+      .call("SignIn", &LoginForm::SignIn)
+      .call("Register", &LoginForm::Register);
 }
 
 void LoginForm::onStart() {
@@ -67,6 +71,8 @@ void LoginForm::onStart() {
     if (greeting) greeting->setShownText(engine::ui::tr("Welcome back, {}", {name}));
   }
   if (rememberToggle) rememberToggle->setIsOnWithoutNotify(remember);
+  if (engine::SceneObject* button = newPilotButton.get())
+    button->setActive(world().system<online::Online>().enabled());
   if (message) message->setText("");
 }
 
@@ -92,14 +98,51 @@ void LoginForm::say(const std::string& text, engine::Color c, bool composed) {
   message->color = c;
 }
 
-void LoginForm::SignIn() {
-  if (signedIn_) return;  // a second tap while the welcome shows signs in nothing twice
+void LoginForm::SignIn() { submit(online::Account::Existing); }
+void LoginForm::Register() { submit(online::Account::New); }
+
+void LoginForm::submit(online::Account account) {
+  // a second tap while the welcome shows or the service is asked signs in nothing twice
+  if (signedIn_ || asking_) return;
   const std::string name = trimmed(nameField->text());
   std::string why = problem(nameField->text(), passwordField->text());
   if (!why.empty()) {
     say(why, errorColor);
     return;
   }
+  online::Online& service = world().system<online::Online>();
+  if (!service.enabled()) {
+    if (account == online::Account::New) {
+      say("New pilots sign up online: no server is set, so this device keeps your name",
+          errorColor);
+      return;
+    }
+    passwordField->setText("");
+    welcome(name);
+    return;
+  }
+  asking_ = true;
+  say(account == online::Account::New ? "Signing up..." : "Signing in...", okColor);
+  std::string password = passwordField->text();
+  // the password has done its work: it does not stay on screen or in memory of the form
+  passwordField->setText("");
+  engine::Ref<engine::Component> self(this);
+  service.signIn(name, std::move(password), account, [this, self, name](const online::Answer& a) {
+    if (!self) return;  // the page is gone
+    asking_ = false;
+    if (a.ok) {
+      welcome(name);
+    } else if (a.offline) {
+      // the device's store is the truth offline: the pilot plays on, signed in here
+      engine::log::warning("online: {}; signed in on this device only", a.error);
+      welcome(name);
+    } else {
+      say(a.error, errorColor, true);  // the service's own words
+    }
+  });
+}
+
+void LoginForm::welcome(const std::string& name) {
   signedIn_ = true;
   bool remember = rememberToggle && rememberToggle->isOn();
   engine::SaveStore& store = engine::SaveStore::shared();
@@ -108,8 +151,6 @@ void LoginForm::SignIn() {
     store.setString(GlobalDefines::KEY_PILOT_NAME, name);
   else
     store.deleteKey(GlobalDefines::KEY_PILOT_NAME);
-  // the password has done its work: it does not stay on screen or in memory of the form
-  passwordField->setText("");
   say(engine::ui::tr("Welcome aboard, {}!", {name}), okColor, true);
   engine::log::info("pilot signed in: {}", name);
   engine::World& w = world();

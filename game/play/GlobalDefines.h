@@ -68,6 +68,11 @@ struct GlobalDefines {
   static constexpr std::string_view ITEM_EXTRA_TIME = "Extra Time";
   /// The controls last chosen on a stage's start screen (an int, the `InputType`).
   static constexpr std::string_view KEY_SETTING_CONTROLS = "KEY_SETTING_CONTROLS";
+  /// Online play (game/play/Online.h): the service's address kept as a setting, the pilot
+  /// signed in there and the session token it gave (never the password).
+  static constexpr std::string_view KEY_SETTING_SERVER = "online.server";
+  static constexpr std::string_view KEY_ONLINE_PILOT = "online.pilot";
+  static constexpr std::string_view KEY_ONLINE_TOKEN = "online.token";
 
   /// Every menu scene in build order: the navigation bar has one button for each.
   static constexpr std::array<std::string_view, 20> kMenuScenes = {
