@@ -1,8 +1,8 @@
 // Recording input: every kind of event a backend applies comes back from the written script
 // as the same event at the same frame; what game code applies itself is not recorded; the
 // frame's step is kept where it changed; a run's script can be cut at any frame.
-#include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 
 #include "engine/core/World.h"
