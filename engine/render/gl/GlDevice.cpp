@@ -2,12 +2,12 @@
 // draw lists executed into the screen framebuffer and render targets; the 2D painter.
 #include "engine/render/gl/GlDevice.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlApi.h"
-#include "engine/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 #include "../StageFixture.h"
 
 #include "engine/app/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scenes.h"
 #include "engine/store/SaveStore.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "game/menus/BackKey.h"
 #include "game/menus/MenuFlow.h"

@@ -2,6 +2,7 @@
 // mode, secondary weapon and control, fired, won and lost on to the menus, and restarted.
 #include "../StageFixture.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Volume.h"
@@ -10,7 +11,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Templates.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
