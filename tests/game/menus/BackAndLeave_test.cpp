@@ -2,6 +2,7 @@
 // pop-ups, every page's parent, the pause page's settings over the paused game, the rank's back
 // button, and every way out of a paused stage or pop-up giving the time back.
 #include "../StageFixture.h"
+#include "tests/support/Feed.h"
 
 #include "engine/app/Application.h"
 #include "engine/core/Clock.h"
@@ -28,13 +29,7 @@ namespace {
 
 using G = GlobalDefines;
 
-struct Feed : engine::InputBackend {
-  std::vector<engine::InputEvent> next;
-  void poll(engine::Input& input, int64_t, double) override {
-    for (auto& e : next) input.apply(e);
-    next.clear();
-  }
-};
+using testsupport::Feed;
 
 struct Flow : ::testing::Test, stagetest::StageWorld {
   Flow() {

@@ -1,6 +1,7 @@
 // The shipped stage, played as a player plays it: chosen on its start screen with each fire
 // mode, secondary weapon and control, fired, won and lost on to the menus, and restarted.
 #include "../StageFixture.h"
+#include "tests/support/Feed.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -43,13 +44,7 @@ using namespace shmup;
 namespace {
 
 /// Hands queued events to the input at the start of the next frame, as a real backend does.
-struct Feed : engine::InputBackend {
-  std::vector<engine::InputEvent> next;
-  void poll(engine::Input& input, int64_t, double) override {
-    for (auto& e : next) input.apply(e);
-    next.clear();
-  }
-};
+using testsupport::Feed;
 
 /// The stage, loaded as the game loads it, in a world of its own.
 struct Stage : stagetest::StageWorld {
