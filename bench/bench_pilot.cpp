@@ -3,11 +3,11 @@
 // ahead, choosing), and its heap allocations once warm.
 #include "engine/app/Alloc.h"
 #include "engine/app/App.h"
+#include "engine/core/Clock.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/UISystem.h"
 #include "game/Registry.h"
 #include "game/controls/StagePilot.h"

@@ -16,18 +16,13 @@ VARY vec3 v_local;
 VARY vec2 v_uv;
 
 #ifdef VERTEX
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 4) in mat4 a_model;
-uniform mat4 _ViewProjMatrix;
-uniform vec4 _MainTex_ST;
+#include "InstancedVertex.glsl"
 void main() {
-  vec4 world = a_model * vec4(a_position, 1.0);
+  vec4 world = instanceWorld();
   v_world = world.xyz;
   v_local = a_position;
-  v_normal = mat3(a_model) * a_normal;
-  v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
+  v_normal = instanceNormal();
+  v_uv = instanceUv();
   gl_Position = _ViewProjMatrix * world;
 }
 #endif
@@ -59,18 +54,9 @@ void main() {
 
   vec4 base = texture(_MainTex, v_uv) * _Color;
   base.rgb *= (1.0 - 0.55 * dirt) * (1.0 - 0.9 * burn);
-  vec3 n = normalize(v_normal);
-  vec3 toEye = normalize(_CameraPos.xyz - v_world);
-  vec3 lit = _AmbientColor.rgb * base.rgb;
-  int count = int(_LightCount);
-  for (int i = 0; i < 8; ++i) {
-    if (i >= count) break;
-    vec3 l;
-    float atten = sceneLight(i, v_world, l);
-    float diff = max(dot(n, l), 0.0);
-    float spec = sceneHighlight(n, l, toEye, _Glossiness) * (1.0 - burn);
-    lit += (base.rgb * diff + vec3(spec) * step(0.0001, diff)) * _LightColor[i].rgb * atten;
-  }
+  vec3 diffuse, highlight;
+  sceneLighting(v_world, normalize(v_normal), _Glossiness, diffuse, highlight);
+  vec3 lit = base.rgb * diffuse + highlight * (1.0 - burn);  // charred marks lose their gloss
   fragColor = vec4(lit + _HeatColor.rgb * heat * 2.0, base.a);
 }
 #endif

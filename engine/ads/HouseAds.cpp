@@ -1,8 +1,8 @@
 // The shared ad service and the local house ads: state for the UI, timed and clicked closes.
 #include "engine/ads/HouseAds.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "engine/time/Clock.h"
 
 #include <algorithm>
 #include <exception>

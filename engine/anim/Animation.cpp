@@ -4,9 +4,9 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeOf.h"
-#include "engine/time/Clock.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 // aside).
 #include "engine/anim/Tween.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "engine/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,13 +2,13 @@
 // selected object's reflected fields as editors.
 #include "engine/app/Inspector.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Overlay.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/KeyText.h"
 
 #include <imgui.h>

@@ -1,11 +1,11 @@
 // Saved replays: where they live, how they are named, writing the run so far.
 #include "engine/app/Replays.h"
 
+#include "engine/core/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/scene/Scenes.h"
 #include "engine/store/SaveStore.h"
-#include "engine/time/Clock.h"
 
 #include <fmt/format.h>
 

@@ -3,9 +3,9 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Pool.h"
 #include "engine/reflect/TypeOf.h"
-#include "engine/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

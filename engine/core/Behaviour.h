@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// timed sequences and delayed calls belong to the time room, which defines the members below
+// delayed calls by name belong to the time room, which defines those members below
 class Sequence;
 struct SequenceHandle;
 class Volume;
@@ -53,7 +53,7 @@ class Behaviour : public Component {
   bool isInvoking() const;
 
   // timed sequences: start one at once (it runs to its first wait), stop one or all; the
-  // time room's SequenceRunner resumes them (include engine/time/Sequence.h to write one)
+  // world's SequenceRunner resumes them (include engine/core/Sequence.h to write one)
   SequenceHandle startSequence(Sequence sequence);
   void stopSequence(SequenceHandle handle);
   void stopAllSequences();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -34,6 +35,17 @@ constexpr uint32_t callbacksOf() {
     return 0;
   }
 }
+
+class PoolBase;
+
+/// What the world knows of a component type: the name scene files give it, the index of its
+/// pool, and how to make that pool (none for an abstract type). The reflection room's
+/// TypeInfo is one, with the type's fields and operations besides.
+struct ComponentKind {
+  std::string name;
+  int id = -1;  // index in the registry, and of the world's pool of the type
+  std::unique_ptr<PoolBase> (*makePool)() = nullptr;
+};
 
 class PoolBase {
  public:

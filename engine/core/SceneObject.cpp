@@ -1,4 +1,4 @@
-// SceneObject bodies that need the world: activation and the path of names.
+// SceneObject bodies that need the world: activation, adding a component, the path of names.
 #include "engine/core/SceneObject.h"
 
 #include "engine/core/World.h"
@@ -6,6 +6,10 @@
 namespace engine {
 
 void SceneObject::setActive(bool active) { world_->setActive(*this, active); }
+
+Component& SceneObject::addComponent(const ComponentKind& kind) {
+  return world_->addComponent(*this, kind);
+}
 
 std::string SceneObject::path() const {
   std::string p = name_;

@@ -62,7 +62,7 @@ class SceneObject {
   void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   template <class T>
   T& addComponent();
-  Component& addComponent(const struct TypeInfo& type);
+  Component& addComponent(const struct ComponentKind& kind);
 
   /// Calls f(Behaviour&) for each running behaviour of this object; faults are caught and logged.
   template <class F>

@@ -178,6 +178,25 @@ void World::setPrototype(SceneObject& root) {
   refreshActivation(root);
 }
 
+PoolBase* World::pool(const ComponentKind& kind) {
+  if (kind.id < 0) return nullptr;
+  size_t id = static_cast<size_t>(kind.id);
+  if (PoolBase* p = poolAt(id)) return p;
+  if (!kind.makePool) return nullptr;
+  return adoptPool(id, kind.makePool());
+}
+
+Component& World::addComponent(SceneObject& o, const ComponentKind& kind) {
+  PoolBase* p = pool(kind);
+  Component* c = p ? p->create() : nullptr;
+  if (!c) {
+    log::error("cannot add a {} to \"{}\": it is not a concrete component type", kind.name,
+               o.path());
+    std::abort();
+  }
+  return adopt(*c, o);
+}
+
 PoolBase* World::adoptPool(size_t id, std::unique_ptr<PoolBase> made) {
   if (pools_.size() <= id) pools_.resize(id + 1);
   pools_[id] = std::move(made);

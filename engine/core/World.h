@@ -3,9 +3,8 @@
 ///  1 input, 2 clocks, 3 onStart, 4 physics steps (onPhysicsStep, then the PhysicsStep phase),
 ///  5 onFrame, AfterFrame (delayed calls, sequences), 6 onLateFrame, 7 AfterLateFrame (tweens,
 ///  animation), 8 Visibility, 9 Render, 10 EndOfFrame, deferred destruction, scene changes.
-/// The clocks, delayed calls and sequences are the time room's systems, and the frame loop is
-/// defined there (engine/time/Frame.cpp); what speaks in reflected types is defined by the
-/// reflection room. Core itself calls neither.
+/// The clock, the frame loop (engine/core/Frame.cpp) and the timed sequences are core's own;
+/// delayed calls by name are the time room's Scheduler, which needs the reflected operations.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -51,7 +50,8 @@ class World {
   static World& current();
   static bool exists();
 
-  // the time room's systems, made on first use (the first frame makes the clock)
+  // the timed services, made on first use (the first frame makes the clock); the Scheduler is
+  // the time room's
   Clock& clock() { return clock_ ? *clock_ : attachClock(); }
   Scheduler& scheduler() { return scheduler_ ? *scheduler_ : attachScheduler(); }
   SequenceRunner& sequences() { return sequences_ ? *sequences_ : attachSequences(); }
@@ -92,12 +92,12 @@ class World {
   template <class T>
   T* findComponent();  // the first running one
   /// The pool of a component type, made on first use (nullptr for an abstract type).
-  PoolBase* pool(const TypeInfo& t);
+  PoolBase* pool(const ComponentKind& kind);
 
   // activation and lifecycle (used by SceneObject, Component and the loaders)
   void setActive(SceneObject& o, bool active);
   void setEnabled(Component& c, bool enabled);
-  Component& addComponent(SceneObject& o, const TypeInfo& t);
+  Component& addComponent(SceneObject& o, const ComponentKind& kind);
   /// Marks a freshly built subtree as being loaded: it stays asleep until wake().
   void beginLoading(SceneObject& root);
   void wake(SceneObject& root);
@@ -141,8 +141,8 @@ class World {
   friend class Node;
   System& attach(std::unique_ptr<System> s, std::type_index type, int order);
   SceneObject& cloneImpl(SceneObject& original, Node* parent, bool wake);
-  Clock& attachClock();  // these three are defined by the time room
-  Scheduler& attachScheduler();
+  Clock& attachClock();
+  Scheduler& attachScheduler();  // defined by the time room
   SequenceRunner& attachSequences();
   PoolBase* poolAt(size_t id) const { return id < pools_.size() ? pools_[id].get() : nullptr; }
   PoolBase* adoptPool(size_t id, std::unique_ptr<PoolBase> p);

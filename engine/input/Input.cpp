@@ -1,10 +1,10 @@
 // Input state: per-frame edges, the desktop mapping to axes and virtual buttons, touches.
 #include "engine/input/Input.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/reflect/TypeOf.h"
-#include "engine/time/Clock.h"
 
 #include <algorithm>
 

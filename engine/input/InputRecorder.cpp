@@ -2,6 +2,7 @@
 // it changed, the file flushed once a frame.
 #include "engine/input/InputRecorder.h"
 
+#include "engine/input/InputScriptWords.h"
 #include "engine/math/ReadNumber.h"
 
 #include <fmt/format.h>
@@ -31,79 +32,66 @@ void token(std::string& out, std::string_view t) {
   out += '"';
 }
 
-std::string_view touchPhase(TouchPhase p) {
-  switch (p) {
-    case TouchPhase::Began:
-      return "begin";
-    case TouchPhase::Ended:
-      return "end";
-    case TouchPhase::Canceled:
-      return "cancel";
-    default:
-      return "move";
-  }
-}
-
 // Appends the event's words (after its time mark); false for an event no script holds.
 bool appendEvent(std::string& out, const InputEvent& e) {
+  using script::kPressed;
   auto to = std::back_inserter(out);
+  const std::string_view word = script::eventWord(e.kind);
+  if (word.empty()) return false;
+  out += ' ';
+  out += word;
   switch (e.kind) {
     case InputEventKind::Key:
-      fmt::format_to(to, " key {} {}", keyName(e.key), e.down ? "down" : "up");
+      fmt::format_to(to, " {} {}", keyName(e.key), kPressed.of(e.down));
       return true;
     case InputEventKind::Button:
-      fmt::format_to(to, " button {} {}", buttonName(e.button), e.down ? "down" : "up");
+      fmt::format_to(to, " {} {}", buttonName(e.button), kPressed.of(e.down));
       return true;
     case InputEventKind::Axis:
-      out += " axis";
       token(out, axisName(e.axis));
       fmt::format_to(to, " {}", e.value);
       return true;
     case InputEventKind::Pointer:
-      fmt::format_to(to, " pointer {} {}", e.vec.x, e.vec.y);
+      fmt::format_to(to, " {} {}", e.vec.x, e.vec.y);
       return true;
     case InputEventKind::PointerButton:
-      fmt::format_to(to, " pointer-button {} {}", e.index, e.down ? "down" : "up");
+      fmt::format_to(to, " {} {}", e.index, kPressed.of(e.down));
       return true;
     case InputEventKind::Wheel:
-      fmt::format_to(to, " wheel {}", e.value);
+    case InputEventKind::Step:
+      fmt::format_to(to, " {}", e.value);
       return true;
     case InputEventKind::Touch:
-      fmt::format_to(to, " touch {} {} {} {}", e.index, touchPhase(e.phase), e.vec.x, e.vec.y);
+      fmt::format_to(to, " {} {} {} {}", e.index, script::touchPhaseWord(e.phase), e.vec.x,
+                     e.vec.y);
       return true;
     case InputEventKind::Acceleration:
-      fmt::format_to(to, " accel {} {} {}", e.vec.x, e.vec.y, e.vec.z);
+      fmt::format_to(to, " {} {} {}", e.vec.x, e.vec.y, e.vec.z);
       return true;
     case InputEventKind::ScreenSize:
-      fmt::format_to(to, " screen {} {}", static_cast<int>(e.vec.x), static_cast<int>(e.vec.y));
+      fmt::format_to(to, " {} {}", static_cast<int>(e.vec.x), static_cast<int>(e.vec.y));
       return true;
     case InputEventKind::Focus:
-      fmt::format_to(to, " focus {}", e.down ? "gained" : "lost");
+      fmt::format_to(to, " {}", script::kFocus.of(e.down));
       return true;
     case InputEventKind::Gesture:
-      fmt::format_to(to, " gesture {} {} {} {} {}", e.index, e.value, e.vec.x, e.vec.y, e.vec.z);
+      fmt::format_to(to, " {} {} {} {} {}", e.index, e.value, e.vec.x, e.vec.y, e.vec.z);
       return true;
     case InputEventKind::Gamepad:
-      fmt::format_to(to, " pad {} {}", e.index, e.down ? "connect" : "disconnect");
+      fmt::format_to(to, " {} {}", e.index, script::kPadLink.of(e.down));
       return true;
     case InputEventKind::PadInput:
-      fmt::format_to(to, " pad {} {} {}", e.index, padControlName(e.control), e.value);
+      fmt::format_to(to, " {} {} {}", e.index, padControlName(e.control), e.value);
       return true;
     case InputEventKind::Click:
-      out += " click";
       token(out, e.path);
       return true;
     case InputEventKind::Call:
-      out += " call";
       token(out, e.path);
       token(out, e.method);
       if (!e.argument.empty()) token(out, e.argument);
       return true;
     case InputEventKind::Quit:
-      out += " quit";
-      return true;
-    case InputEventKind::Step:
-      fmt::format_to(to, " step {}", e.value);
       return true;
   }
   return false;

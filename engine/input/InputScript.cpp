@@ -3,6 +3,7 @@
 #include "engine/input/InputScript.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/InputScriptWords.h"
 #include "engine/math/ReadNumber.h"
 
 #include <fmt/format.h>
@@ -74,9 +75,21 @@ bool parseInt(std::string_view s, int64_t& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-constexpr std::string_view kEvents =
-    "key, button, axis, pointer, pointer-button, wheel, touch, gesture, accel, screen, focus, "
-    "pad, step, click, call or quit";
+// "key, button, ... or quit": the events of the table, each word once
+const std::string& eventsHint() {
+  static const std::string hint = [] {
+    std::vector<std::string_view> words;
+    for (const script::EventWord& w : script::kEventWords)
+      if (std::find(words.begin(), words.end(), w.word) == words.end()) words.push_back(w.word);
+    std::string all;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (i > 0) all += i + 1 == words.size() ? " or " : ", ";
+      all += words[i];
+    }
+    return all;
+  }();
+  return hint;
+}
 
 // Parses the tokens after the time mark into `e`; returns a problem or "".
 std::string parseEvent(std::vector<Token>& tk, size_t at, InputEvent& e) {
@@ -90,8 +103,8 @@ std::string parseEvent(std::vector<Token>& tk, size_t at, InputEvent& e) {
     return fmt::format("expected {} (a number), got {}", what, got(n));
   };
   auto downUp = [&](size_t n, std::string_view after, bool& down) -> std::string {
-    if (have(n) && (arg(n) == "down" || arg(n) == "up")) {
-      down = arg(n) == "down";
+    if (auto pressed = have(n) ? script::kPressed.read(arg(n)) : std::nullopt) {
+      down = *pressed;
       return "";
     }
     return fmt::format("expected down or up after the {}, got {}", after, got(n));
@@ -102,169 +115,154 @@ std::string parseEvent(std::vector<Token>& tk, size_t at, InputEvent& e) {
   };
 
   const std::string& name = arg(0);
+  const std::optional<InputEventKind> kind = script::eventKind(name);
+  if (!kind) return fmt::format("unknown event \"{}\": expected {}", name, eventsHint());
+  e.kind = *kind;
   std::string p;
-  if (name == "key") {
-    e.kind = InputEventKind::Key;
-    if (!have(1)) return fmt::format("expected a key name after key ({})", keyNamesHint());
-    auto k = keyFromName(arg(1));
-    if (!k) return fmt::format("unknown key \"{}\": expected {}", arg(1), keyNamesHint());
-    e.key = *k;
-    if (!(p = downUp(2, "key", e.down)).empty()) return p;
-    return done(3);
-  }
-  if (name == "button") {
-    e.kind = InputEventKind::Button;
-    if (!have(1) || !buttonFromName(arg(1), e.button))
-      return fmt::format("expected a virtual button (Fire1 or Fire2), got {}", got(1));
-    if (!(p = downUp(2, "button", e.down)).empty()) return p;
-    return done(3);
-  }
-  if (name == "axis") {
-    e.kind = InputEventKind::Axis;
-    // "Mouse X" may be written unquoted: join the two words
-    if (have(2) && !tk[at + 1].quoted && arg(1) == "Mouse") {
-      tk[at + 1].text += " " + arg(2);
-      tk.erase(tk.begin() + static_cast<std::ptrdiff_t>(at + 2));
-    }
-    if (!have(1) || !axisFromName(arg(1), e.axis))
-      return fmt::format(
-          "expected an axis (Horizontal, Vertical, Mouse X, Mouse Y, Mouse ScrollWheel), got {}",
-          got(1));
-    if (!(p = number(2, "the axis value", e.value)).empty()) return p;
-    bool bounded = e.axis == InputAxis::Horizontal || e.axis == InputAxis::Vertical;
-    if (bounded && (e.value < -1.f || e.value > 1.f))
-      return fmt::format("expected an axis value from -1 to 1, got \"{}\"", arg(2));
-    return done(3);
-  }
-  if (name == "pointer") {
-    e.kind = InputEventKind::Pointer;
-    if (!(p = number(1, "the pointer's x in pixels", e.vec.x)).empty()) return p;
-    if (!(p = number(2, "the pointer's y in pixels", e.vec.y)).empty()) return p;
-    return done(3);
-  }
-  if (name == "pointer-button") {
-    e.kind = InputEventKind::PointerButton;
-    int64_t b = -1;
-    if (!have(1) || !parseInt(arg(1), b) || b < 0 || b > 2)
-      return fmt::format("expected a pointer button 0, 1 or 2, got {}", got(1));
-    e.index = static_cast<int>(b);
-    if (!(p = downUp(2, "pointer button", e.down)).empty()) return p;
-    return done(3);
-  }
-  if (name == "touch") {
-    e.kind = InputEventKind::Touch;
-    int64_t id = -1;
-    if (!have(1) || !parseInt(arg(1), id) || id < 0 || id > 1000000)
-      return fmt::format("expected a touch id (a whole number from 0), got {}", got(1));
-    e.index = static_cast<int>(id);
-    std::string ph = have(2) ? arg(2) : "";
-    if (ph == "begin")
-      e.phase = TouchPhase::Began;
-    else if (ph == "move")
-      e.phase = TouchPhase::Moved;
-    else if (ph == "end")
-      e.phase = TouchPhase::Ended;
-    else if (ph == "cancel")
-      e.phase = TouchPhase::Canceled;
-    else
-      return fmt::format("expected begin, move, end or cancel after the touch id, got {}", got(2));
-    if (!(p = number(3, "the touch's x in pixels", e.vec.x)).empty()) return p;
-    if (!(p = number(4, "the touch's y in pixels", e.vec.y)).empty()) return p;
-    return done(5);
-  }
-  if (name == "accel") {
-    e.kind = InputEventKind::Acceleration;
-    if (!(p = number(1, "the acceleration's x", e.vec.x)).empty()) return p;
-    if (!(p = number(2, "the acceleration's y", e.vec.y)).empty()) return p;
-    if (!(p = number(3, "the acceleration's z", e.vec.z)).empty()) return p;
-    return done(4);
-  }
-  if (name == "click") {
-    e.kind = InputEventKind::Click;
-    if (!have(1) || arg(1).empty())
-      return "expected the path of a UI object after click, e.g. Canvas/Start/StartButton";
-    e.path = arg(1);
-    return done(2);
-  }
-  if (name == "call") {
-    e.kind = InputEventKind::Call;
-    if (!have(1) || arg(1).empty())
-      return "expected an object path after call, e.g. call Canvas/Pause SceneManager.Pause true";
-    e.path = arg(1);
-    size_t dot = have(2) ? arg(2).find('.') : std::string::npos;
-    if (dot == std::string::npos || dot == 0 || dot + 1 == arg(2).size() ||
-        arg(2).find('.', dot + 1) != std::string::npos)
-      return fmt::format("expected Component.Method after the path, got {}", got(2));
-    e.method = arg(2);
-    if (have(3)) e.argument = arg(3);
-    return done(4);
-  }
-  if (name == "quit") {
-    e.kind = InputEventKind::Quit;
-    return done(1);
-  }
-  if (name == "wheel") {
-    e.kind = InputEventKind::Wheel;
-    if (!(p = number(1, "the wheel's notches", e.value)).empty()) return p;
-    return done(2);
-  }
-  if (name == "focus") {
-    e.kind = InputEventKind::Focus;
-    if (!have(1) || (arg(1) != "gained" && arg(1) != "lost"))
-      return fmt::format("expected gained or lost after focus, got {}", got(1));
-    e.down = arg(1) == "gained";
-    return done(2);
-  }
-  if (name == "screen") {
-    e.kind = InputEventKind::ScreenSize;
-    for (size_t i = 0; i < 2; ++i) {
-      int64_t v = 0;
-      if (!have(1 + i) || !parseInt(arg(1 + i), v) || v < 1 || v > 65536)
-        return fmt::format("expected the screen's {} in pixels (a whole number from 1), got {}",
-                           i == 0 ? "width" : "height", got(1 + i));
-      (i == 0 ? e.vec.x : e.vec.y) = static_cast<float>(v);
-    }
-    return done(3);
-  }
-  if (name == "pad") {
-    int64_t id = -1;
-    if (!have(1) || !parseInt(arg(1), id) || id < 0 || id > 1000000)
-      return fmt::format("expected a game controller id (a whole number from 0), got {}", got(1));
-    e.index = static_cast<int>(id);
-    if (have(2) && (arg(2) == "connect" || arg(2) == "disconnect")) {
-      e.kind = InputEventKind::Gamepad;
-      e.down = arg(2) == "connect";
+  switch (*kind) {
+    case InputEventKind::Key: {
+      if (!have(1)) return fmt::format("expected a key name after key ({})", keyNamesHint());
+      auto k = keyFromName(arg(1));
+      if (!k) return fmt::format("unknown key \"{}\": expected {}", arg(1), keyNamesHint());
+      e.key = *k;
+      if (!(p = downUp(2, "key", e.down)).empty()) return p;
       return done(3);
     }
-    e.kind = InputEventKind::PadInput;
-    if (!have(2) || !padControlFromName(arg(2), e.control))
-      return fmt::format(
-          "expected connect, disconnect or a control (south, east, start, dpad-up, dpad-down, "
-          "dpad-left, dpad-right, stick-x, stick-y) after the pad id, got {}",
-          got(2));
-    if (!(p = number(3, "the control's value", e.value)).empty()) return p;
-    return done(4);
+    case InputEventKind::Button: {
+      if (!have(1) || !buttonFromName(arg(1), e.button))
+        return fmt::format("expected a virtual button (Fire1 or Fire2), got {}", got(1));
+      if (!(p = downUp(2, "button", e.down)).empty()) return p;
+      return done(3);
+    }
+    case InputEventKind::Axis: {
+      // "Mouse X" may be written unquoted: join the two words
+      if (have(2) && !tk[at + 1].quoted && arg(1) == "Mouse") {
+        tk[at + 1].text += " " + arg(2);
+        tk.erase(tk.begin() + static_cast<std::ptrdiff_t>(at + 2));
+      }
+      if (!have(1) || !axisFromName(arg(1), e.axis))
+        return fmt::format(
+            "expected an axis (Horizontal, Vertical, Mouse X, Mouse Y, Mouse ScrollWheel), got {}",
+            got(1));
+      if (!(p = number(2, "the axis value", e.value)).empty()) return p;
+      bool bounded = e.axis == InputAxis::Horizontal || e.axis == InputAxis::Vertical;
+      if (bounded && (e.value < -1.f || e.value > 1.f))
+        return fmt::format("expected an axis value from -1 to 1, got \"{}\"", arg(2));
+      return done(3);
+    }
+    case InputEventKind::Pointer: {
+      if (!(p = number(1, "the pointer's x in pixels", e.vec.x)).empty()) return p;
+      if (!(p = number(2, "the pointer's y in pixels", e.vec.y)).empty()) return p;
+      return done(3);
+    }
+    case InputEventKind::PointerButton: {
+      int64_t b = -1;
+      if (!have(1) || !parseInt(arg(1), b) || b < 0 || b > 2)
+        return fmt::format("expected a pointer button 0, 1 or 2, got {}", got(1));
+      e.index = static_cast<int>(b);
+      if (!(p = downUp(2, "pointer button", e.down)).empty()) return p;
+      return done(3);
+    }
+    case InputEventKind::Touch: {
+      int64_t id = -1;
+      if (!have(1) || !parseInt(arg(1), id) || id < 0 || id > 1000000)
+        return fmt::format("expected a touch id (a whole number from 0), got {}", got(1));
+      e.index = static_cast<int>(id);
+      auto phase = have(2) ? script::touchPhase(arg(2)) : std::nullopt;
+      if (!phase)
+        return fmt::format("expected begin, move, end or cancel after the touch id, got {}",
+                           got(2));
+      e.phase = *phase;
+      if (!(p = number(3, "the touch's x in pixels", e.vec.x)).empty()) return p;
+      if (!(p = number(4, "the touch's y in pixels", e.vec.y)).empty()) return p;
+      return done(5);
+    }
+    case InputEventKind::Acceleration: {
+      if (!(p = number(1, "the acceleration's x", e.vec.x)).empty()) return p;
+      if (!(p = number(2, "the acceleration's y", e.vec.y)).empty()) return p;
+      if (!(p = number(3, "the acceleration's z", e.vec.z)).empty()) return p;
+      return done(4);
+    }
+    case InputEventKind::Click: {
+      if (!have(1) || arg(1).empty())
+        return "expected the path of a UI object after click, e.g. Canvas/Start/StartButton";
+      e.path = arg(1);
+      return done(2);
+    }
+    case InputEventKind::Call: {
+      if (!have(1) || arg(1).empty())
+        return "expected an object path after call, e.g. call Canvas/Pause SceneManager.Pause true";
+      e.path = arg(1);
+      size_t dot = have(2) ? arg(2).find('.') : std::string::npos;
+      if (dot == std::string::npos || dot == 0 || dot + 1 == arg(2).size() ||
+          arg(2).find('.', dot + 1) != std::string::npos)
+        return fmt::format("expected Component.Method after the path, got {}", got(2));
+      e.method = arg(2);
+      if (have(3)) e.argument = arg(3);
+      return done(4);
+    }
+    case InputEventKind::Quit: {
+      return done(1);
+    }
+    case InputEventKind::Wheel: {
+      if (!(p = number(1, "the wheel's notches", e.value)).empty()) return p;
+      return done(2);
+    }
+    case InputEventKind::Focus: {
+      auto gained = have(1) ? script::kFocus.read(arg(1)) : std::nullopt;
+      if (!gained) return fmt::format("expected gained or lost after focus, got {}", got(1));
+      e.down = *gained;
+      return done(2);
+    }
+    case InputEventKind::ScreenSize: {
+      for (size_t i = 0; i < 2; ++i) {
+        int64_t v = 0;
+        if (!have(1 + i) || !parseInt(arg(1 + i), v) || v < 1 || v > 65536)
+          return fmt::format("expected the screen's {} in pixels (a whole number from 1), got {}",
+                             i == 0 ? "width" : "height", got(1 + i));
+        (i == 0 ? e.vec.x : e.vec.y) = static_cast<float>(v);
+      }
+      return done(3);
+    }
+    case InputEventKind::Gamepad:
+    case InputEventKind::PadInput: {
+      int64_t id = -1;
+      if (!have(1) || !parseInt(arg(1), id) || id < 0 || id > 1000000)
+        return fmt::format("expected a game controller id (a whole number from 0), got {}", got(1));
+      e.index = static_cast<int>(id);
+      if (auto link = have(2) ? script::kPadLink.read(arg(2)) : std::nullopt) {
+        e.kind = InputEventKind::Gamepad;
+        e.down = *link;
+        return done(3);
+      }
+      e.kind = InputEventKind::PadInput;
+      if (!have(2) || !padControlFromName(arg(2), e.control))
+        return fmt::format(
+            "expected connect, disconnect or a control (south, east, start, dpad-up, dpad-down, "
+            "dpad-left, dpad-right, stick-x, stick-y) after the pad id, got {}",
+            got(2));
+      if (!(p = number(3, "the control's value", e.value)).empty()) return p;
+      return done(4);
+    }
+    case InputEventKind::Gesture: {
+      int64_t fingers = 0;
+      if (!have(1) || !parseInt(arg(1), fingers) || fingers < 0 || fingers > 100)
+        return fmt::format("expected the gesture's fingers (a whole number), got {}", got(1));
+      e.index = static_cast<int>(fingers);
+      if (!(p = number(2, "the pinch", e.value)).empty()) return p;
+      if (!(p = number(3, "the centre's x in pixels", e.vec.x)).empty()) return p;
+      if (!(p = number(4, "the centre's y in pixels", e.vec.y)).empty()) return p;
+      if (!(p = number(5, "the turn in degrees", e.vec.z)).empty()) return p;
+      return done(6);
+    }
+    case InputEventKind::Step: {
+      if (!(p = number(1, "the frame's step in seconds", e.value)).empty()) return p;
+      if (e.value < 1e-4f || e.value > 1.f)
+        return fmt::format("expected a step from 0.0001 to 1 seconds, got \"{}\"", arg(1));
+      return done(2);
+    }
   }
-  if (name == "gesture") {
-    e.kind = InputEventKind::Gesture;
-    int64_t fingers = 0;
-    if (!have(1) || !parseInt(arg(1), fingers) || fingers < 0 || fingers > 100)
-      return fmt::format("expected the gesture's fingers (a whole number), got {}", got(1));
-    e.index = static_cast<int>(fingers);
-    if (!(p = number(2, "the pinch", e.value)).empty()) return p;
-    if (!(p = number(3, "the centre's x in pixels", e.vec.x)).empty()) return p;
-    if (!(p = number(4, "the centre's y in pixels", e.vec.y)).empty()) return p;
-    if (!(p = number(5, "the turn in degrees", e.vec.z)).empty()) return p;
-    return done(6);
-  }
-  if (name == "step") {
-    e.kind = InputEventKind::Step;
-    if (!(p = number(1, "the frame's step in seconds", e.value)).empty()) return p;
-    if (e.value < 1e-4f || e.value > 1.f)
-      return fmt::format("expected a step from 0.0001 to 1 seconds, got \"{}\"", arg(1));
-    return done(2);
-  }
-  return fmt::format("unknown event \"{}\": expected {}", name, kEvents);
+  return "";
 }
 
 }  // namespace
@@ -344,7 +342,7 @@ InputScript InputScript::parse(std::string_view text, std::string fileName) {
       continue;
     }
     if (tk.size() < 2) {
-      problem(fmt::format("expected an event after \"{}\" ({})", mark, kEvents));
+      problem(fmt::format("expected an event after \"{}\" ({})", mark, eventsHint()));
       continue;
     }
     t.event.line = lineNo;

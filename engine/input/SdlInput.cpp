@@ -4,133 +4,79 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
 
+namespace {
+
+// The keys by scancode. SDL numbers the letters, the digits 1..9 and F1..F12 in runs as Key
+// does; the rest, and the second scancode of a key (the phone's back button, the keypad's
+// enter), one a row.
+struct ScancodeRun {
+  SDL_Scancode first, last;
+  Key key;  // the key of `first`; the run goes on in step
+};
+constexpr ScancodeRun kScancodeRuns[] = {
+    {SDL_SCANCODE_A, SDL_SCANCODE_Z, Key::A},
+    {SDL_SCANCODE_1, SDL_SCANCODE_9, Key::Num1},  // SDL orders the digit row 1..9, 0
+    {SDL_SCANCODE_F1, SDL_SCANCODE_F12, Key::F1},
+    {SDL_SCANCODE_0, SDL_SCANCODE_0, Key::Num0},
+    {SDL_SCANCODE_SPACE, SDL_SCANCODE_SPACE, Key::Space},
+    {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_AC_BACK, SDL_SCANCODE_AC_BACK, Key::Escape},  // the phone's back button
+    {SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, Key::Return},
+    {SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_ENTER, Key::Return},
+    {SDL_SCANCODE_TAB, SDL_SCANCODE_TAB, Key::Tab},
+    {SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_BACKSPACE, Key::Backspace},
+    {SDL_SCANCODE_DELETE, SDL_SCANCODE_DELETE, Key::Delete},
+    {SDL_SCANCODE_INSERT, SDL_SCANCODE_INSERT, Key::Insert},
+    {SDL_SCANCODE_HOME, SDL_SCANCODE_HOME, Key::Home},
+    {SDL_SCANCODE_END, SDL_SCANCODE_END, Key::End},
+    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_PAGEUP, Key::PageUp},
+    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, Key::PageDown},
+    {SDL_SCANCODE_LEFT, SDL_SCANCODE_LEFT, Key::Left},
+    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, Key::Right},
+    {SDL_SCANCODE_UP, SDL_SCANCODE_UP, Key::Up},
+    {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, Key::Down},
+    {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LSHIFT, Key::LeftShift},
+    {SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RSHIFT, Key::RightShift},
+    {SDL_SCANCODE_LCTRL, SDL_SCANCODE_LCTRL, Key::LeftCtrl},
+    {SDL_SCANCODE_RCTRL, SDL_SCANCODE_RCTRL, Key::RightCtrl},
+    {SDL_SCANCODE_LALT, SDL_SCANCODE_LALT, Key::LeftAlt},
+    {SDL_SCANCODE_RALT, SDL_SCANCODE_RALT, Key::RightAlt},
+    {SDL_SCANCODE_MINUS, SDL_SCANCODE_MINUS, Key::Minus},
+    {SDL_SCANCODE_EQUALS, SDL_SCANCODE_EQUALS, Key::Equals},
+    {SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, Key::LeftBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_RIGHTBRACKET, Key::RightBracket},
+    {SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_SEMICOLON, Key::Semicolon},
+    {SDL_SCANCODE_APOSTROPHE, SDL_SCANCODE_APOSTROPHE, Key::Quote},
+    {SDL_SCANCODE_COMMA, SDL_SCANCODE_COMMA, Key::Comma},
+    {SDL_SCANCODE_PERIOD, SDL_SCANCODE_PERIOD, Key::Period},
+    {SDL_SCANCODE_SLASH, SDL_SCANCODE_SLASH, Key::Slash},
+    {SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_BACKSLASH, Key::Backslash},
+    {SDL_SCANCODE_GRAVE, SDL_SCANCODE_GRAVE, Key::Backquote},
+};
+
+// the table spread out by scancode once, at compile time: Key::Count where no key is named
+constexpr std::array<Key, SDL_NUM_SCANCODES> kKeyOfScancode = [] {
+  std::array<Key, SDL_NUM_SCANCODES> keys{};
+  keys.fill(Key::Count);
+  for (const ScancodeRun& r : kScancodeRuns)
+    for (int sc = r.first; sc <= r.last; ++sc)
+      keys[static_cast<size_t>(sc)] = static_cast<Key>(static_cast<int>(r.key) + sc - r.first);
+  return keys;
+}();
+
+}  // namespace
+
 bool keyFromScancode(int sc, Key& out) {
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
-    out = static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
-    return true;
-  }
-  // SDL orders the digit row 1..9, 0
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
-    out = static_cast<Key>(static_cast<int>(Key::Num1) + (sc - SDL_SCANCODE_1));
-    return true;
-  }
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) {
-    out = static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
-    return true;
-  }
-  switch (sc) {
-    case SDL_SCANCODE_0:
-      out = Key::Num0;
-      return true;
-    case SDL_SCANCODE_SPACE:
-      out = Key::Space;
-      return true;
-    case SDL_SCANCODE_ESCAPE:
-      out = Key::Escape;
-      return true;
-    case SDL_SCANCODE_AC_BACK:
-      out = Key::Escape;
-      return true;  // the phone's back button
-    case SDL_SCANCODE_RETURN:
-      out = Key::Return;
-      return true;
-    case SDL_SCANCODE_KP_ENTER:
-      out = Key::Return;
-      return true;
-    case SDL_SCANCODE_TAB:
-      out = Key::Tab;
-      return true;
-    case SDL_SCANCODE_BACKSPACE:
-      out = Key::Backspace;
-      return true;
-    case SDL_SCANCODE_DELETE:
-      out = Key::Delete;
-      return true;
-    case SDL_SCANCODE_INSERT:
-      out = Key::Insert;
-      return true;
-    case SDL_SCANCODE_HOME:
-      out = Key::Home;
-      return true;
-    case SDL_SCANCODE_END:
-      out = Key::End;
-      return true;
-    case SDL_SCANCODE_PAGEUP:
-      out = Key::PageUp;
-      return true;
-    case SDL_SCANCODE_PAGEDOWN:
-      out = Key::PageDown;
-      return true;
-    case SDL_SCANCODE_LEFT:
-      out = Key::Left;
-      return true;
-    case SDL_SCANCODE_RIGHT:
-      out = Key::Right;
-      return true;
-    case SDL_SCANCODE_UP:
-      out = Key::Up;
-      return true;
-    case SDL_SCANCODE_DOWN:
-      out = Key::Down;
-      return true;
-    case SDL_SCANCODE_LSHIFT:
-      out = Key::LeftShift;
-      return true;
-    case SDL_SCANCODE_RSHIFT:
-      out = Key::RightShift;
-      return true;
-    case SDL_SCANCODE_LCTRL:
-      out = Key::LeftCtrl;
-      return true;
-    case SDL_SCANCODE_RCTRL:
-      out = Key::RightCtrl;
-      return true;
-    case SDL_SCANCODE_LALT:
-      out = Key::LeftAlt;
-      return true;
-    case SDL_SCANCODE_RALT:
-      out = Key::RightAlt;
-      return true;
-    case SDL_SCANCODE_MINUS:
-      out = Key::Minus;
-      return true;
-    case SDL_SCANCODE_EQUALS:
-      out = Key::Equals;
-      return true;
-    case SDL_SCANCODE_LEFTBRACKET:
-      out = Key::LeftBracket;
-      return true;
-    case SDL_SCANCODE_RIGHTBRACKET:
-      out = Key::RightBracket;
-      return true;
-    case SDL_SCANCODE_SEMICOLON:
-      out = Key::Semicolon;
-      return true;
-    case SDL_SCANCODE_APOSTROPHE:
-      out = Key::Quote;
-      return true;
-    case SDL_SCANCODE_COMMA:
-      out = Key::Comma;
-      return true;
-    case SDL_SCANCODE_PERIOD:
-      out = Key::Period;
-      return true;
-    case SDL_SCANCODE_SLASH:
-      out = Key::Slash;
-      return true;
-    case SDL_SCANCODE_BACKSLASH:
-      out = Key::Backslash;
-      return true;
-    case SDL_SCANCODE_GRAVE:
-      out = Key::Backquote;
-      return true;
-    default:
-      return false;
-  }
+  if (sc < 0 || sc >= SDL_NUM_SCANCODES) return false;
+  Key k = kKeyOfScancode[static_cast<size_t>(sc)];
+  if (k == Key::Count) return false;
+  out = k;
+  return true;
 }
 
 SdlInput::SdlInput(SDL_Window* window) : window_(window) {

@@ -1,12 +1,12 @@
 // The collision world's service: bodies, volume placement, push-out and contact delivery.
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Volume.h"
 #include "engine/scene/ContentPaths.h"
-#include "engine/time/Clock.h"
 
 #include <cmath>
 #include <type_traits>

@@ -92,8 +92,7 @@ struct OpInfo {
   std::function<void(void* obj, const Json* arg, LoadContext* ctx)> invoke;
 };
 
-struct TypeInfo {
-  std::string name;
+struct TypeInfo : ComponentKind {
   const TypeInfo* base = nullptr;
   void* (*toBase)(void*) = nullptr;
   std::vector<FieldInfo> fields;  // this class's own, in declaration order
@@ -101,8 +100,6 @@ struct TypeInfo {
   bool isComponent = false;
   bool isAbstract = false;
   uint32_t callbacks = 0;
-  int id = -1;  // index in the registry
-  std::unique_ptr<PoolBase> (*makePool)() = nullptr;
   /// A component's own content check, run by the loader once its fields are read: a class
   /// that defines `std::string contentError() const` (empty when all is well) gets one, and a
   /// non-empty answer fails the load at that component.

@@ -1,8 +1,8 @@
 // Debug drawing lists: filled by any code during a frame, drawn by the device when shown.
 #include "engine/render/DebugDraw.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
 
 #include <algorithm>
 

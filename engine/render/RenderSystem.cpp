@@ -2,6 +2,7 @@
 // draw lists of the cameras, their image effects, debug drawing and the 2D overlays.
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
@@ -12,7 +13,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/time/Clock.h"
 
 #include <stb_easy_font.h>
 

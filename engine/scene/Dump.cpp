@@ -2,8 +2,8 @@
 // component, written the way scene files write them (references as paths or template names).
 #include "engine/scene/Dump.h"
 
+#include "engine/core/Clock.h"
 #include "engine/reflect/Type.h"
-#include "engine/time/Clock.h"
 
 #include "engine/scene/Templates.h"
 

@@ -2,8 +2,8 @@
 // may point forward), all-or-nothing, with errors that name the place.
 #include "engine/scene/SceneBuilder.h"
 
+#include "engine/core/Clock.h"
 #include "engine/reflect/Type.h"
-#include "engine/time/Clock.h"
 
 #include "engine/scene/ContentPaths.h"
 #include "engine/scene/Templates.h"

@@ -2,8 +2,8 @@
 // content/scenes or by a path, loaded now, at the end of the frame or over the next frames.
 #include "engine/scene/Scenes.h"
 
+#include "engine/core/Clock.h"
 #include "engine/reflect/Type.h"
-#include "engine/time/Clock.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/ContentPaths.h"

@@ -2,8 +2,8 @@
 // its name, and every later use clones the prototype.
 #include "engine/scene/Templates.h"
 
+#include "engine/core/Clock.h"
 #include "engine/reflect/Type.h"
-#include "engine/time/Clock.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/ContentPaths.h"

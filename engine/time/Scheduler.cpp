@@ -2,11 +2,11 @@
 // delayed destruction; and the Behaviour and World members that schedule them.
 #include "engine/time/Scheduler.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Type.h"
-#include "engine/time/Clock.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // that no member is skipped or moved twice.
 #include "engine/time/Swarm.h"
 
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 namespace engine {
 

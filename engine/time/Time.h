@@ -2,8 +2,8 @@
 /// (Time::deltaTime() inside onFrame).
 #pragma once
 
+#include "engine/core/Clock.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
 
 namespace engine::Time {
 inline float deltaTime() { return World::current().clock().deltaTime(); }

@@ -2,12 +2,12 @@
 // built from the canvases, the layers and the cursor, and painted through the renderer's overlay.
 #include "engine/ui/UISystem.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Type.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Overlay.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"

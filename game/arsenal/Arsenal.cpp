@@ -4,9 +4,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Sequence.h"
 #include "engine/math/Random.h"
 #include "engine/reflect/TypeOf.h"
-#include "engine/time/Sequence.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"

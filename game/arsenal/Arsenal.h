@@ -3,9 +3,9 @@
 /// (new projectiles each shot, or a weapon that stays in the scene), with the energy gauge.
 #pragma once
 
+#include "engine/core/Sequence.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Codec.h"
-#include "engine/time/Sequence.h"
 #include "game/arsenal/PlayerEmitter.h"
 #include "game/arsenal/ReusableWeapon.h"
 

@@ -2,6 +2,7 @@
 // ship a moment ahead, and plays through the axes, the fire buttons and the pointer.
 #include "game/controls/StagePilot.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/AutopilotInput.h"
@@ -10,7 +11,6 @@
 #include "engine/reflect/Codec.h"
 #include "engine/reflect/Type.h"
 #include "engine/render/Camera.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Text.h"

@@ -2,10 +2,10 @@
 #include "game/enemies/Enemy.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Sequence.h"
 #include "engine/math/Interpolation.h"
 #include "engine/physics/Volume.h"
 #include "engine/reflect/TypeOf.h"
-#include "engine/time/Sequence.h"
 #include "engine/time/Time.h"
 #include "game/enemies/EnemyEmitter.h"
 #include "game/stage/PermamentElementOnMap.h"

@@ -3,10 +3,10 @@
 /// body's emission colour, score on destruction, and restoration at a stage restart.
 #pragma once
 
+#include "engine/core/Sequence.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Renderer.h"
-#include "engine/time/Sequence.h"
 #include "game/stage/Hostile.h"
 #include "game/stage/PermamentElementOnMap.h"
 

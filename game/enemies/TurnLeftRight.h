@@ -4,9 +4,9 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Type.h"
-#include "engine/time/Sequence.h"
 
 namespace shmup {
 

@@ -2,12 +2,12 @@
 #include "game/menus/CompletePopup.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Sequence.h"
 #include "engine/core/World.h"
 #include "engine/math/Format.h"
 #include "engine/math/Random.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/scene/Templates.h"
-#include "engine/time/Sequence.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/menus/MenuAudio.h"

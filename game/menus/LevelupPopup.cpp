@@ -2,9 +2,9 @@
 #include "game/menus/LevelupPopup.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Sequence.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
-#include "engine/time/Sequence.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Text.h"

@@ -6,9 +6,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
 #include "engine/reflect/Codec.h"
 #include "engine/reflect/Type.h"
-#include "engine/time/Sequence.h"
 
 namespace engine {
 class AudioSource;

@@ -2,10 +2,10 @@
 #include "game/menus/PausePage.h"
 
 #include "engine/anim/Tween.h"
+#include "engine/core/Clock.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/scene/Scenes.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Image.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"

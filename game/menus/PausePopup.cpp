@@ -1,10 +1,10 @@
 // The pause pop-up's unscaled choreography and the showcase controller it reports to.
 #include "game/menus/PausePopup.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectNode.h"
 #include "game/menus/MenuAudio.h"

@@ -5,8 +5,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
 #include "engine/reflect/Type.h"
-#include "engine/time/Sequence.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The stage-select screen's choreography and its pop-ups.
 #include "game/menus/StageController.h"
 
+#include "engine/core/Sequence.h"
 #include "engine/reflect/TypeOf.h"
-#include "engine/time/Sequence.h"
 #include "engine/ui/Image.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/MenuMotion.h"

@@ -1,12 +1,12 @@
 // The title screen's choreography: hidden when created, brought in once, left before a load.
 #include "game/menus/TitleController.h"
 
+#include "engine/core/Sequence.h"
 #include "engine/input/AutopilotInput.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/scene/Scenes.h"
 #include "engine/store/SaveStore.h"
-#include "engine/time/Sequence.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

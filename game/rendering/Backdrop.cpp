@@ -2,6 +2,7 @@
 // material what the shader needs, once a frame or as the camera's image is processed.
 #include "game/rendering/Backdrop.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/Camera.h"
@@ -10,7 +11,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/time/Clock.h"
 #include "game/rendering/VectorHelpers.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 // The damage ring and its decay, and the interactive driver that puts marks on things.
 #include "game/rendering/Decals.h"
 
+#include "engine/core/Clock.h"
+#include "engine/core/Sequence.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -10,8 +12,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Renderer.h"
-#include "engine/time/Clock.h"
-#include "engine/time/Sequence.h"
 
 #include <fmt/format.h>
 

@@ -5,12 +5,12 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Volume.h"
 #include "engine/reflect/Type.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
-#include "engine/time/Sequence.h"
 
 #include <array>
 #include <optional>

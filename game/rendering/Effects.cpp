@@ -1,6 +1,7 @@
 // Effect spawners, the stopping beam, the line flip-book and the particle utilities.
 #include "game/rendering/Effects.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -11,7 +12,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Text.h"
 
 #include <fmt/format.h>

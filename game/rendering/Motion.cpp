@@ -3,13 +3,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Body.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/Light.h"
-#include "engine/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

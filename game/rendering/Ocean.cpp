@@ -2,6 +2,7 @@
 // needs to spread the unit grid over the visible water and displace it by the four waves.
 #include "game/rendering/Ocean.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/Camera.h"
@@ -12,7 +13,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/time/Clock.h"
 #include "game/rendering/VectorHelpers.h"
 
 #include <algorithm>

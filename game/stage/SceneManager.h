@@ -5,9 +5,9 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Codec.h"
-#include "engine/time/Sequence.h"
 #include "game/stage/ByName.h"
 #include "game/stage/SceneStatus.h"
 

@@ -25,3 +25,22 @@ float sceneLight(int i, vec3 world, out vec3 l) {
 float sceneHighlight(vec3 n, vec3 l, vec3 toEye, float gloss) {
   return pow(max(dot(n, normalize(l + toEye)), 0.0), 8.0 + 120.0 * gloss) * gloss;
 }
+
+// Every light of the scene on a surface at `world` facing `n` (unit length), seen from the
+// camera: `diffuse` is the light it receives, the ambient light included, and `highlight` the
+// glossy light it sends back; a light behind the surface gives no highlight.
+void sceneLighting(vec3 world, vec3 n, float gloss, out vec3 diffuse, out vec3 highlight) {
+  vec3 toEye = normalize(_CameraPos.xyz - world);
+  diffuse = _AmbientColor.rgb;
+  highlight = vec3(0.0);
+  int count = int(_LightCount);
+  for (int i = 0; i < 8; ++i) {
+    if (i >= count) break;
+    vec3 l;
+    float atten = sceneLight(i, world, l);
+    float diff = max(dot(n, l), 0.0);
+    vec3 light = _LightColor[i].rgb * atten;
+    diffuse += diff * light;
+    highlight += sceneHighlight(n, l, toEye, gloss) * step(0.0001, diff) * light;
+  }
+}

@@ -2,15 +2,16 @@
 // draw lists executed into the screen framebuffer and render targets; the 2D painter.
 #include "engine/render/gl/GlDevice.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlApi.h"
-#include "engine/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace engine::gl {
@@ -21,6 +22,35 @@ GraphicsDevice* getCurrent();
 namespace {
 uint32_t g_nextDeviceId = 1;
 constexpr int kMaxTextureUnits = 16;
+
+// The vertex layouts the device draws with, one row an input: the shaders' `layout(location =
+// N)`, its floats, and where it sits in the vertex. Inputs a layout leaves out (a normal, the
+// instance's model matrix at 4..7) read the constants set once at start-up.
+struct Attribute {
+  GLuint location;
+  GLint floats;
+  size_t offset;
+};
+constexpr Attribute kDrawVertexLayout[] = {{0, 3, offsetof(DrawVertex, position)},
+                                           {2, 2, offsetof(DrawVertex, uv)},
+                                           {3, 4, offsetof(DrawVertex, color)}};
+constexpr Attribute kVertex2DLayout[] = {{0, 2, offsetof(Vertex2D, position)},
+                                         {2, 2, offsetof(Vertex2D, uv)},
+                                         {3, 4, offsetof(Vertex2D, color)}};
+// a mesh's vertices are staged as 8 floats: position, normal, texture coordinate
+constexpr GLsizei kMeshStride = 8 * sizeof(float);
+constexpr Attribute kMeshLayout[] = {
+    {0, 3, 0}, {1, 3, 3 * sizeof(float)}, {2, 2, 6 * sizeof(float)}};
+
+// Feeds each input of the layout from the bound array buffer.
+template <size_t N>
+void setLayout(const Attribute (&layout)[N], GLsizei stride) {
+  for (const Attribute& a : layout) {
+    api.EnableVertexAttribArray(a.location);
+    api.VertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(a.offset));
+  }
+}
 }  // namespace
 
 int GlDevice::Program::location(int propertyId) {
@@ -91,15 +121,7 @@ bool GlDevice::init(std::string* error) {
   api.GenBuffers(1, &dynVbo_);
   api.BindVertexArray(dynVao_);
   api.BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-  api.EnableVertexAttribArray(0);
-  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
-                          reinterpret_cast<void*>(offsetof(DrawVertex, position)));
-  api.EnableVertexAttribArray(2);
-  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
-                          reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
-  api.EnableVertexAttribArray(3);
-  api.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
-                          reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+  setLayout(kDrawVertexLayout, sizeof(DrawVertex));
 
   api.GenVertexArrays(1, &uiVao_);
   api.GenBuffers(1, &uiVbo_);
@@ -107,15 +129,7 @@ bool GlDevice::init(std::string* error) {
   api.BindVertexArray(uiVao_);
   api.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-  api.EnableVertexAttribArray(0);
-  api.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<void*>(offsetof(Vertex2D, position)));
-  api.EnableVertexAttribArray(2);
-  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
-  api.EnableVertexAttribArray(3);
-  api.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+  setLayout(kVertex2DLayout, sizeof(Vertex2D));
   api.BindVertexArray(0);
 
   // attributes a draw does not feed read these constants: white, up, and the identity model
@@ -388,15 +402,7 @@ void GlDevice::uploadMesh(const Mesh& m) {
     api.BindVertexArray(m.gpuVao);
     api.BindBuffer(GL_ARRAY_BUFFER, m.gpuVbo);
     api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpuIbo);
-    const GLsizei stride = 8 * sizeof(float);
-    api.EnableVertexAttribArray(0);
-    api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    api.EnableVertexAttribArray(1);
-    api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(3 * sizeof(float)));
-    api.EnableVertexAttribArray(2);
-    api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(6 * sizeof(float)));
+    setLayout(kMeshLayout, kMeshStride);
     api.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int k = 0; k < 4; ++k) {
       api.EnableVertexAttribArray(4 + k);

@@ -1,7 +1,7 @@
 // The tween library: timing, eases, relative tweens adding up, kills, unscaled time, 0-second
 // tweens, generic component targets and targets that are destroyed mid-way.
 #include "engine/anim/Tween.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeOf.h"

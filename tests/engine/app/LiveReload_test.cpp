@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <unistd.h>
 
@@ -56,7 +57,21 @@ struct LiveReloadRun : ::testing::Test {
           R"({"shader": "Standard", "properties": {"_Color": [1, 0, 0, 1]}})");
     write("scenes/Live.json", kScene);
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override {
+    runner.reset();
+    fs::remove_all(root);
+  }
+  // a headless run that watches the folder, started on `scene` and one frame on
+  void start(const std::string& scene) {
+    app::Options o;
+    o.headless = true;
+    o.watch = true;
+    o.content = root.string();
+    o.scene = (root / scene).string();
+    runner = std::make_unique<app::Runner>(o);
+    ASSERT_TRUE(runner->start()) << runner->error();
+    ASSERT_TRUE(runner->frame());
+  }
   // a later modification time each write, as an editor saving the file would give it
   void write(const std::string& rel, const std::string& text) {
     fs::path p = root / rel;
@@ -68,17 +83,12 @@ struct LiveReloadRun : ::testing::Test {
   }
   fs::path root;
   int ticks = 0;
+  std::unique_ptr<app::Runner> runner;
 };
 
 TEST_F(LiveReloadRun, EditsComeInBetweenFramesAndABrokenEditKeepsTheOldState) {
-  app::Options o;
-  o.headless = true;
-  o.watch = true;
-  o.content = root.string();
-  o.scene = (root / "scenes/Live.json").string();
-  app::Runner r(o);
-  ASSERT_TRUE(r.start()) << r.error();
-  ASSERT_TRUE(r.frame());
+  ASSERT_NO_FATAL_FAILURE(start("scenes/Live.json"));
+  app::Runner& r = *runner;
   Material* tint = Material::findAsset("LiveTint");
   ASSERT_TRUE(tint);
   EXPECT_EQ(tint->color(), Color(1, 0, 0, 1));
@@ -125,14 +135,8 @@ TEST_F(LiveReloadRun, EditsComeInBetweenFramesAndABrokenEditKeepsTheOldState) {
 }
 
 TEST_F(LiveReloadRun, AnObjectTheFileMovesGoesWhereTheFileSays) {
-  app::Options o;
-  o.headless = true;
-  o.watch = true;
-  o.content = root.string();
-  o.scene = (root / "scenes/Live.json").string();
-  app::Runner r(o);
-  ASSERT_TRUE(r.start()) << r.error();
-  ASSERT_TRUE(r.frame());
+  ASSERT_NO_FATAL_FAILURE(start("scenes/Live.json"));
+  app::Runner& r = *runner;
   findByPath(r.world(), "Box")->node().setLocalPosition({5, 0, 2});
   findByPath(r.world(), "Lamp")->node().setLocalPosition({0, 7, 0});
   std::string moved = kScene;
@@ -151,14 +155,8 @@ TEST_F(LiveReloadRun, AnEditedTemplateIsWhatTheNextCloneAndItsHoldersGet) {
   write(
       "scenes/Spawn.json",
       R"({"objects": [{"name": "Spawner", "components": [{"type": "Spawner", "prefab": "LiveSpark"}]}]})");
-  app::Options o;
-  o.headless = true;
-  o.watch = true;
-  o.content = root.string();
-  o.scene = (root / "scenes/Spawn.json").string();
-  app::Runner r(o);
-  ASSERT_TRUE(r.start()) << r.error();
-  ASSERT_TRUE(r.frame());
+  ASSERT_NO_FATAL_FAILURE(start("scenes/Spawn.json"));
+  app::Runner& r = *runner;
   auto held = [&] {
     SceneObject* p = findByPath(r.world(), "Spawner")->getComponent<Spawner>()->prefab.get();
     return p ? p->getComponent<Light>()->intensity : -1.f;
@@ -183,14 +181,8 @@ TEST_F(LiveReloadRun, AnEditedTemplateIsWhatTheNextCloneAndItsHoldersGet) {
 }
 
 TEST_F(LiveReloadRun, AnEditedShaderChangesInPlaceAndABrokenOneKeepsItsOldSettings) {
-  app::Options o;
-  o.headless = true;
-  o.watch = true;
-  o.content = root.string();
-  o.scene = (root / "scenes/Live.json").string();
-  app::Runner r(o);
-  ASSERT_TRUE(r.start()) << r.error();
-  ASSERT_TRUE(r.frame());
+  ASSERT_NO_FATAL_FAILURE(start("scenes/Live.json"));
+  app::Runner& r = *runner;
   Shader* standard = Shader::find("Standard");
   ASSERT_TRUE(standard);
   int opaque = standard->queue;

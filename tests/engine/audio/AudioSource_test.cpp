@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Synth.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 #include <gtest/gtest.h>
 

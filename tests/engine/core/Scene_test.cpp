@@ -1,9 +1,9 @@
 // Scene and template files: what loads, what is rejected and how, templates and the dump.
 #include "Probes.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Clock.h"
 
 #include <gtest/gtest.h>
 

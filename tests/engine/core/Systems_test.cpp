@@ -1,7 +1,7 @@
 // Systems: each runs at the place its type declares, whatever order they were made in, and
 // knows its own world from the moment it is attached.
+#include "engine/core/Clock.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Clocks, delayed and repeating calls, and timed sequences.
 #include "Probes.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/SequenceRunner.h"
 #include "engine/reflect/TypeOf.h"
-#include "engine/time/Clock.h"
-#include "engine/time/Sequence.h"
-#include "engine/time/SequenceRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,9 @@ namespace {
 TEST(GameIcons, EveryWeaponIconIsADistinctRoundBadge) {
   shmup::registerGameIcons();
   shmup::registerGameIcons();  // a second registration changes nothing
-  std::set<std::vector<uint8_t>> seen;
+  // the pixels as text: GCC 12 at -O3 reports a false out-of-bounds read when it inlines
+  // the comparison of two byte vectors
+  std::set<std::string> seen;
   for (const char* name :
        {"IconMissile", "IconLaser", "IconForceField", "IconSpear", "IconRing", "IconCannon"}) {
     SCOPED_TRACE(name);
@@ -37,7 +39,8 @@ TEST(GameIcons, EveryWeaponIconIsADistinctRoundBadge) {
         brightest = std::max(brightest, c.r + c.g + c.b);
       }
     EXPECT_GT(brightest, 2.f);
-    EXPECT_TRUE(seen.insert(t.rgba).second) << "an icon of its own";
+    EXPECT_TRUE(seen.insert(std::string(t.rgba.begin(), t.rgba.end())).second)
+        << "an icon of its own";
   }
 }
 

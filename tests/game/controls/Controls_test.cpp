@@ -2,6 +2,7 @@
 // bound and sense, the pinches' finger counts, the lift's and the turn's two readings, and one
 // step per button press.
 #include "../StageFixture.h"
+#include "tests/support/Feed.h"
 
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
@@ -29,13 +30,7 @@ using engine::vec3;
 namespace {
 
 /// Hands the events queued by the test to the input at the start of the next frame.
-struct Feed : engine::InputBackend {
-  std::vector<InputEvent> next;
-  void poll(engine::Input& input, int64_t, double) override {
-    for (auto& e : next) input.apply(e);
-    next.clear();
-  }
-};
+using testsupport::Feed;
 
 InputEvent axis(engine::InputAxis a, float v) { return InputEvent::axisValue(a, v); }
 

@@ -2,12 +2,13 @@
 // pop-ups, every page's parent, the pause page's settings over the paused game, the rank's back
 // button, and every way out of a paused stage or pop-up giving the time back.
 #include "../StageFixture.h"
+#include "tests/support/Feed.h"
 
 #include "engine/app/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scenes.h"
 #include "engine/store/SaveStore.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "game/menus/BackKey.h"
 #include "game/menus/MenuFlow.h"
@@ -28,13 +29,7 @@ namespace {
 
 using G = GlobalDefines;
 
-struct Feed : engine::InputBackend {
-  std::vector<engine::InputEvent> next;
-  void poll(engine::Input& input, int64_t, double) override {
-    for (auto& e : next) input.apply(e);
-    next.clear();
-  }
-};
+using testsupport::Feed;
 
 struct Flow : ::testing::Test, stagetest::StageWorld {
   Flow() {

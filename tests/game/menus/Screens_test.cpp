@@ -2,8 +2,8 @@
 // visits, stage tiles, the result pop-up's figures, the medal cycle and the pause pop-up.
 #include "../StageFixture.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/RectNode.h"

@@ -2,10 +2,10 @@
 // them: their bindings reach what they should and nothing logs an error on the way.
 #include "../StageFixture.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scenes.h"
 #include "engine/store/SaveStore.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/menus/MenuFlow.h"

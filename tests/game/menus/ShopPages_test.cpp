@@ -4,11 +4,11 @@
 #include "../StageFixture.h"
 
 #include "engine/app/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scenes.h"
 #include "engine/store/SaveStore.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectNode.h"

@@ -2,6 +2,7 @@
 // figures -> coins in the wallet and the record kept in one batch -> stage 2 unlocked; a run
 // killed while it is kept leaves all of it or none; runs that are not the player's write nothing.
 #include "../StageFixture.h"
+#include "tests/support/KilledChild.h"
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
@@ -220,21 +221,11 @@ TEST(CampaignKill, AWinKilledWhileItIsKeptLeavesAllOrNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.killAfter);
     fs::remove(file);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
+    ASSERT_NO_FATAL_FAILURE(testsupport::killedWhere([&](auto& killHere) {
       engine::SaveStore& s = engine::SaveStore::openShared(file);
-      auto signalAndWait = [&] {
-        char x = 1;
-        if (::write(ready[1], &x, 1) != 1) ::_exit(3);
-        for (;;) ::pause();
-      };
       const std::string at = c.killAfter;
       s.setAfterWrite([&](std::string_view key) {
-        if (!at.empty() && key == at) signalAndWait();
+        if (!at.empty() && key == at) killHere();
       });
       records::RunResult r;
       r.stage = 1;
@@ -242,16 +233,8 @@ TEST(CampaignKill, AWinKilledWhileItIsKeptLeavesAllOrNothing) {
       r.score = 10000;
       records::rate(r, 240);
       if (!records::keepWin(r)) ::_exit(4);
-      signalAndWait();
-    }
-    ::close(ready[1]);
-    char x = 0;
-    ASSERT_EQ(::read(ready[0], &x, 1), 1);
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+      killHere();
+    }));
 
     engine::SaveStore s(file);
     const bool kept = std::string(c.killAfter).empty();

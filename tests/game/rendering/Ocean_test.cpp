@@ -1,12 +1,12 @@
 // The ocean's grid, its per-camera projector and its wave state, the backdrop effects' values,
 // and a headless picture of the "Ocean" scene: water below, sky above.
 #include "game/rendering/Ocean.h"
+#include "engine/core/Clock.h"
 #include "engine/physics/BoxVolume.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scenes.h"
-#include "engine/time/Clock.h"
 #include "game/rendering/Backdrop.h"
 #include "game/rendering/Decals.h"
 #include "game/rendering/Effects.h"

@@ -1,6 +1,7 @@
 // The player controller: fire flags in each mode, the pause rules, input off, the tilt, and
 // the accelerometer's calibration; and the on-screen fire area.
 #include "../StageFixture.h"
+#include "tests/support/Feed.h"
 
 #include "engine/input/Input.h"
 #include "engine/physics/Body.h"
@@ -24,13 +25,7 @@ namespace {
 
 /// Hands the events queued by the test to the input at the start of the next frame, as a
 /// real backend does, so "down" edges are seen by that frame.
-struct Feed : engine::InputBackend {
-  std::vector<engine::InputEvent> next;
-  void poll(engine::Input& input, int64_t, double) override {
-    for (auto& e : next) input.apply(e);
-    next.clear();
-  }
-};
+using testsupport::Feed;
 
 engine::InputEvent buttonEvent(engine::VirtualButton b, bool down) {
   return engine::InputEvent::virtualButton(b, down);

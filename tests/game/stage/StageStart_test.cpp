@@ -1,7 +1,9 @@
 // The shipped stage, played as a player plays it: chosen on its start screen with each fire
 // mode, secondary weapon and control, fired, won and lost on to the menus, and restarted.
 #include "../StageFixture.h"
+#include "tests/support/Feed.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Volume.h"
@@ -10,7 +12,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Templates.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -43,13 +44,7 @@ using namespace shmup;
 namespace {
 
 /// Hands queued events to the input at the start of the next frame, as a real backend does.
-struct Feed : engine::InputBackend {
-  std::vector<engine::InputEvent> next;
-  void poll(engine::Input& input, int64_t, double) override {
-    for (auto& e : next) input.apply(e);
-    next.clear();
-  }
-};
+using testsupport::Feed;
 
 /// The stage, loaded as the game loads it, in a world of its own.
 struct Stage : stagetest::StageWorld {

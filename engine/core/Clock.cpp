@@ -1,5 +1,5 @@
 // Clock stepping: scaled and unscaled time, and the fixed physics clock.
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 #include <algorithm>
 

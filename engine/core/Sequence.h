@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <utility>
-#include "engine/time/Coroutine.h"
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 

@@ -1,9 +1,11 @@
 // Recording input: every kind of event a backend applies comes back from the written script
 // as the same event at the same frame; what game code applies itself is not recorded; the
 // frame's step is kept where it changed; a run's script can be cut at any frame.
-#include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
+
+#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/InputScriptWords.h"
 
 #include "engine/core/World.h"
 
@@ -106,6 +108,20 @@ TEST(InputRecorder, EveryKindOfEventReadsBackAsTheSameEventAtItsFrame) {
   EXPECT_EQ(back->scene, "Stage One");
   EXPECT_EQ(back->seed, 99u);
   EXPECT_FALSE(readReplayHeader("@0 key a down\n")) << "a hand-written script has no header";
+}
+
+// A kind the table leaves out would be dropped by the recorder and refused by the reader.
+TEST(InputScriptWords, EveryEventKindHasAWordThatReadsBackAsIt) {
+  for (int k = 0; k <= static_cast<int>(InputEventKind::Step); ++k) {
+    const auto kind = static_cast<InputEventKind>(k);
+    SCOPED_TRACE(k);
+    const std::string_view word = script::eventWord(kind);
+    ASSERT_FALSE(word.empty());
+    // a pad's controls share the connection's word; the words after the pad id tell them apart
+    const auto read = kind == InputEventKind::PadInput ? InputEventKind::Gamepad : kind;
+    EXPECT_EQ(script::eventKind(word), read);
+  }
+  EXPECT_EQ(script::eventKind("keys"), std::nullopt);
 }
 
 TEST(InputRecorder, StepsAreKeptWhereTheyChange) {

@@ -1,6 +1,6 @@
 // House ads: request logging, banner state, interstitial closes and the once-only callback.
 #include "engine/ads/HouseAds.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

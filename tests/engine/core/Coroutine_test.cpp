@@ -1,6 +1,6 @@
 // The coroutine types the engine writes over the compiler's builtins for libraries without
 // <coroutine>: driven here on frames the native compiler made.
-#include "engine/time/Coroutine.h"
+#include "engine/core/Coroutine.h"
 
 #include <gtest/gtest.h>
 

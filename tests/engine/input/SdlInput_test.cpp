@@ -4,6 +4,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -39,6 +42,27 @@ TEST_F(SdlTranslation, KeysIgnoreRepeatsAndMapTheDigitRow) {
     ASSERT_TRUE(keyFromScancode(sc, got));
     EXPECT_EQ(got, k);
   }
+}
+
+TEST(SdlKeys, EveryKeyHasAScancodeAndOthersNameNone) {
+  std::vector<int> scancodesOf(kKeyCount, 0);
+  for (int sc = -1; sc <= SDL_NUM_SCANCODES; ++sc) {
+    Key k;
+    if (keyFromScancode(sc, k)) ++scancodesOf[static_cast<size_t>(k)];
+  }
+  for (int k = 0; k < kKeyCount; ++k) {
+    SCOPED_TRACE(std::string(keyName(static_cast<Key>(k))));
+    // the phone's back button is Escape too, the keypad's enter Return
+    int expected = (k == int(Key::Escape) || k == int(Key::Return)) ? 2 : 1;
+    EXPECT_EQ(scancodesOf[static_cast<size_t>(k)], expected);
+  }
+  Key k = Key::A;
+  for (int sc : {-1, int(SDL_SCANCODE_UNKNOWN), int(SDL_SCANCODE_CAPSLOCK), int(SDL_SCANCODE_KP_1),
+                 int(SDL_NUM_SCANCODES)}) {
+    SCOPED_TRACE(sc);
+    EXPECT_FALSE(keyFromScancode(sc, k));
+  }
+  EXPECT_EQ(k, Key::A) << "an unnamed scancode leaves the key as it was";
 }
 
 TEST_F(SdlTranslation, PointerIsInPixelsFromTheBottomLeftAndButtonsAreRenumbered) {

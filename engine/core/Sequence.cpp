@@ -1,12 +1,12 @@
 // Timed sequences: the frame allocator, the awaiters, the runner that resumes them, and the
 // Behaviour and World members that start and find them.
-#include "engine/time/Sequence.h"
+#include "engine/core/Sequence.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/SequenceRunner.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
-#include "engine/time/SequenceRunner.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,14 +1,14 @@
 // The collision world on scene objects: trigger delivery to both sides and to the body's
 // object, layers, volumes switched off mid-delivery, bodies, push-out, queries and 2D.
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/core/Clock.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/CapsuleVolume.h"
 #include "engine/physics/CircleVolume2D.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereVolume.h"
 #include "engine/reflect/TypeOf.h"
-#include "engine/time/Clock.h"
 
 #include <gtest/gtest.h>
 

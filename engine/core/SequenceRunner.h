@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
 #include "engine/core/System.h"
-#include "engine/time/Sequence.h"
 
 #include <vector>
 

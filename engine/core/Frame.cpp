@@ -1,8 +1,8 @@
 // The frame loop: the clock drives it, so it lives with the clock. Core runs the callbacks of
 // each component type and the deferred destruction; the phases run every system in its place.
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
 
 namespace engine {
 

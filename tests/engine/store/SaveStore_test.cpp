@@ -2,6 +2,7 @@
 #include "engine/store/SaveStore.h"
 
 #include "engine/core/Log.h"
+#include "tests/support/KilledChild.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -307,36 +308,18 @@ TEST_F(SaveStoreTest, ABatchKilledBetweenItsWritesLeavesAllOrNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     { SaveStore(file).deleteKey("stage.1.cleared"); }
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
+    ASSERT_NO_FATAL_FAILURE(testsupport::killedWhere([&](auto& killHere) {
       SaveStore s(file);
-      auto signalAndWait = [&] {
-        char x = 1;
-        if (::write(ready[1], &x, 1) != 1) ::_exit(3);
-        for (;;) ::pause();
-      };
       int written = 0;
       s.setAfterWrite([&](std::string_view) {
-        if (++written == c.writesBeforeKill && !c.commits) signalAndWait();
+        if (++written == c.writesBeforeKill && !c.commits) killHere();
       });
       SaveStore::Batch batch(s);
       s.setInt("wallet.coins", 250);
       s.setBool("stage.1.cleared", true);
       if (!batch.commit()) ::_exit(4);
-      signalAndWait();
-    }
-    ::close(ready[1]);
-    char x = 0;
-    ASSERT_EQ(::read(ready[0], &x, 1), 1);
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+      killHere();
+    }));
 
     SaveStore s(file);
     EXPECT_EQ(s.getInt("wallet.coins"), c.kept ? 250 : 100);
