@@ -37,5 +37,7 @@ function(shmup_test name dir)
   target_compile_definitions(test_${name} PRIVATE SHMUP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   shmup_warnings(test_${name})
   include(GoogleTest)
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  # listing a large sanitized suite can take seconds on a loaded machine
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
