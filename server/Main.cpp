@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(2, 86400));
   cli.add_option("--replay-timeout", c.replayTimeout, "seconds a replay may take")
       ->check(CLI::Range(1, 86400));
+  cli.add_option("--jobs", c.jobs, "replays one worker runs at once")->check(CLI::Range(1, 64));
   cli.add_option("--work-dir", c.workDir, "where replays keep their files");
   cli.add_option("--threads", c.threads, "request threads (default: the machine's cores)")
       ->check(CLI::Range(1, 1024));

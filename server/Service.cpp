@@ -452,7 +452,8 @@ int serve(const Config& config, Store& store, std::atomic<bool>& stop) {
   return ok ? 0 : 1;
 }
 
-int work(const Config& config, Store& store, std::atomic<bool>& stop, bool once) {
+namespace {
+int workOne(const Config& config, Store& store, std::atomic<bool>& stop, bool once) {
   char host[256] = "host";
   gethostname(host, sizeof host - 1);
   std::string worker = fmt::format("{}:{}:{}", host, getpid(), accounts::newToken().substr(0, 8));
@@ -505,6 +506,17 @@ int work(const Config& config, Store& store, std::atomic<bool>& stop, bool once)
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int work(const Config& config, Store& store, std::atomic<bool>& stop, bool once) {
+  std::vector<std::thread> more;
+  for (int i = 1; i < config.jobs; ++i)
+    more.emplace_back([&] { workOne(config, store, stop, once); });
+  int rc = workOne(config, store, stop, once);
+  for (auto& t : more) t.join();
+  return rc;
 }
 
 }  // namespace server

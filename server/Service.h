@@ -33,13 +33,15 @@ struct Config {
   int leaseSeconds = 30;
   int replayTimeout = 900;
   int maxAttempts = 3;
+  int jobs = 1;  // replays a worker process runs at once
 };
 
 /// Serves until `stop` turns true (checked every 200 ms) or the listener fails; returns the
 /// process's exit code. Prints the address it listens on once bound.
 int serve(const Config& config, Store& store, std::atomic<bool>& stop);
 
-/// Takes jobs and replays them until `stop`; `once` returns when the queue is empty.
+/// Takes jobs and replays them, `config.jobs` at once, until `stop`; `once` returns when the
+/// queue is empty.
 int work(const Config& config, Store& store, std::atomic<bool>& stop, bool once);
 
 }  // namespace server

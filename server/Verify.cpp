@@ -8,12 +8,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sodium.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -255,18 +256,24 @@ std::optional<std::string> replay(const ReplaySetup& setup, const RunClaim& clai
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
   std::string log = (dir / "game.log").string();
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, setup.game.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    *why = "cannot start the game " + setup.game + ": " + std::strerror(rc);
+  // the replay dies with the worker that started it (prctl), so a killed worker leaves no
+  // game running on; between fork and exec only async-signal-safe calls
+  pid_t pid = fork();
+  if (pid < 0) {
+    *why = std::string("cannot start the game: ") + std::strerror(errno);
     return std::nullopt;
+  }
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || in < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    execve(setup.game.c_str(), argv.data(), environ);
+    _exit(127);
   }
   auto started = std::chrono::steady_clock::now();
   auto lastBeat = started;
@@ -299,6 +306,10 @@ std::optional<std::string> replay(const ReplaySetup& setup, const RunClaim& clai
   };
   if (WIFSIGNALED(status)) {
     *why = fmt::format("the game died of signal {} during the replay", WTERMSIG(status));
+    return std::nullopt;
+  }
+  if (WEXITSTATUS(status) == 127) {
+    *why = "cannot start the game " + setup.game;
     return std::nullopt;
   }
   if (WEXITSTATUS(status) == 2) return "the game refused the recording: " + tail();
