@@ -72,10 +72,10 @@ int Store::schemaVersion() {
 
 void Store::migrate() {
   db_.with([&](Connection& c) {
-    c.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     c.transaction([&] {
       if (db_.kind() == DatabaseKind::Postgres)
         c.exec("SELECT pg_advisory_xact_lock(7424001)");  // one migrating server at a time
+      c.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
       auto rows = c.exec("SELECT MAX(version) FROM schema_version");
       size_t at = rows.empty() ? 0 : size_t(asInt(rows[0][0]));
       for (; at < kMigrations.size(); ++at) {
