@@ -36,13 +36,13 @@ TEST(ProvenRuns, ARealWinIsVerifiedAndForgeriesAreRefused) {
   json genuine = uploadOf(win, uniqueName("genuine"));
   json forgedScore = uploadOf(win, uniqueName("score"));
   forgedScore["score"] = win.score + 1000;
-  // one input line changed: the pilot's first steer after the start goes the other way
+  // one input line changed: the press on the start button becomes a release, so the stage
+  // never starts (a steer changed for one frame may well end the same: the pilot steers again)
   json changedLine = uploadOf(win, uniqueName("line"));
   std::string text = win.recording;
-  size_t at = text.find(" axis Horizontal ");
+  size_t at = text.find(" pointer-button 0 down");
   ASSERT_NE(at, std::string::npos);
-  size_t end = text.find('\n', at);
-  text.replace(at, end - at, " axis Horizontal -1");
+  text.replace(at, 22, " pointer-button 0 up");
   changedLine["recording"] = text;
   json otherContent = uploadOf(win, uniqueName("content"));
   otherContent["contentHash"] = std::string(64, '0');
