@@ -15,6 +15,7 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)  # the online service's PostgreSQL
 
 add_library(shmup_bullet INTERFACE)
 target_include_directories(shmup_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
