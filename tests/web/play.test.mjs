@@ -244,6 +244,9 @@ describe('the browser version', () => {
     const logo = area(img, 40, 130, 280, 110, warm);
     assert.ok(logo.share > 0.08, `the logo's colours where the logo is (${logo.share})`);
     assert.ok(area(img, 40, 470, 280, 60, warm).share < logo.share / 2, 'and not everywhere');
+    // the first visit leaves the page's files with its service worker (ready once they are
+    // all kept), for the visits to come to start without a network
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   });
 
   test('taps reach the stage, which starts and fires', async () => {
@@ -321,15 +324,20 @@ describe('the browser version', () => {
     assert.ok(!controls.options.includes('Tilt'), 'no tilt where no sensor answers');
     assert.match(fields(state, 'Canvas/Start/Hint', 'Text').text, /stick/);
 
-    // one tap is one flip of a switch
-    const timerWas = fields(state, 'Canvas/Start/Timer', 'Toggle').isOn;
+    // one tap is one flip of a switch: the flip shows within a few frames (however slow they
+    // come) and stays, a second flip never comes
+    const timerOn = async () => fields(await dump(), 'Canvas/Start/Timer', 'Toggle').isOn;
+    const flipsTo = async (want, what) => {
+      for (const deadline = Date.now() + 5000; (await timerOn()) !== want; await sleep(100))
+        assert.ok(Date.now() < deadline, `${what}: the switch did not flip`);
+      await sleep(300);
+      assert.equal(await timerOn(), want, `${what}: flipped once`);
+    };
+    const timerWas = await timerOn();
     await tap(start.timer);
-    await sleep(300);
-    state = await dump();
-    assert.equal(fields(state, 'Canvas/Start/Timer', 'Toggle').isOn, !timerWas, 'flipped once');
+    await flipsTo(!timerWas, 'a first tap');
     await tap(start.timer);
-    await sleep(300);
-    assert.equal(fields(await dump(), 'Canvas/Start/Timer', 'Toggle').isOn, timerWas);
+    await flipsTo(timerWas, 'a second tap');
 
     // a tap opens the drop-down: its list is drawn under it; a tap on a row picks and closes
     const listArea = (img) => area(img, 180, 350, 120, 70, (r, g, b) => r > 215 && g > 215 && b > 215);
