@@ -1,8 +1,8 @@
 // A small static server for the built page, on 127.0.0.1 only: `node web/serve.mjs DIR
 // [--port N]` prints the address to open. The web tests start the same server in-process.
 // Files go out precompressed where the build left a .br or .gz beside them and the browser
-// takes it, with a strong validator (a hash of the file), so a second visit asks and gets
-// "not modified"; names that carry their version (name.HASH.ext) are kept for a year.
+// takes it, with a strong validator (a hash of the file) and its time, so a second visit asks
+// and gets "not modified"; names that carry their version (name.HASH.ext) are kept for a year.
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
@@ -58,10 +58,15 @@ export function startServer(dir, port = 0) {
         'Cache-Control': /\.[0-9a-f]{8,}\.[a-z]+$/.test(file) ? 'public, max-age=31536000, immutable'
                                                            : 'no-cache',
         ETag: tag,
+        'Last-Modified': new Date(Math.floor(info.mtimeMs / 1000) * 1000).toUTCString(),
         Vary: 'Accept-Encoding',
       };
       if (encoding) headers['Content-Encoding'] = encoding;
-      if (String(req.headers['if-none-match'] || '').split(/,\s*/).includes(tag)) {
+      // the tag decides where the browser sends one; the date only where it sends none
+      const tags = req.headers['if-none-match'];
+      const since = Date.parse(String(req.headers['if-modified-since'] || ''));
+      if (tags !== undefined ? String(tags).split(/,\s*/).includes(tag)
+                             : since >= Math.floor(info.mtimeMs / 1000) * 1000) {
         res.writeHead(304, headers);
         res.end();
         return;

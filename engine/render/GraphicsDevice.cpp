@@ -29,6 +29,9 @@ bool GraphicsDevice::writePng(const std::string& path, std::string* error) {
     if (error) *error = "screenshot " + path + ": the device has no image to read";
     return false;
   }
+  // a window shows the frame opaque whatever its alpha holds (what blending left there): the
+  // file is what the player sees, not the framebuffer's alpha
+  for (size_t a = 3; a < rgba.size(); a += 4) rgba[a] = 255;
   if (!stbi_write_png(path.c_str(), width(), height(), 4, rgba.data(), width() * 4)) {
     if (error) *error = "screenshot " + path + ": cannot write the file";
     return false;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
 
 namespace engine::ui {
 
@@ -97,11 +98,16 @@ std::unique_ptr<Font> Font::load(const std::string& path, std::string& error) {
   auto slash = path.find_last_of('/');
   auto stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
   f->name_ = stem.substr(0, stem.find_last_of('.'));
-  f->atlas_ = blankTexture(kAtlasSize, kAtlasSize);
-  f->atlas_.name = "font:" + f->name_;
-  for (size_t p = 0; p < f->atlas_.rgba.size(); p += 4)
-    f->atlas_.rgba[p] = f->atlas_.rgba[p + 1] = f->atlas_.rgba[p + 2] = 255;
+  f->addPage();
   return f;
+}
+
+void Font::addPage() {
+  Texture& page = pages_.emplace_back(blankTexture(kAtlasSize, kAtlasSize));
+  page.name = "font:" + name_;
+  if (pages_.size() > 1) page.name += "#" + std::to_string(pages_.size());
+  for (size_t p = 0; p < page.rgba.size(); p += 4)
+    page.rgba[p] = page.rgba[p + 1] = page.rgba[p + 2] = 255;
 }
 
 void Font::addFolder(std::string folder) { fontRegistry().folders.push_back(std::move(folder)); }
@@ -196,24 +202,37 @@ const Font::Glyph& Font::glyph(int index, int pixelSize) {
       shelfHeight_ = 0;
     }
     if (shelfY_ + h + 2 * kPad > kAtlasSize) {
-      // full: start over; glyphs still in use are rasterised again as they are asked for
-      log::warning("font {}: glyph atlas full, rebuilding it", name_);
-      glyphs_.clear();
-      ++generation_;
+      // the page is full: the next one, a new one, or with every page full, start over;
+      // glyphs still in use are rasterised again as they are asked for
       shelfX_ = shelfY_ = shelfHeight_ = 0;
-      for (size_t p = 3; p < atlas_.rgba.size(); p += 4) atlas_.rgba[p] = 0;
+      if (++page_ == static_cast<int>(pages_.size())) {
+        if (pages_.size() < static_cast<size_t>(kMaxPages)) {
+          addPage();
+        } else {
+          log::warning("font {}: all {} glyph atlas pages full, rebuilding them", name_, kMaxPages);
+          glyphs_.clear();
+          ++generation_;
+          page_ = 0;
+          for (Texture& p : pages_) {
+            for (size_t a = 3; a < p.rgba.size(); a += 4) p.rgba[a] = 0;
+            ++p.version;
+          }
+        }
+      }
     }
+    Texture& page = pages_[static_cast<size_t>(page_)];
     scratch_.assign(static_cast<size_t>(w) * h, 0);
     stbtt_MakeGlyphBitmap(&info_->face, scratch_.data(), w, h, w, scale, scale, index);
     int ax = shelfX_ + kPad, ay = shelfY_ + kPad;
     for (int r = 0; r < h; ++r)  // stb writes top row first; the atlas keeps GL's bottom-up order
       for (int col = 0; col < w; ++col)
-        atlas_.pixel(ax + col, ay + (h - 1 - r))[3] = scratch_[static_cast<size_t>(r) * w + col];
+        page.pixel(ax + col, ay + (h - 1 - r))[3] = scratch_[static_cast<size_t>(r) * w + col];
     g.uv = {{static_cast<float>(ax) / kAtlasSize, static_cast<float>(ay) / kAtlasSize},
             {static_cast<float>(ax + w) / kAtlasSize, static_cast<float>(ay + h) / kAtlasSize}};
+    g.page = &page;
     shelfX_ += w + 2 * kPad;
     shelfHeight_ = std::max(shelfHeight_, h + 2 * kPad);
-    ++atlas_.version;
+    ++page.version;
   }
   return glyphs_.emplace(key, g).first->second;
 }
@@ -260,6 +279,19 @@ int Font::layout(std::string_view s, const Rect& box, const TextLayoutOptions& o
   }
   lines_.push_back({lineBegin, s.size(), x});
 
+  // 2. and 3., again if the atlas was rebuilt on the way: the glyphs placed before it moved
+  const size_t first = out.size();
+  const uint32_t before = generation_;
+  placeGlyphs(s, box, o, out);
+  if (generation_ != before) {
+    out.resize(first);
+    placeGlyphs(s, box, o, out);
+  }
+  return static_cast<int>(lines_.size());
+}
+
+void Font::placeGlyphs(std::string_view s, const Rect& box, const TextLayoutOptions& o,
+                       std::vector<GlyphQuad>& out) {
   // 2. place the block
   const int n = static_cast<int>(lines_.size());
   const float lineH = lineHeight(o.size) * o.lineSpacing;
@@ -279,7 +311,7 @@ int Font::layout(std::string_view s, const Rect& box, const TextLayoutOptions& o
     float pen = column == 0   ? box.min.x
                 : column == 1 ? box.center().x - line.width * 0.5f
                               : box.max.x - line.width;
-    prev = 0;
+    char32_t prev = 0;
     for (size_t i = line.begin; i < line.end;) {
       char32_t c = decodeUtf8(s, i);
       if (prev) pen += kerning(prev, c, o.size);
@@ -290,13 +322,13 @@ int Font::layout(std::string_view s, const Rect& box, const TextLayoutOptions& o
         q.rect.min = vec2(pen, baseline) + g.offset * unitsPerPixel;
         q.rect.max = q.rect.min + g.size * unitsPerPixel;
         q.uv = g.uv;
+        q.texture = g.page;
         out.push_back(q);
       }
       pen += advance(c, o.size);
       prev = c;
     }
   }
-  return n;
 }
 
 }  // namespace engine::ui

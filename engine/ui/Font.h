@@ -1,10 +1,12 @@
-/// Font: a TrueType face (stb_truetype) with its metrics, a glyph atlas filled on demand and
-/// the text layout the Text component draws with: UTF-8, line breaks, word wrap, nine-way
-/// alignment. Widths come from the font's own advances and kerning, so they are exact.
+/// Font: a TrueType face (stb_truetype) with its metrics, a glyph atlas of pages filled on
+/// demand (a new page when one is full, so no text goes missing at any size) and the text layout
+/// the Text component draws with: UTF-8, line breaks, word wrap, nine-way alignment. Widths come
+/// from the font's own advances and kerning, so they are exact.
 #pragma once
 
 #include "engine/ui/DrawList.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,10 +28,11 @@ enum class TextAlign {
   LowerRight = 8
 };
 
-/// One glyph placed by the layout: its rectangle (text space) and its atlas uv.
+/// One glyph placed by the layout: its rectangle (text space), its atlas page and uv there.
 struct GlyphQuad {
   Rect rect;
   Rect uv;
+  const Texture* texture = nullptr;
 };
 
 struct TextLayoutOptions {
@@ -74,8 +77,13 @@ class Font {
   int layout(std::string_view utf8, const Rect& box, const TextLayoutOptions& o,
              std::vector<GlyphQuad>& out);
 
-  /// The atlas the quads' uvs refer to (white, coverage in alpha).
-  const Texture& atlas() const { return atlas_; }
+  /// A page of the atlas the quads' uvs refer to (white, coverage in alpha). Pages are added
+  /// as glyphs fill them and stay where they are, so a quad's page and uv hold until the
+  /// atlas is rebuilt.
+  const Texture& atlas(int page = 0) const { return pages_.at(static_cast<size_t>(page)); }
+  int pages() const { return static_cast<int>(pages_.size()); }
+  /// The most pages a font keeps; with all of them full the atlas starts over.
+  static constexpr int kMaxPages = 8;
   /// Changes when the atlas is rebuilt, which moves every glyph: laid-out text must be redone.
   uint32_t generation() const { return generation_; }
 
@@ -83,10 +91,14 @@ class Font {
   Font() = default;
   struct Glyph {
     Rect uv;
+    const Texture* page = nullptr;
     vec2 offset{0};  // bitmap's bottom-left from the pen, pixels
     vec2 size{0};    // pixels
   };
   const Glyph& glyph(int index, int pixelSize);
+  void addPage();
+  void placeGlyphs(std::string_view s, const Rect& box, const TextLayoutOptions& o,
+                   std::vector<GlyphQuad>& out);
   int glyphIndex(char32_t c) const;
 
   std::string name_;
@@ -94,7 +106,8 @@ class Font {
   struct Info;
   std::unique_ptr<Info> info_;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0, unitsPerEm_ = 2048;
-  Texture atlas_;
+  std::deque<Texture> pages_;  // a deque: a new page moves none of the others
+  int page_ = 0;               // the page being filled
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   uint32_t generation_ = 1;
   std::unordered_map<uint64_t, Glyph> glyphs_;

@@ -25,7 +25,7 @@ int LayerDraw::label(std::string_view text, const Rect& r, float size, Color c, 
   for (const GlyphQuad& q : glyphs_) {
     const vec2 corners[4] = {
         q.rect.min, {q.rect.max.x, q.rect.min.y}, q.rect.max, {q.rect.min.x, q.rect.max.y}};
-    list_.quad(corners, q.uv, c, &f.atlas());
+    list_.quad(corners, q.uv, c, q.texture);
   }
   return lines;
 }

@@ -59,7 +59,7 @@ void Text::draw(const DrawContext& ctx) {
          alignment, wrap};
   }
   Color c = color * tint();
-  for (const GlyphQuad& q : quads_) ctx.quad(q.rect, q.uv, c, &f.atlas());
+  for (const GlyphQuad& q : quads_) ctx.quad(q.rect, q.uv, c, q.texture);
 }
 
 }  // namespace engine::ui

@@ -2,13 +2,16 @@
 // only: the title is drawn, taps reach the stage and fire, a finger steers the ship in the
 // controls the phone starts in and in those chosen on the drop-down, a tap flips a switch
 // once, a changed setting survives a reload of the page, the page survives a lost WebGL
-// context, and nothing is logged as an error. What is drawn is checked in the screenshots'
-// pixels (build/web/test-out/), so a page that draws nothing fails.
+// context, the server sends the versioned files with validators to keep for a year, the page
+// installs with icons of its own, a second visit starts with no network, and nothing is
+// logged as an error. What is drawn is checked in the screenshots' pixels
+// (build/web/test-out/), so a page that draws nothing fails.
 //   SHMUP_WEB_NO_DRAW=1 makes every WebGL draw call do nothing, to see the tests fail so.
 //   node --test tests/web/   (after scripts/web --build-only; ./test --web does both)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readdirSync } from 'node:fs';
+import { get } from 'node:http';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -117,17 +120,44 @@ async function shipOnScreen() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// A finger put down at `from`, moved to `to` in steps and held there for `holdMs`.
-async function drag(from, to, holdMs) {
+// A finger put down at `from` and moved to `to` in steps; it stays down until `lift()`.
+async function press(from, to) {
   await page.touchscreen.touchStart(from.x, from.y);
   for (let i = 1; i <= 8; ++i) {
     await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 8,
                                      from.y + ((to.y - from.y) * i) / 8);
     await sleep(30);
   }
-  await sleep(holdMs);
-  await page.touchscreen.touchEnd();
 }
+const lift = () => page.touchscreen.touchEnd();
+
+// The ship's places on the screen while a finger holds, in stretches of play: in the live
+// stage the turrets aim at it and the pylons harm it, and a hit takes the input away until
+// the flight back in ends, the ship starting again from the start point. A new stretch starts
+// after each hit. Samples until `done(last stretch)` holds or `ms` pass; `from` is the place
+// the first stretch starts from.
+async function followShip(from, ms, done) {
+  const stretches = [[from]];
+  let wasOn = true, lives = null;
+  for (const deadline = Date.now() + ms; Date.now() < deadline; await sleep(100)) {
+    const state = await dump();
+    const ship = fields(state, 'Stage/Player', 'PlayerShip');
+    const on = fields(state, 'Stage/Player', 'PlayerController').inputOn && !ship.respawnAnimationOn;
+    const hit = lives !== null && ship.currentLives !== lives;
+    lives = ship.currentLives;
+    if (on && (!wasOn || hit)) stretches.push([]);
+    wasOn = on && !hit;
+    if (!on) continue;
+    stretches.at(-1).push(await shipOnScreen());
+    if (done(stretches.at(-1))) break;
+  }
+  return stretches;
+}
+const travel = (stretch) => ({ x: stretch.at(-1).x - stretch[0].x, y: stretch.at(-1).y - stretch[0].y });
+const told = (stretches) => stretches.map((s) => {
+  const t = travel(s);
+  return `${s.length} places, moved ${t.x.toFixed(1)}, ${t.y.toFixed(1)}`;
+}).join('; ');
 
 // The stage's start screen, in CSS pixels of the 360 x 640 phone (the canvas is 720 x 1280
 // units at 1:1 there, its centre at 180, 320).
@@ -183,7 +213,7 @@ describe('the browser version', () => {
 
   after(async () => {
     await browser?.close();
-    server?.close();
+    if (server?.listening) server.close();
   });
 
   test('shows the title', async () => {
@@ -214,6 +244,9 @@ describe('the browser version', () => {
     const logo = area(img, 40, 130, 280, 110, warm);
     assert.ok(logo.share > 0.08, `the logo's colours where the logo is (${logo.share})`);
     assert.ok(area(img, 40, 470, 280, 60, warm).share < logo.share / 2, 'and not everywhere');
+    // the first visit leaves the page's files with its service worker (ready once they are
+    // all kept), for the visits to come to start without a network
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   });
 
   test('taps reach the stage, which starts and fires', async () => {
@@ -280,11 +313,7 @@ describe('the browser version', () => {
     assert.ok(Math.abs((await musicValue()) - set) < 1e-4, 'the saved volume came back');
   });
 
-  // todo: with the platform turrets aiming and the pylons harming, the ship is hit while the
-  // finger steers and the respawn takes its input; the follow-pointer case no longer climbs
-  test('a finger plays the stage in the controls a phone starts in', {
-    todo: 'the ship is hit during the drag in the live stage',
-  }, async () => {
+  test('a finger plays the stage in the controls a phone starts in', async () => {
     const loads = sceneLoads('04_StageStart');
     await open('&scene=04_StageStart');
     await waitForScene('04_StageStart', loads);
@@ -295,15 +324,20 @@ describe('the browser version', () => {
     assert.ok(!controls.options.includes('Tilt'), 'no tilt where no sensor answers');
     assert.match(fields(state, 'Canvas/Start/Hint', 'Text').text, /stick/);
 
-    // one tap is one flip of a switch
-    const timerWas = fields(state, 'Canvas/Start/Timer', 'Toggle').isOn;
+    // one tap is one flip of a switch: the flip shows within a few frames (however slow they
+    // come) and stays, a second flip never comes
+    const timerOn = async () => fields(await dump(), 'Canvas/Start/Timer', 'Toggle').isOn;
+    const flipsTo = async (want, what) => {
+      for (const deadline = Date.now() + 5000; (await timerOn()) !== want; await sleep(100))
+        assert.ok(Date.now() < deadline, `${what}: the switch did not flip`);
+      await sleep(300);
+      assert.equal(await timerOn(), want, `${what}: flipped once`);
+    };
+    const timerWas = await timerOn();
     await tap(start.timer);
-    await sleep(300);
-    state = await dump();
-    assert.equal(fields(state, 'Canvas/Start/Timer', 'Toggle').isOn, !timerWas, 'flipped once');
+    await flipsTo(!timerWas, 'a first tap');
     await tap(start.timer);
-    await sleep(300);
-    assert.equal(fields(await dump(), 'Canvas/Start/Timer', 'Toggle').isOn, timerWas);
+    await flipsTo(timerWas, 'a second tap');
 
     // a tap opens the drop-down: its list is drawn under it; a tap on a row picks and closes
     const listArea = (img) => area(img, 180, 350, 120, 70, (r, g, b) => r > 215 && g > 215 && b > 215);
@@ -320,16 +354,22 @@ describe('the browser version', () => {
     await playFromStart();
     assert.equal(fields(await dump(), 'Stage/Player', 'PlayerController').inputType,
                  'VirtulaButtons');
+    // the stick held to the right moves the ship right, and again after each hit once the
+    // ship has flown back in: the finger still on the stick steers it
     const before = await shipOnScreen();
-    await drag(start.stick, { x: start.stick.x + 60, y: start.stick.y - 20 }, 1500);
-    await shot('10-touch-pad-steered');
-    const after = await shipOnScreen();
-    assert.ok(after.x - before.x > 15, `the stick moved the ship right (${before.x} to ${after.x})`);
+    await press(start.stick, { x: start.stick.x + 60, y: start.stick.y - 20 });
+    const right = (s) => s.length > 1 && travel(s).x > 15;
+    let stretches;
+    try {
+      stretches = await followShip(before, 20000, right);
+      await shot('10-touch-pad-steered');
+    } finally {
+      await lift();
+    }
+    assert.ok(right(stretches.at(-1)), `the stick moved the ship right (${told(stretches)})`);
   });
 
-  test("the drop-down's choice steers, and is kept for the next start", {
-    todo: 'the ship follows the finger sideways but no longer up the screen',
-  }, async () => {
+  test("the drop-down's choice steers, and is kept for the next start", async () => {
     const loads = sceneLoads('04_StageStart');
     await open('&scene=04_StageStart');
     await waitForScene('04_StageStart', loads);
@@ -345,13 +385,18 @@ describe('the browser version', () => {
     assert.equal(shown(fields(state, 'Canvas/Start/Controls', 'Dropdown')), 'Follow pointer');
     assert.match(fields(state, 'Canvas/Start/Hint', 'Text').text, /finger/);
     await playFromStart();
+    // a finger held to the ship's left and above: it flies there, and again after a hit
     const before = await shipOnScreen();
-    // a finger held to the ship's left and above: it flies there
-    await drag({ x: before.x - 20, y: before.y - 40 }, { x: 40, y: before.y - 120 }, 1500);
-    await shot('11-follow-pointer-steered');
-    const after = await shipOnScreen();
-    assert.ok(before.x - after.x > 15, `the ship flew left to the finger (${before.x} to ${after.x})`);
-    assert.ok(before.y - after.y > 10, `and up (${before.y} to ${after.y})`);
+    await press({ x: before.x - 20, y: before.y - 40 }, { x: 40, y: before.y - 120 });
+    const there = (s) => s.length > 1 && travel(s).x < -15 && travel(s).y < -10;
+    let stretches;
+    try {
+      stretches = await followShip(before, 20000, there);
+      await shot('11-follow-pointer-steered');
+    } finally {
+      await lift();
+    }
+    assert.ok(there(stretches.at(-1)), `the ship flew left and up to the finger (${told(stretches)})`);
 
     const again = sceneLoads('04_StageStart');
     await open('&scene=04_StageStart');
@@ -409,6 +454,99 @@ describe('the browser version', () => {
       await p.screenshot({ path: join(out, '06-no-webgl2.png') });
     } finally {
       await old.close();
+    }
+  });
+
+  test('the server sends the versioned files to keep, with validators', async () => {
+    const site = readdirSync(join(web, 'site'));
+    const served = (re) => {
+      const f = site.find((n) => re.test(n));
+      assert.ok(f, `the site has ${re}`);
+      return f;
+    };
+    const request = (path, headers = {}) => new Promise((ok, fail) => {
+      get(`${base}/${path}`, { headers }, (res) => {
+        const body = [];
+        res.on('data', (d) => body.push(d));
+        res.on('end', () => ok({ status: res.statusCode, headers: res.headers, body: Buffer.concat(body) }));
+      }).on('error', fail);
+    });
+    const wasm = served(/^shmup\.[0-9a-f]{12}\.wasm$/);
+    const page = (await request('')).body.toString();
+    const worker = (await request('sw.js')).body.toString();
+    for (const re of [/^shmup\.[0-9a-f]{12}\.js$/, /^shmup\.[0-9a-f]{12}\.wasm$/,
+                      /^shmup\.[0-9a-f]{12}\.data$/]) {
+      const name = served(re);
+      assert.ok(page.includes(name), `the page names ${name}`);
+      assert.ok(worker.includes(`'${name}'`), `the service worker keeps ${name}`);
+    }
+    const rows = [
+      { path: wasm, encoding: 'br', accept: 'gzip, deflate, br', keep: /max-age=31536000.*immutable/ },
+      { path: wasm, encoding: 'gzip', accept: 'gzip', keep: /max-age=31536000.*immutable/ },
+      { path: wasm, encoding: undefined, accept: '', keep: /max-age=31536000.*immutable/ },
+      { path: '', encoding: 'br', accept: 'br', keep: /^no-cache$/ },
+      { path: 'sw.js', encoding: 'gzip', accept: 'gzip', keep: /^no-cache$/ },
+    ];
+    for (const r of rows) {
+      const first = await request(r.path, { 'accept-encoding': r.accept });
+      assert.equal(first.status, 200, r.path);
+      assert.equal(first.headers['content-encoding'], r.encoding, `${r.path} as ${r.accept}`);
+      assert.match(first.headers['cache-control'], r.keep, r.path);
+      const { etag, 'last-modified': modified } = first.headers;
+      assert.ok(etag && modified, `${r.path} has validators`);
+      const byTag = await request(r.path, { 'accept-encoding': r.accept, 'if-none-match': etag });
+      assert.equal(byTag.status, 304, `${r.path} not modified by its tag`);
+      assert.equal(byTag.body.length, 0);
+      const byDate = await request(r.path, { 'accept-encoding': r.accept, 'if-modified-since': modified });
+      assert.equal(byDate.status, 304, `${r.path} not modified since its date`);
+      const stale = await request(r.path, { 'accept-encoding': r.accept, 'if-none-match': '"old"' });
+      assert.equal(stale.status, 200, `${r.path} sent whole for another tag`);
+    }
+  });
+
+  test('installs as an app with icons of its own', async () => {
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      return (await fetch(link.href)).json();
+    });
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'portrait');
+    assert.ok(manifest.start_url && manifest.name);
+    assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+    for (const icon of manifest.icons) {
+      const png = Buffer.from(await page.evaluate(async (src) => {
+        const bytes = new Uint8Array(await (await fetch(src)).arrayBuffer());
+        return Array.from(bytes);
+      }, icon.src));
+      const img = decodePng(png);
+      const side = Number(icon.sizes.split('x')[0]);
+      assert.deepEqual([img.width, img.height], [side, side], icon.src);
+      assert.ok(img.rgba.every((v, i) => i % 4 !== 3 || v === 255), `${icon.src} is opaque`);
+      // a picture: the ship's gold in the middle, the night sky round it
+      const at = (f) => Math.round(side * f);
+      const gold = region(img, at(0.4), at(0.45), at(0.2), at(0.2), warm).share;
+      const corner = region(img, 0, 0, at(0.15), at(0.15), warm).share;
+      assert.ok(gold > 0.5 && corner === 0, `${icon.src}: gold ship ${gold}, sky ${corner}`);
+    }
+  });
+
+  test('a second visit starts with no network', async () => {
+    // the first visits left the service worker and its files in place
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    server.closeAllConnections();
+    await new Promise((ok) => server.close(ok));
+    await page.setOfflineMode(true);
+    try {
+      const titles = sceneLoads('01_Title');
+      const response = await page.goto(`${base}/?log&ui-kit`);
+      assert.ok(response.fromServiceWorker(), 'the page came from the service worker');
+      await page.waitForFunction(() => window.shmupState !== 'loading', { timeout: 90000 });
+      assert.equal(await page.evaluate(() => window.shmupState), 'running');
+      await waitForScene('01_Title', titles);
+      const img = await pixels('15-offline-title');
+      assert.ok(area(img, 0, 0, 360, 640).spread > 12, 'the title is drawn');
+    } finally {
+      await page.setOfflineMode(false);
     }
   });
 

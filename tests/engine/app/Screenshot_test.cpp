@@ -1,5 +1,5 @@
 // A headless run writes a screenshot of what the scene shows: RenderCheck's red cube sits left
-// of the centre and its title in white at the top.
+// of the centre and its title in white at the top, every pixel opaque as a window shows it.
 #include "engine/app/App.h"
 #include "engine/render/GraphicsDevice.h"
 #include "tests/TestSupport.h"
@@ -44,6 +44,11 @@ TEST(Screenshot, HeadlessRunDrawsTheLastFrameOffscreen) {
   ASSERT_EQ(w, 320);
   ASSERT_EQ(h, 180);
   auto at = [&](int x, int yFromTop) { return px + 4 * (yFromTop * w + x); };
+  // the file holds what a window shows: opaque everywhere, though the frame's blended text and
+  // panels leave partial alpha in the framebuffer
+  int seeThrough = 0;
+  for (int i = 0; i < w * h; ++i) seeThrough += px[4 * i + 3] != 255;
+  EXPECT_EQ(seeThrough, 0) << "pixels not opaque";
   int red = 0, white = 0;
   for (int y = 55; y < 110; ++y)
     for (int x = 80; x < 140; ++x) {

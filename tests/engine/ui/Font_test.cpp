@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace engine;
 using namespace engine::ui;
 
@@ -102,6 +106,70 @@ TEST(Font, GlyphsLandInTheAtlas) {
   quads.clear();
   font().layout("H", {{0, 0}, {100, 100}}, o, quads);  // cached: no new upload needed
   EXPECT_EQ(atlas.version, v);
+}
+
+namespace {
+// The strongest alpha inside a quad's uv box on its page: 0 where its glyph is gone.
+int inkOf(const GlyphQuad& q) {
+  const Texture& t = *q.texture;
+  int most = 0;
+  for (int y = static_cast<int>(q.uv.min.y * t.height); y < static_cast<int>(q.uv.max.y * t.height);
+       ++y)
+    for (int x = static_cast<int>(q.uv.min.x * t.width); x < static_cast<int>(q.uv.max.x * t.width);
+         ++x)
+      most = std::max<int>(most, t.pixel(x, y)[3]);
+  return most;
+}
+}  // namespace
+
+TEST(Font, NoGlyphGoesMissingAtAnySize) {
+  std::string error;
+  auto fresh = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", error);
+  ASSERT_TRUE(fresh) << error;
+  std::string text;  // printable ASCII and the accented letters of the menus' languages
+  for (char c = '!'; c <= '~'; ++c) text += c;
+  text +=
+      " \xC3\xA0\xC3\xA2\xC3\xA4\xC3\xA7\xC3\xA9\xC3\xA8\xC3\xAA\xC3\xAB\xC3\xAE\xC3\xAF"
+      "\xC3\xB4\xC3\xB6\xC3\xB9\xC3\xBB\xC3\xBC\xC3\x9F\xC3\x84\xC3\x96\xC3\x9C\xC3\x89";
+  const Rect box{{0, 0}, {100000, 100000}};
+  TextLayoutOptions o;
+  o.wrap = false;
+  struct Laid {
+    float size;
+    std::vector<GlyphQuad> quads;
+  };
+
+  // many sizes fill more than one page; every text laid out so far keeps its glyphs
+  std::vector<Laid> laid;
+  for (float size = 10; size <= 130; size += 8) {
+    o.size = size;
+    laid.push_back({size, {}});
+    fresh->layout(text, box, o, laid.back().quads);
+  }
+  EXPECT_GT(fresh->pages(), 1);
+  EXPECT_LE(fresh->pages(), Font::kMaxPages);
+  const uint32_t generation = fresh->generation();
+  for (const Laid& l : laid) {
+    ASSERT_EQ(l.quads.size(), 94u + 20u) << "size " << l.size;
+    for (const GlyphQuad& q : l.quads) {
+      ASSERT_NE(q.texture, nullptr);
+      EXPECT_GT(inkOf(q), 64) << "a glyph of size " << l.size << " lost its pixels";
+    }
+  }
+
+  // huge sizes fill every page: the atlas starts over, and the text that overflowed it is
+  // laid out again whole, never drawn from the cleared pages
+  bool rebuilt = false;
+  for (float size = 150; size <= 256 && !rebuilt; size += 6) {
+    o.size = size;
+    std::vector<GlyphQuad> quads;
+    fresh->layout(text, box, o, quads);
+    rebuilt = fresh->generation() != generation;
+    ASSERT_EQ(quads.size(), 94u + 20u) << "size " << size;
+    for (const GlyphQuad& q : quads) EXPECT_GT(inkOf(q), 64) << "size " << size;
+  }
+  EXPECT_TRUE(rebuilt);
+  EXPECT_EQ(fresh->pages(), Font::kMaxPages);
 }
 
 TEST(Font, MissingFontIsReportedNotFatal) {
