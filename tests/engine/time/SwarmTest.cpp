@@ -2,7 +2,7 @@
 // steered members fly themselves, and members that leave while the loop runs (switched off by
 // a steering member) are neither skipped nor moved twice, and leave every slot right.
 #include "engine/reflect/TypeOf.h"
-#include "engine/time/Swarm.h"
+#include "engine/swarm/Swarm.h"
 
 #include <gtest/gtest.h>
 
