@@ -61,8 +61,9 @@ void report(benchmark::State& state, const char* kind, int n, double seconds, in
 }
 
 // With shots that ignore shots they stay out of the grid and look up the targets' cells;
-// shots that meet shots are all placed and paired cell by cell.
-void runOurs(benchmark::State& state, const char* kind, bool shotsMeet) {
+// shots that meet shots are all placed and paired cell by cell. Swept: every shot is also
+// tested over its whole step, from where it was, as the world does for fast ones.
+void runOurs(benchmark::State& state, const char* kind, bool shotsMeet, bool swept = false) {
   int n = static_cast<int>(state.range(0));
   Swarm swarm(n);
   CollisionSpace space;
@@ -84,12 +85,16 @@ void runOurs(benchmark::State& state, const char* kind, bool shotsMeet) {
     shots.push_back(space.add(d));
   }
   space.step();
+  std::vector<vec3> from;
   int64_t contacts = 0, steps = 0;
   double seconds = 0;
   for (auto _ : state) {
+    if (swept) from = swarm.pos;
     swarm.move();
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) space.setShape(shots[i], Shape::sphere(swarm.pos[i], kShotRadius));
+    if (swept)
+      for (int i = 0; i < n; ++i) space.setSweep(shots[i], from[i]);
     space.step();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     contacts += static_cast<int64_t>(space.contactCount());
@@ -100,6 +105,7 @@ void runOurs(benchmark::State& state, const char* kind, bool shotsMeet) {
 
 void ours(benchmark::State& state) { runOurs(state, "ours", false); }
 void oursShotsMeet(benchmark::State& state) { runOurs(state, "oursShotsMeet", true); }
+void oursSwept(benchmark::State& state) { runOurs(state, "oursSwept", false, true); }
 
 void bullet(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
@@ -166,6 +172,12 @@ BENCHMARK(ours)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(oursShotsMeet)
     ->Name("Collision/ours_shotsMeet")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(oursSwept)
+    ->Name("Collision/ours_swept")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -21,7 +21,8 @@ constexpr uint32_t kNone = 0xffffffffu;
 constexpr int64_t kMaxCellsPerVolume = 1024;
 constexpr int64_t kMaxQueryCells = 4096;
 constexpr uint8_t kHuge = 8;
-constexpr uint8_t kLost = 16;  // not finite: never placed, never met
+constexpr uint8_t kLost = 16;   // not finite: never placed, never met
+constexpr uint8_t kSwept = 32;  // a sphere that came from from_ since the last step
 // cell coordinates are stored 21 bits an axis, offset so that the origin sits mid-range
 constexpr int32_t kCellOffset = 1 << 20;
 constexpr int32_t kCellMax = (1 << 21) - 1;
@@ -100,6 +101,7 @@ ProxyId CollisionSpace::add(const ProxyDesc& desc) {
   slotOf_.push_back(slot);
   stamp_.push_back(0);
   user_.push_back(desc.user);
+  from_.push_back(desc.shape.center);
   ++alive_;
   return slot | (generation_[slot] << kSlotBits);
 }
@@ -145,6 +147,32 @@ void CollisionSpace::setShapes(const ProxyId* ids, const Shape* shapes, size_t c
   if (moved) gridDirty_ = true;
 }
 
+void CollisionSpace::setSweep(ProxyId id, vec3 from) {
+  uint32_t d = dense(id);
+  const Shape& s = shapes_[d];
+  if (s.kind != ShapeKind::Sphere || !finite(from)) return;
+  if (!(flags_[d] & kSwept)) swept_.push_back(id);
+  flags_[d] |= kSwept;
+  from_[d] = from;
+  // the grid places the whole sweep
+  min_[d] = glm::min(min_[d], from - vec3(s.radius));
+  max_[d] = glm::max(max_[d], from + vec3(s.radius));
+  gridDirty_ = true;
+}
+
+void CollisionSpace::endSweeps() {
+  for (ProxyId id : swept_) {
+    if (!alive(id)) continue;
+    uint32_t d = dense(id);
+    flags_[d] = static_cast<uint8_t>(flags_[d] & ~kSwept);
+    const Shape& s = shapes_[d];
+    min_[d] = s.center - vec3(s.radius);
+    max_[d] = s.center + vec3(s.radius);
+  }
+  if (!swept_.empty()) gridDirty_ = true;
+  swept_.clear();
+}
+
 void CollisionSpace::setLayer(ProxyId id, int layer) {
   uint32_t d = dense(id);
   layer_[d] = static_cast<uint8_t>(layer & 31);
@@ -185,6 +213,7 @@ void CollisionSpace::compact() {
       slotOf_[w] = slotOf_[r];
       stamp_[w] = stamp_[r];
       user_[w] = user_[r];
+      from_[w] = from_[r];
       denseOf_[slotOf_[w]] = static_cast<uint32_t>(w);
     }
     ++w;
@@ -200,6 +229,7 @@ void CollisionSpace::compact() {
   slotOf_.resize(w);
   stamp_.resize(w);
   user_.resize(w);
+  from_.resize(w);
   dead_ = 0;
   gridDirty_ = true;
 }
@@ -271,13 +301,22 @@ void CollisionSpace::consider(uint32_t i, uint32_t j) {
   if (!((meets_[i] >> layer_[j]) & 1u)) return;
   if (owner_[i] != 0 && owner_[i] == owner_[j]) return;
   Penetration p;
-  if (!penetrate(shapes_[i], shapes_[j], p)) return;
+  bool met = penetrate(shapes_[i], shapes_[j], p);
+  // a swept trigger that only crossed the other during the step: a contact that begins and
+  // ends within it, unless they were already in contact (then it ends now, as it did)
+  bool crossed = !met && ((fi | fj) & kSwept) && ((fi | fj) & kTrigger) && sweptMeet(i, j);
+  if (!met && !crossed) return;
   if (serial_[i] > serial_[j]) {
     std::swap(i, j);
     std::swap(fi, fj);
     p.normal = -p.normal;
   }
   uint64_t key = (uint64_t(serial_[i]) << 32) | serial_[j];
+  if (crossed) {
+    if (!std::binary_search(previous_.begin(), previous_.end(), Contact{key, 0, 0}))
+      current_.push_back({key, idOf(i), idOf(j)});
+    return;
+  }
   if ((fi | fj) & kTrigger) {
     current_.push_back({key, idOf(i), idOf(j)});
     return;
@@ -287,6 +326,21 @@ void CollisionSpace::consider(uint32_t i, uint32_t j) {
     pushRecs_.push_back({key, {idOf(i), idOf(j), p.normal, p.depth, both}});
   else
     pushRecs_.push_back({key, {idOf(j), idOf(i), -p.normal, p.depth, both}});
+}
+
+// Whether the sweeps of i and j (one of them at least swept) came within reach of each other.
+bool CollisionSpace::sweptMeet(uint32_t i, uint32_t j) const {
+  const bool si = flags_[i] & kSwept, sj = flags_[j] & kSwept;
+  if (si && sj) {
+    // both spheres moved: the path of i as seen from j against a point
+    vec3 a = from_[i] - from_[j], b = shapes_[i].center - shapes_[j].center;
+    vec3 c = closestPointOnSegment(vec3(0), a, b);
+    float r = shapes_[i].radius + shapes_[j].radius;
+    return glm::dot(c, c) < r * r;
+  }
+  const uint32_t s = si ? i : j, o = si ? j : i;
+  Penetration p;
+  return penetrate(Shape::capsule(from_[s], shapes_[s].center, shapes_[s].radius), shapes_[o], p);
 }
 
 // What one grid build carries from phase to phase.
@@ -670,6 +724,8 @@ void CollisionSpace::step() {
             [](const PushRec& a, const PushRec& b) { return a.key < b.key; });
   pushes_.clear();
   for (const PushRec& r : pushRecs_) pushes_.push_back(r.push);
+  // queries see the volumes where they are, not their sweeps
+  endSweeps();
 }
 
 bool CollisionSpace::accepts(uint32_t i, uint32_t layerMask, bool hitTriggers) const {

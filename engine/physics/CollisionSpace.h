@@ -78,6 +78,12 @@ class CollisionSpace {
   /// A new shape for each of `count` live volumes, as one batch: the caller's own records of
   /// ids it added and has not removed, so the ids are not checked one by one.
   void setShapes(const ProxyId* ids, const Shape* shapes, size_t count);
+  /// A trigger sphere that has come from `from` since the last step, called after this
+  /// step's setShape(s): the step finds what it crossed on the way (a fast shot does not pass
+  /// through a thin wall between two steps). Its contacts end as they would without: a volume
+  /// it only crossed enters in this step and exits in the next; one it was touching and has
+  /// left exits now. The sweep holds for one step; other shapes are not swept.
+  void setSweep(ProxyId id, vec3 from);
   void setLayer(ProxyId id, int layer);
   void setTrigger(ProxyId id, bool trigger);
   void setDynamic(ProxyId id, bool dynamic);
@@ -160,6 +166,8 @@ class CollisionSpace {
   bool slotOf(int32_t x, int32_t y, int32_t z, uint32_t& slot) const;
   uint64_t probeClasses(const uint32_t* classCount, uint64_t* edges) const;
   void consider(uint32_t i, uint32_t j);
+  bool sweptMeet(uint32_t i, uint32_t j) const;
+  void endSweeps();
   bool accepts(uint32_t i, uint32_t layerMask, bool hitTriggers) const;
 
   LayerMatrix matrix_;
@@ -171,6 +179,8 @@ class CollisionSpace {
   std::vector<uint32_t> meets_;  // layers this proxy's layer meets
   std::vector<uint32_t> owner_, serial_, slotOf_, stamp_;
   std::vector<uint64_t> user_;
+  std::vector<vec3> from_;      // where a swept sphere came from
+  std::vector<ProxyId> swept_;  // this step's swept volumes
 
   // slots: what ProxyIds name
   std::vector<uint32_t> denseOf_;

@@ -8,6 +8,7 @@
 #include "engine/physics/Volume.h"
 #include "engine/scene/ContentPaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -174,10 +175,18 @@ void PhysicsWorld::integrate(float dt) {
 }
 
 template <class B>
-void PhysicsWorld::gather(std::vector<Record>& list, CollisionSpace& space) {
+void PhysicsWorld::gather(std::vector<Record>& list, CollisionSpace& space, bool stepping) {
   const size_t n = list.size();
   batchIds_.resize(n);
   batchShapes_.resize(n);
+  batchSwept_.clear();
+  // how far a trigger may have flown since the last step (frames move it, so at least this
+  // frame's step); further, it was put in its place
+  const Clock& clock = world().clock();
+  const float since = std::max(static_cast<float>(clock.fixedTime() - stepTime_),
+                               clock.unscaledDeltaTime() * clock.timeScale());
+  const float reach = maxSweepSpeed * since;
+  const float reach2 = reach * reach;
   for (size_t i = 0; i < n; ++i) {
     Record& r = list[i];
     Volume& v = *r.volume;
@@ -195,13 +204,25 @@ void PhysicsWorld::gather(std::vector<Record>& list, CollisionSpace& space) {
       b = v.body2D_.get();
     bool dynamic = b && b->isRunning() && !b->isKinematic;
     if (dynamic != r.dynamic) space.setDynamic(r.proxy, r.dynamic = dynamic);
+    if (stepping) {
+      const physics::Shape& s = batchShapes_[i];
+      if (r.placed && r.trigger && s.kind == physics::ShapeKind::Sphere) {
+        vec3 moved = s.center - r.at;
+        float d2 = glm::dot(moved, moved);
+        if (d2 > s.radius * s.radius && d2 <= reach2) batchSwept_.push_back({r.proxy, r.at});
+      }
+      r.at = s.center;
+      r.placed = true;
+    }
   }
   space.setShapes(batchIds_.data(), batchShapes_.data(), n);
+  for (const Sweep& s : batchSwept_) space.setSweep(s.proxy, s.from);
 }
 
-void PhysicsWorld::gather() {
-  gather<Body>(volumes_, space_);
-  gather<Body2D>(volumes2D_, space2D_);
+void PhysicsWorld::gather(bool stepping) {
+  gather<Body>(volumes_, space_, stepping);
+  gather<Body2D>(volumes2D_, space2D_, stepping);
+  if (stepping) stepTime_ = world().clock().fixedTime();
 }
 
 Volume* PhysicsWorld::volumeOf(const CollisionSpace& space, ProxyId id) const {
@@ -299,7 +320,7 @@ void PhysicsWorld::step(float dt) {
     bodiesChanged_ = false;
   }
   integrate(dt);
-  gather();
+  gather(true);
   space_.step();
   space2D_.step();
   pushOut();

@@ -66,6 +66,11 @@ class PhysicsWorld : public System {
   /// Places every volume where its node is now.
   void syncTransforms();
 
+  /// A trigger sphere moving faster than this (units a second of game time) between two steps
+  /// is taken to have been put in its new place, not to have flown there: only slower ones
+  /// are swept over their step for contacts.
+  float maxSweepSpeed = 500.f;
+
   size_t volumeCount() const { return volumes_.size() + volumes2D_.size(); }
   const physics::CollisionSpace& space() const { return space_; }
   const physics::CollisionSpace& space2D() const { return space2D_; }
@@ -80,6 +85,9 @@ class PhysicsWorld : public System {
     physics::ProxyId proxy;
     int layer;
     bool trigger, dynamic;
+    // where the last step placed it, if it has been placed by one
+    vec3 at{0};
+    bool placed = false;
   };
   struct Event {
     Ref<Volume> a, b;
@@ -102,9 +110,10 @@ class PhysicsWorld : public System {
   template <class V>
   static void applyPush(BodyOf<V>& b, vec3 move, vec3 normal);
   uint32_t resolveBody(Volume& v);
-  void gather();
+  /// Places every volume; `stepping`: for a step, which sweeps fast triggers.
+  void gather(bool stepping = false);
   template <class B>
-  void gather(std::vector<Record>& list, physics::CollisionSpace& space);
+  void gather(std::vector<Record>& list, physics::CollisionSpace& space, bool stepping);
   void integrate(float dt);
   void pushOut();
   void collectEvents(const physics::CollisionSpace& space, bool planar);
@@ -124,6 +133,12 @@ class PhysicsWorld : public System {
   // one step's placement batch
   std::vector<physics::ProxyId> batchIds_;
   std::vector<physics::Shape> batchShapes_;
+  struct Sweep {
+    physics::ProxyId proxy;
+    vec3 from;
+  };
+  std::vector<Sweep> batchSwept_;  // this step's swept triggers
+  double stepTime_ = 0;            // the fixed clock at the last step
   struct Correction {
     Handle body;
     bool planar;

@@ -7,7 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Mesh.h"
-#include "engine/time/Swarm.h"
+#include "engine/swarm/Swarm.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-/// SwarmRenderer: draws the members of the world's swarm (engine/time/Swarm.h) on its layers
+/// SwarmRenderer: draws the members of the world's swarm (engine/swarm/Swarm.h) on its layers
 /// as one instanced step of camera-facing quads stretched along each member's heading, read
 /// straight from the swarm's arrays: a hundred thousand shots cost two triangles and one
 /// matrix each, and no renderer, bounds or visibility test of their own. Its material defaults

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/reflect/Type.h"
-#include "engine/time/Swarm.h"
+#include "engine/swarm/Swarm.h"
 #include "game/arsenal/Recycled.h"
 #include "game/arsenal/Weapon.h"
 

@@ -65,6 +65,65 @@ TEST_F(Space, ContactEntersOnceAndExitsOnce) {
   EXPECT_TRUE(space.exited().empty());
 }
 
+TEST_F(Space, SweptSpheresMeetWhatTheyCrossedAndEndTheirContactsOnTime) {
+  // a thin wall at x = 0; each case: where the trigger was, where it is after the step, and
+  // whether the step reports it entering (a sweep that crosses) or exiting
+  struct Case {
+    const char* what;
+    vec3 from, to;
+    bool wasTouching, enters, exits;
+  } cases[] = {
+      {"passes through", {-3, 0, 0}, {3, 0, 0}, false, true, false},
+      {"passes beside", {-3, 2, 0}, {3, 2, 0}, false, false, false},
+      {"ends inside", {-3, 0, 0}, {0, 0, 0}, false, true, false},
+      {"leaves through the far side", {0, 0, 0}, {3, 0, 0}, true, false, true},
+      {"stops short", {-3, 0, 0}, {-0.5f, 0, 0}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    CollisionSpace s;
+    ProxyId wall = s.add({Shape::box({0, 0, 0}, {0.05f, 1, 1}, quat(1, 0, 0, 0)), 0});
+    ProxyId shot = s.add(trigger(c.from, 0.1f));
+    s.step();
+    EXPECT_EQ(s.entered().size(), c.wasTouching ? 1u : 0u) << c.what;
+    s.setShape(shot, Shape::sphere(c.to, 0.1f));
+    s.setSweep(shot, c.from);
+    s.step();
+    EXPECT_EQ(s.entered().size(), c.enters ? 1u : 0u) << c.what;
+    EXPECT_EQ(s.exited().size(), c.exits ? 1u : 0u) << c.what;
+    // the sweep holds one step: a crossing exits in the next, and queries see the sphere
+    std::vector<ProxyId> found;
+    s.overlapSphere({-1.5f, 0, 0}, 0.5f, kAllLayers, found);
+    EXPECT_TRUE(found.empty()) << c.what;
+    s.step();
+    EXPECT_EQ(s.exited().size(), c.enters && c.to.x != 0 ? 1u : 0u) << c.what;
+    (void)wall;
+  }
+}
+
+TEST_F(Space, TwoSweptSpheresMeetOnlyWhereTheyAreAtOnce) {
+  // crossing paths: at the same moment they meet; one after the other they do not
+  struct Case {
+    vec3 aFrom, aTo, bFrom, bTo;
+    bool meet;
+  } cases[] = {
+      {{-3, 0, 0}, {3, 0, 0}, {0, -3, 0}, {0, 3, 0}, true},
+      {{-3, 0, 0}, {3, 0, 0}, {0, -9, 0}, {0, -3, 0}, false},
+      {{-3, 0, 0}, {3, 0, 0}, {3, 0.1f, 0}, {-3, 0.1f, 0}, true},
+  };
+  for (const Case& c : cases) {
+    CollisionSpace s;
+    ProxyId a = s.add(trigger(c.aFrom, 0.2f));
+    ProxyId b = s.add(trigger(c.bFrom, 0.2f));
+    s.step();
+    s.setShape(a, Shape::sphere(c.aTo, 0.2f));
+    s.setShape(b, Shape::sphere(c.bTo, 0.2f));
+    s.setSweep(a, c.aFrom);
+    s.setSweep(b, c.bFrom);
+    s.step();
+    EXPECT_EQ(s.entered().size(), c.meet ? 1u : 0u) << c.aFrom.y << " " << c.bFrom.y;
+  }
+}
+
 TEST_F(Space, WhoMeetsWhom) {
   LayerMatrix m;
   m.set(8, 9, false);

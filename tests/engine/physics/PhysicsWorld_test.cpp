@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -380,4 +381,85 @@ TEST_F(Physics, ContentErrorsNameTheField) {
   EXPECT_EQ(b.contentError(), "mass: expected more than 0, got 0");
   BoxVolume box;
   EXPECT_EQ(box.contentError(), "");
+}
+
+namespace {
+
+/// Flies straight along x at its speed each frame, as a shot does; counts its contacts with
+/// the target.
+class Flier : public Behaviour {
+  ENGINE_COMPONENT(Flier, Behaviour)
+ public:
+  float speed = 0;
+  int contacts = 0;
+  void onFrame() override {
+    node().setPosition(node().position() + vec3(speed * world().clock().deltaTime(), 0, 0));
+  }
+  void onTrigger(Volume& other) override { contacts += other.object().name() == "Target"; }
+};
+void Flier::describe(Describe<Flier>&) {}
+
+}  // namespace
+
+TEST(PhysicsRates, FastShotsNeverPassThroughAThinTargetAtAnyFrameAndPhysicsRate) {
+  // a world of its own for each case (the volumes' handles name the current world)
+  // frames and physics steps at rates of their own; shots set off a little apart so that
+  // every phase of their step against the target's face is met, far enough for a physics
+  // step to place them before they reach it (a volume is swept from its first step on)
+  struct Rates {
+    float frameHz, physicsHz;
+  } rates[] = {{60, 50}, {60, 60}, {30, 60}, {144, 50}, {50, 60}, {20, 50}, {60, 20}, {120, 30}};
+  const float speeds[] = {30, 120, 200};
+  for (Rates r : rates) {
+    for (float speed : speeds) {
+      World w;
+      w.clock().setFixedDeltaTime(1 / r.physicsHz);
+      w.system<PhysicsWorld>().setLayerMatrix({});
+      const float start = 1 + speed * (2 / r.physicsHz + 1 / r.frameHz);
+      SceneObject& target = w.create("Target");
+      target.node().setPosition({0, 0, 0});
+      target.addComponent<BoxVolume>().size = {0.1f, 4, 4};
+      std::vector<Flier*> shots;
+      for (int k = 0; k < 40; ++k) {
+        SceneObject& o = w.create("Shot");
+        o.node().setPosition({-start - 0.0371f * k, 0, 0});
+        auto& v = o.addComponent<SphereVolume>();
+        v.radius = 0.02f;
+        v.trigger = true;
+        auto& f = o.addComponent<Flier>();
+        f.speed = speed;
+        shots.push_back(&f);
+      }
+      // long enough to fly past and for three physics steps more
+      const int frames =
+          static_cast<int>(std::ceil(((start + 4) / speed + 3 / r.physicsHz) * r.frameHz));
+      for (int frame = 0; frame < frames; ++frame) w.step(1 / r.frameHz);
+      int missed = 0;
+      for (Flier* f : shots) {
+        EXPECT_GT(f->node().position().x, 0.2f) << "the shot has gone past";
+        missed += f->contacts != 1;
+      }
+      EXPECT_EQ(missed, 0) << speed << " units/s, frames at " << r.frameHz << " Hz, physics at "
+                           << r.physicsHz << " Hz";
+    }
+  }
+}
+
+TEST_F(Physics, AShotPutInANewPlaceIsNotSweptOnTheWay) {
+  // placed far beyond the target in one step: a jump, not a flight through it
+  SceneObject& target = object("Target", {0, 0, 0});
+  target.addComponent<BoxVolume>().size = {0.1f, 4, 4};
+  SceneObject& shot = object("Shot", {-30, 0, 0});
+  sphere(shot, 0.1f, true);
+  steps();
+  shot.node().setPosition({30, 0, 0});
+  steps(2);
+  EXPECT_TRUE(take().empty());
+  // flying at 100 units/s it meets the target on the way back
+  for (int i = 0; i < 20; ++i) {
+    shot.node().setPosition(shot.node().position() - vec3(2, 0, 0));
+    steps();
+  }
+  EXPECT_EQ(take(), (Lines{"Target enter Shot", "Shot enter Target", "Target exit Shot",
+                           "Shot exit Target"}));
 }

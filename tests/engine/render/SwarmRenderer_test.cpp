@@ -7,7 +7,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SwarmRenderer.h"
-#include "engine/time/Swarm.h"
+#include "engine/swarm/Swarm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The swarm's arrays and its one loop. Members that leave while the loop runs (a steering
 // function may switch one off) are only marked, and taken out once the loop is done, so
 // that no member is skipped or moved twice.
-#include "engine/time/Swarm.h"
+#include "engine/swarm/Swarm.h"
 
 #include "engine/core/Clock.h"
 
