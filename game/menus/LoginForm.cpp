@@ -103,11 +103,16 @@ void LoginForm::SignIn() {
   signedIn_ = true;
   bool remember = rememberToggle && rememberToggle->isOn();
   engine::SaveStore& store = engine::SaveStore::shared();
-  store.setBool(GlobalDefines::KEY_LOGIN_REMEMBER, remember);
-  if (remember)
-    store.setString(GlobalDefines::KEY_PILOT_NAME, name);
-  else
-    store.deleteKey(GlobalDefines::KEY_PILOT_NAME);
+  {
+    // "remember me" and the name it remembers (or forgets) change together
+    engine::SaveStore::Batch batch(store);
+    store.setBool(GlobalDefines::KEY_LOGIN_REMEMBER, remember);
+    if (remember)
+      store.setString(GlobalDefines::KEY_PILOT_NAME, name);
+    else
+      store.deleteKey(GlobalDefines::KEY_PILOT_NAME);
+    batch.commit();
+  }
   // the password has done its work: it does not stay on screen or in memory of the form
   passwordField->setText("");
   say(engine::ui::tr("Welcome aboard, {}!", {name}), okColor, true);
