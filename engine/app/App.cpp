@@ -275,6 +275,12 @@ bool Runner::startWorld() {
       auto script = std::make_unique<ScriptedInput>(InputScript::load(options_.input));
       impl_->script = script.get();
       input.setBackend(std::move(script));
+      // a recording that began after its run's start says where the random sequence stood
+      std::ifstream head(options_.input, std::ios::binary);
+      std::string top(4096, '\0');
+      head.read(top.data(), static_cast<std::streamsize>(top.size()));
+      top.resize(static_cast<size_t>(std::max<std::streamsize>(0, head.gcount())));
+      if (auto h = readReplayHeader(top); h && h->random) Random::global().restore(*h->random);
     } catch (const InputScriptError& e) {
       error_ = e.what();
       return false;
@@ -336,6 +342,9 @@ bool Runner::startWorld() {
       }
     }
     input.setRecorder(std::move(recorder));
+    // each scene built is a new attempt: the recording in memory starts again with it
+    Input* in = &input;
+    scenes.setBeforeBuild([in](const std::string& name) { in->beginAttempt(name); });
     world_->system<Application>().setPlayingBack(impl_->playback);
     world_->system<Application>().setUiKit(options_.uiKit);
     scenes.loadNow(scene);

@@ -4,6 +4,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputRecorder.h"
+#include "engine/math/Random.h"
 #include "engine/reflect/TypeOf.h"
 
 #include <algorithm>
@@ -97,6 +98,10 @@ void Input::setBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::
 
 void Input::setRecorder(std::unique_ptr<InputRecorder> recorder) {
   recorder_ = std::move(recorder);
+}
+
+void Input::beginAttempt(std::string_view scene) {
+  if (recorder_) recorder_->beginAttempt(std::string(scene), Random::global().state());
 }
 
 void Input::onPhase(Phase phase) {

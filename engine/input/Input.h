@@ -135,6 +135,9 @@ class Input : public System {
   /// every change of the screen size go to `recorder` as well; nullptr stops recording.
   void setRecorder(std::unique_ptr<InputRecorder> recorder);
   InputRecorder* recorder() const { return recorder_.get(); }
+  /// A new attempt at `scene` begins (it is about to be built, or a stage restarts in place):
+  /// the recorder keeps a recording of its own from the next frame, the old one dropped.
+  void beginAttempt(std::string_view scene);
   /// This frame's commands, in the order they arrived.
   const std::vector<InputEvent>& commands() const { return commands_; }
   bool quitRequested() const { return quit_; }

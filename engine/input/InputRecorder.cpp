@@ -138,6 +138,14 @@ std::optional<ReplayHeader> readReplayHeader(std::string_view text) {
   readNumber(headerValue(text, "seed"), h.seed);
   readNumber(headerValue(text, "step"), h.step);
   readNumber(headerValue(text, "physics-step"), h.physicsStep);
+  std::string_view random = headerValue(text, "random");
+  if (size_t sp = random.find(' '); sp != std::string_view::npos) {
+    Random::State st;
+    st.state = st.inc = 0;
+    readNumber(random.substr(0, sp), st.state);
+    readNumber(random.substr(sp + 1), st.inc);
+    if (st.inc & 1u) h.random = st;  // a stream constant is odd: anything else is no state
+  }
   std::string_view size = headerValue(text, "size");
   size_t x = size.find('x');
   if (x != std::string_view::npos) {
@@ -150,12 +158,16 @@ std::optional<ReplayHeader> readReplayHeader(std::string_view text) {
 }
 
 InputRecorder::InputRecorder(ReplayHeader header) : header_(std::move(header)) {
-  // room for twenty minutes of the busiest play (a pilot steering every frame writes about
-  // 3.5 kB a second), so that recording does not reallocate in a warm frame
-  text_.reserve(4 << 20);
+  // a pilot steering every frame writes about 3.5 kB a second: the reserve holds more than a
+  // minute of that, a calm stage several, and grows by as much again when it must
+  text_.reserve(kReserve);
   lastStep_ = header_.step;
   screenW_ = header_.width;
   screenH_ = header_.height;
+  writeHeader();
+}
+
+void InputRecorder::writeHeader() {
   auto to = std::back_inserter(text_);
   fmt::format_to(to, "{}\n", kMagic);
   fmt::format_to(to, "# scene: {}\n# seed: {}\n# step: {}\n# physics-step: {}\n# size: {}x{}\n",
@@ -166,7 +178,46 @@ InputRecorder::InputRecorder(ReplayHeader header) : header_(std::move(header)) {
                  "--input FILE\n",
                  header_.scene, header_.seed, header_.step, header_.physicsStep, header_.width,
                  header_.height);
+  if (header_.random)
+    fmt::format_to(to, "# random: {} {}\n", header_.random->state, header_.random->inc);
   headerEnd_ = text_.size();
+}
+
+void InputRecorder::beginAttempt(std::string scene, Random::State random) {
+  header_.scene = std::move(scene);
+  header_.random = random;
+  pending_ = true;
+}
+
+void InputRecorder::startAttempt(int64_t frame) {
+  pending_ = false;
+  endFrame();  // the file has every line of the attempt that ends
+  base_ = frame;
+  header_.step = lastStep_;
+  header_.width = screenW_;
+  header_.height = screenH_;
+  quitSeen_ = false;
+  if (text_.capacity() > 2 * kReserve) {
+    // a long attempt grew the memory: the next one starts from the reserve again
+    std::string fresh;
+    fresh.reserve(kReserve);
+    text_.swap(fresh);
+  } else {
+    text_.clear();
+  }
+  writeHeader();
+  written_ = text_.size();  // the file keeps the header of the run's start
+}
+
+// At least a few lines of room before an append: the memory grows by a fixed step when it is
+// full rather than doubling all at once.
+void InputRecorder::room() {
+  if (text_.capacity() - text_.size() >= 1024) return;
+  // a string's own reserve would double; a fresh one takes the size it is asked for
+  std::string bigger;
+  bigger.reserve(text_.capacity() + kReserve);
+  bigger.append(text_);
+  text_.swap(bigger);
 }
 
 InputRecorder::~InputRecorder() {
@@ -187,15 +238,18 @@ bool InputRecorder::writeTo(const std::string& path, std::string* why) {
 }
 
 void InputRecorder::step(int64_t frame, float dt) {
+  if (pending_) startAttempt(frame);
   if (dt == lastStep_) return;
   lastStep_ = dt;
-  fmt::format_to(std::back_inserter(text_), "@{} step {}\n", frame, dt);
+  room();
+  fmt::format_to(std::back_inserter(text_), "@{} step {}\n", local(frame), dt);
 }
 
 void InputRecorder::record(int64_t frame, const InputEvent& e) {
   if (e.kind == InputEventKind::Step) return step(frame, e.value);
+  room();
   size_t at = text_.size();
-  fmt::format_to(std::back_inserter(text_), "@{}", frame);
+  fmt::format_to(std::back_inserter(text_), "@{}", local(frame));
   if (!appendEvent(text_, e)) {
     text_.resize(at);
     return;
@@ -220,13 +274,32 @@ void InputRecorder::screen(int64_t frame, int width, int height) {
 
 void InputRecorder::endFrame() {
   if (!file_ || written_ >= text_.size()) return;
-  std::fwrite(text_.data() + written_, 1, text_.size() - written_, file_);
+  if (base_ == 0) {
+    std::fwrite(text_.data() + written_, 1, text_.size() - written_, file_);
+  } else {
+    // the file holds the whole run: its lines carry the run's frames, not the attempt's
+    for (size_t pos = written_; pos < text_.size();) {
+      size_t nl = text_.find('\n', pos);
+      nl = nl == std::string::npos ? text_.size() : nl + 1;
+      int64_t f = 0;
+      const char* first = text_.data() + pos + 1;
+      auto r = text_[pos] == '@' ? std::from_chars(first, text_.data() + nl, f)
+                                 : std::from_chars_result{nullptr, std::errc::invalid_argument};
+      if (r.ec == std::errc()) {
+        std::fprintf(file_, "@%lld", static_cast<long long>(f + base_));
+        std::fwrite(r.ptr, 1, static_cast<size_t>(text_.data() + nl - r.ptr), file_);
+      } else {
+        std::fwrite(text_.data() + pos, 1, nl - pos, file_);
+      }
+      pos = nl;
+    }
+  }
   std::fflush(file_);
   written_ = text_.size();
 }
 
 void InputRecorder::finish(int64_t lastFrame) {
-  if (!quitSeen_ && lastFrame >= 0) {
+  if (!quitSeen_ && lastFrame >= base_) {
     InputEvent q;
     q.kind = InputEventKind::Quit;
     record(lastFrame, q);
@@ -234,7 +307,8 @@ void InputRecorder::finish(int64_t lastFrame) {
   endFrame();
 }
 
-std::string InputRecorder::before(int64_t frame) const {
+std::string InputRecorder::before(int64_t runFrame) const {
+  const int64_t frame = runFrame - base_;
   // lines are in frame order: cut at the first of frame `frame` or later
   size_t end = text_.size();
   for (size_t pos = headerEnd_; pos < text_.size();) {

@@ -32,6 +32,17 @@ class Random {
   /// A uniformly distributed unit vector.
   vec3 onUnitSphere();
 
+  /// Where the sequence stands; restoring it gives again the numbers that followed.
+  struct State {
+    uint64_t state = 0, inc = 1;
+    bool operator==(const State&) const = default;
+  };
+  State state() const { return {state_, inc_}; }
+  void restore(State s) {
+    state_ = s.state;
+    inc_ = s.inc | 1u;  // the stream constant is always odd
+  }
+
   /// The shared instance gameplay code draws from.
   static Random& global();
 

@@ -68,6 +68,7 @@ std::string Scenes::resolvePath(std::string_view nameOrPath, std::string* name) 
 void Scenes::activate(const Json& doc, const std::string& path, const std::string& name,
                       std::string text) {
   World& w = world();
+  if (beforeBuild_) beforeBuild_(name);
   w.unloadScene();
   // a scene starts at its own pace whatever the one before left (a paused stage left by a
   // button would otherwise open the next scene frozen); its components may stop time again

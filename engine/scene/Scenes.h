@@ -6,6 +6,7 @@
 #include "engine/reflect/Codec.h"
 #include "engine/scene/SceneWriter.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,12 @@ class Scenes : public System {
 
   void onPhase(Phase p) override;
 
+  /// Called with a scene's name just before it is built (the run's recording begins a new
+  /// attempt there); one listener.
+  void setBeforeBuild(std::function<void(const std::string& name)> f) {
+    beforeBuild_ = std::move(f);
+  }
+
  private:
   std::string resolvePath(std::string_view nameOrPath, std::string* name);
   void activate(const Json& doc, const std::string& path, const std::string& name,
@@ -72,6 +79,7 @@ class Scenes : public System {
   std::vector<Pending> pending_;
   SceneSource source_;
   std::vector<SceneEdit> edits_;
+  std::function<void(const std::string&)> beforeBuild_;
 };
 
 }  // namespace engine

@@ -7,11 +7,16 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -74,6 +79,15 @@ std::string SaveStore::defaultPath() {
 SaveStore::SaveStore(std::string path) : path_(std::move(path)) {
   std::string why;
   std::error_code ec;
+  // a device, a pipe or a folder holds no store, and nothing is written beside it (a journal
+  // next to /dev/null would be a stray file in /dev, and a pipe would block the open)
+  if (const std::string_view kind = notAFile(path_); !kind.empty()) {
+    log::error("store: {} is {}, not a file; saved values are kept in memory for this run only",
+               path_, kind);
+    std::string memWhy;
+    if (!open(":memory:", memWhy)) log::error("store: no in-memory store either ({})", memWhy);
+    return;
+  }
   fs::path parent = fs::path(path_).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
   if (fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0 && !ec)
@@ -85,7 +99,12 @@ SaveStore::SaveStore(std::string path) : path_(std::move(path)) {
     close();
     if (moveAside(why)) ok = open(path_, why);
   }
-  if (ok && sqlite3_db_readonly(conn_.db, "main") == 1) {
+  std::string unwritable;
+  if (ok && sqlite3_db_readonly(conn_.db, "main") == 1)
+    unwritable = "is read-only";
+  else if (ok && !canWrite(unwritable))
+    unwritable = fmt::format("cannot be written where it is ({})", unwritable);
+  if (!unwritable.empty()) {
     // the saved values are still worth having: copy them into memory, and say that changes
     // will not be kept rather than failing at the first write
     sqlite3* file = conn_.db;
@@ -102,14 +121,14 @@ SaveStore::SaveStore(std::string path) : path_(std::move(path)) {
     sqlite3_close(file);
     if (copied) {
       log::error(
-          "store: {} is read-only; its saved values are read, but changes made in this run "
-          "are kept in memory only",
-          path_);
+          "store: {} {}; its saved values are read, but changes made in this run are kept in "
+          "memory only",
+          path_, unwritable);
       return;
     }
     close();
     ok = false;
-    why = "read-only, and its values could not be copied into memory";
+    why = unwritable + ", and its values could not be copied into memory";
   }
   if (ok) {
     persistent_ = true;
@@ -127,6 +146,49 @@ SaveStore::~SaveStore() {
     log::error("store: {} closed with {} batch(es) open; their writes are not kept", path_, batch_);
   dropScratch();
   close();
+}
+
+// What the path is when it exists and is not a regular file (a link is followed); empty for a
+// file, a path not made yet, and the in-memory store.
+std::string_view SaveStore::notAFile(const std::string& path) {
+  if (path.empty() || path == ":memory:") return {};
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  switch (st.type()) {
+    case fs::file_type::character:
+      return "a character device";
+    case fs::file_type::block:
+      return "a block device";
+    case fs::file_type::fifo:
+      return "a pipe";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::directory:
+      return "a folder";
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+    case fs::file_type::none:
+      return {};
+    default:
+      return "something other than a file";
+  }
+}
+
+// A store that opened for writing can still fail at its first change: a folder that takes no
+// new file refuses the journal every transaction makes beside the store. Making (and removing)
+// an empty one finds out now, without touching the store's own bytes.
+bool SaveStore::canWrite(std::string& why) {
+  if (path_.empty() || path_ == ":memory:") return true;
+  const std::string journal = path_ + "-journal";
+  const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(journal.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return true;  // another run's transaction holds one: the folder takes it
+  why = fmt::format("no journal can be made beside it: {}", std::strerror(errno));
+  return false;
 }
 
 void SaveStore::Conn::finalize() {

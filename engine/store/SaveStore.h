@@ -39,7 +39,11 @@ class SaveStore {
   static std::string defaultPath();
 
   /// Opens the store at `path`, creating it (and its folder) when missing. If even a fresh
-  /// file cannot be made there, it logs an error and keeps values in memory for this run.
+  /// file cannot be made there, it logs an error and keeps values in memory for this run. A
+  /// store that can be read but not written (a read-only file, a folder that takes no journal)
+  /// starts from its saved values and keeps this run's changes in memory, and says so once;
+  /// a path that is no regular file (a device such as /dev/null, a pipe, a folder) is refused
+  /// the same way, and nothing is ever written beside it.
   explicit SaveStore(std::string path);
   ~SaveStore();
   SaveStore(const SaveStore&) = delete;
@@ -128,6 +132,8 @@ class SaveStore {
     sqlite3_stmt* clear = nullptr;
     void finalize();
   };
+  static std::string_view notAFile(const std::string& path);
+  bool canWrite(std::string& why);
   bool open(const std::string& file, std::string& why);
   void close();
   bool prepare(std::string& why);

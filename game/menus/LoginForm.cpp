@@ -146,11 +146,16 @@ void LoginForm::welcome(const std::string& name) {
   signedIn_ = true;
   bool remember = rememberToggle && rememberToggle->isOn();
   engine::SaveStore& store = engine::SaveStore::shared();
-  store.setBool(GlobalDefines::KEY_LOGIN_REMEMBER, remember);
-  if (remember)
-    store.setString(GlobalDefines::KEY_PILOT_NAME, name);
-  else
-    store.deleteKey(GlobalDefines::KEY_PILOT_NAME);
+  {
+    // "remember me" and the name it remembers (or forgets) change together
+    engine::SaveStore::Batch batch(store);
+    store.setBool(GlobalDefines::KEY_LOGIN_REMEMBER, remember);
+    if (remember)
+      store.setString(GlobalDefines::KEY_PILOT_NAME, name);
+    else
+      store.deleteKey(GlobalDefines::KEY_PILOT_NAME);
+    batch.commit();
+  }
   say(engine::ui::tr("Welcome aboard, {}!", {name}), okColor, true);
   engine::log::info("pilot signed in: {}", name);
   engine::World& w = world();

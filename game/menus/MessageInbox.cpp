@@ -140,8 +140,13 @@ engine::SceneObject* MessageInbox::Open(const std::string& id) {
 }
 
 void MessageInbox::ReadAll() {
-  for (const Message* m : shown())
-    if (!isRead(*m)) engine::SaveStore::shared().setBool(readKey(m->id), true);
+  engine::SaveStore& store = engine::SaveStore::shared();
+  {
+    engine::SaveStore::Batch batch(store);
+    for (const Message* m : shown())
+      if (!isRead(*m)) store.setBool(readKey(m->id), true);
+    batch.commit();
+  }
   refresh();
 }
 

@@ -2,6 +2,7 @@
 #include "game/menus/SaveLoad.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/scene/Scenes.h"
@@ -29,12 +30,15 @@ void SimpleSave::describe(engine::Describe<SimpleSave>& d) {
 
 void SimpleSave::Save() {
   engine::SaveStore& store = engine::SaveStore::shared();
+  ManagerScript& m = *managerScript->getComponent<ManagerScript>();
+  // one saved game: a load never finds the position of one save with the ammo of another
+  engine::SaveStore::Batch batch(store);
   store.setVec3("playerPosition", player->node().position());
   store.setString("savedScene", world().system<engine::Scenes>().activeName());
-  ManagerScript& m = *managerScript->getComponent<ManagerScript>();
   store.setInt("ammo", m.ammo);
   store.setInt("magazine", m.magazine);
   store.setBool("brokenArm", m.brokenArm);
+  if (!batch.commit()) engine::log::error("SimpleSave: the game could not be saved");
 }
 
 void SimpleLoad::describe(engine::Describe<SimpleLoad>& d) {

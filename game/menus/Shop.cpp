@@ -206,19 +206,16 @@ bool ShopOffer::Grant() {
     say(why, false);
     return false;
   }
-  if (!gift && !wallet::spend(priceIn, price)) {
+  // the price, the goods and a gift's day are one change of the store: a write that fails, or
+  // a process that dies between them, keeps none of them
+  engine::SaveStore& store = engine::SaveStore::shared();
+  engine::SaveStore::Batch batch(store);
+  const bool kept = (gift || wallet::spend(priceIn, price)) && wallet::add(grants, amount, item) &&
+                    (!gift || store.setInt(giftKey(), calendar::today())) && batch.commit();
+  if (!kept) {
     say("The purchase could not be saved.", false);
     return false;
   }
-  if (!wallet::add(grants, amount, item)) {
-    // the price goes back: nothing is lost when the store refuses the write
-    if (!gift) wallet::add(priceIn, price);
-    say("The purchase could not be saved.", false);
-    return false;
-  }
-  if (gift && !engine::SaveStore::shared().setInt(giftKey(), calendar::today()))
-    engine::log::error("ShopOffer {}: the day of the gift's claim could not be kept",
-                       object().name());
   say(fmt::format("+{} added.", wallet::describe(grants, amount, item)), true);
   showCaption();
   return true;

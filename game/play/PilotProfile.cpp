@@ -70,10 +70,13 @@ int32_t addExperience(int32_t xp) {
   const int32_t now = level();
   if (xp <= 0) return now;
   const auto total = static_cast<int32_t>(std::min<int64_t>(int64_t{experience()} + xp, INT32_MAX));
-  engine::SaveStore::shared().setInt(GlobalDefines::KEY_PILOT_XP, total);
+  // the experience and the level it reaches are kept together
+  engine::SaveStore& store = engine::SaveStore::shared();
+  engine::SaveStore::Batch batch(store);
+  store.setInt(GlobalDefines::KEY_PILOT_XP, total);
   const int32_t reached = std::max(now, levelFor(total));
   if (reached != now) setLevel(reached);
-  return reached;
+  return batch.commit() ? reached : now;
 }
 
 std::string figure(int64_t n) { return engine::formatNumber(static_cast<double>(n), "n0"); }

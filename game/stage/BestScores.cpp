@@ -38,6 +38,9 @@ int record(int32_t score, std::string_view stage, std::string_view name) {
                Entry{score, std::string(stage), std::string(name)});
   if (table.size() > static_cast<size_t>(kPlaces)) table.resize(kPlaces);
   engine::SaveStore& store = engine::SaveStore::shared();
+  // the places below the new one move down in one change: a table half moved would hold a
+  // score twice and lose another
+  engine::SaveStore::Batch batch(store);
   for (size_t i = place; i < table.size(); ++i) {
     store.setInt(scoreKey(static_cast<int>(i)), table[i].score);
     store.setString(stageKey(static_cast<int>(i)), table[i].stage);
@@ -46,7 +49,7 @@ int record(int32_t score, std::string_view stage, std::string_view name) {
     else
       store.setString(nameKey(static_cast<int>(i)), table[i].name);
   }
-  return static_cast<int>(place);
+  return batch.commit() ? static_cast<int>(place) : -1;
 }
 
 }  // namespace shmup::bestscores

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/math/Format.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/Camera.h"
@@ -267,6 +268,8 @@ void callPiece(engine::Behaviour& piece, std::string_view operation) {
 }  // namespace
 
 void SceneManager::Restart() {
+  // a new attempt: the run's recording in memory starts again here
+  world().system<engine::Input>().beginAttempt(world().system<engine::Scenes>().activeName());
   DestroyBullets();
   DestryBonuses();
   if (enemyEmitterManager) callPiece(*enemyEmitterManager, "ResetEmitters");
