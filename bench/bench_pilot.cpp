@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UISystem.h"
 #include "game/Registry.h"
-#include "game/controls/StagePilot.h"
+#include "game/stage/StagePilot.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
-#include "game/stage/PlayerController.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/Stage.h"
 
 #include <fmt/format.h>
 #include <glm/common.hpp>
@@ -183,9 +182,9 @@ void Arsenal::showSelectedIcon() {
   if (secondaryWeaponSelected < 0 ||
       secondaryWeaponSelected >= static_cast<int>(secondaryWeapons.size()))
     return;
-  SceneManager* sm = SceneManager::sceneManager.get();
-  if (!sm) return;
-  if (engine::ui::Image* icon = sm->secondatyWeaponIcon.get())
+  StageHub* stage = play::Stage::of(world()).hub();
+  if (!stage) return;
+  if (engine::ui::Image* icon = stage->hubSecondaryWeaponIcon())
     icon->setSprite(secondaryWeapons[secondaryWeaponSelected].icon.get());
 }
 
@@ -197,7 +196,7 @@ void Arsenal::onFrame() {
 void Arsenal::MainFireStep() {
   switch (fireButtonDown) {
     case FireButtonDown::fireForever:
-      if (pressSecondaryFire || !PlayerController::inputOn) return;
+      if (pressSecondaryFire || !play::Stage::of(world()).inputOn()) return;
       ShotWithMainFire();
       break;
     case FireButtonDown::autofire:
@@ -288,8 +287,7 @@ void Arsenal::PlaySfx(engine::AudioClip* clip, bool loop) {
   if (!clip || !source || clip == source->getClip()) return;
   source->loop = loop;
   if (!loop) {
-    SceneManager* sm = SceneManager::sceneManager.get();
-    source->playOneShot(clip, sm ? sm->audioEffectsVolume : 1.f);
+    source->playOneShot(clip, play::Stage::of(world()).effectsVolume());
   } else {
     source->setClip(clip);
     source->play();

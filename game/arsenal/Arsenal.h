@@ -8,6 +8,7 @@
 #include "engine/reflect/Codec.h"
 #include "game/arsenal/PlayerEmitter.h"
 #include "game/arsenal/ReusableWeapon.h"
+#include "game/play/StageModes.h"
 
 #include <cstdint>
 #include <string>
@@ -25,11 +26,6 @@ struct Sprite;
 }  // namespace engine::ui
 
 namespace shmup {
-
-enum class FireButtonDown : int32_t { fireForever = 0, autofire = 1, chargeShot = 2 };
-inline engine::EnumDesc describeEnum(FireButtonDown*) {
-  return {{"fireForever", 0}, {"autofire", 1}, {"chargeShot", 2}};
-}
 
 enum class ShotModel : int32_t { shotOneNewEachTime = 0, enableTheSame = 1 };
 inline engine::EnumDesc describeEnum(ShotModel*) {

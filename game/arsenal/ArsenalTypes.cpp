@@ -13,6 +13,7 @@
 #include "game/arsenal/ReusableWeapon.h"
 #include "game/arsenal/SmartMissile2D.h"
 #include "game/arsenal/SmartMissile3D.h"
+#include "game/arsenal/Spark.h"
 #include "game/arsenal/StageItems.h"
 #include "game/arsenal/Weapon.h"
 
@@ -34,6 +35,7 @@ void registerArsenalTypes() {
   engine::registerType<SmartMissile3D>();
   engine::registerType<SmartMissile2D>();
   engine::registerType<StageItems>();
+  engine::registerType<Spark>();
 }
 
 }  // namespace shmup

@@ -4,7 +4,7 @@
 #include "engine/math/Interpolation.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/Stage.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -28,7 +28,7 @@ void AutoAiming::describe(engine::Describe<AutoAiming>& d) {
 }
 
 void AutoAiming::onStart() {
-  if (SceneManager* sm = SceneManager::sceneManager.get()) target = sm->playerTransform;
+  if (StageHub* stage = play::Stage::of(world()).hub()) target = stage->hubPlayer();
 }
 
 namespace {
@@ -40,7 +40,7 @@ float normalised(float degrees) {
 
 void AutoAiming::onLateFrame() {
   engine::Node* t = target.get();
-  if (!SceneManager::playing() || !t) return;
+  if (!play::Stage::of(world()).playing() || !t) return;
   engine::vec3 to = t->position() - node().position();
   if (glm::dot(to, to) == 0) return;
   if (!smooth) {

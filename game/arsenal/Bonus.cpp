@@ -9,9 +9,9 @@
 #include "engine/ui/Slider.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/arsenal/Weapon.h"
-#include "game/stage/PermamentElementOnMap.h"
-#include "game/stage/PlayerShip.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/PermamentElementOnMap.h"
+#include "game/play/Ship.h"
+#include "game/play/Stage.h"
 
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/Volume.h"
@@ -177,8 +177,7 @@ void Bonus::LaserHitMe() {
 }
 
 void Bonus::applyEffect() {
-  SceneManager* sm = SceneManager::sceneManager.get();
-  engine::Node* player = sm ? sm->playerTransform.get() : nullptr;
+  engine::Node* player = play::Stage::of(world()).player();
   if (!player) {
     engine::log::warning("{}: Bonus collected with no player ship in the stage", object().path());
     return;
@@ -187,10 +186,7 @@ void Bonus::applyEffect() {
   Arsenal* arsenal = ship.getComponent<Arsenal>();
   switch (bonusTypologySelected) {
     case BonusTypology::live:
-      if (PlayerShip* ps = ship.getComponent<PlayerShip>()) {
-        ps->currentLives += 1;
-        ps->UpdateUI();
-      }
+      if (Ship* ps = ship.getComponent<Ship>()) ps->GainLives(1);
       break;
     case BonusTypology::energy:
       if (arsenal && arsenal->energyBar)
@@ -214,14 +210,13 @@ void Bonus::GetBonus() {
   // a collected pickup shows no further type while its pick sound plays
   cancelInvoke("RefreshBonus");
   // a stage without its pop-up content logs that once here; the pickup still goes away
-  if (SceneManager* sm = SceneManager::sceneManager.get())
+  if (StageHub* stage = play::Stage::of(world()).hub())
     engine::guarded(*this, "GetBonus",
-                    [&] { sm->ShowFloatingText(bonuses[randomBonus].name, node().position()); });
+                    [&] { stage->ShowFloatingText(bonuses[randomBonus].name, node().position()); });
   engine::AudioSource* source = myAudioSource.get();
   engine::AudioClip* clip = bonuses[randomBonus].pickAudioFx.get();
   if (source && clip) {
-    SceneManager* sm = SceneManager::sceneManager.get();
-    source->playOneShot(clip, sm ? sm->audioEffectsVolume : 1.f);
+    source->playOneShot(clip, play::Stage::of(world()).effectsVolume());
     invoke("DestroyMe", clip->length());
   } else {
     DestroyMe();

@@ -5,7 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/reflect/Codec.h"
-#include "game/stage/PermamentElementOnMap.h"
+#include "game/play/PermamentElementOnMap.h"
 
 #include <cstdint>
 #include <string>

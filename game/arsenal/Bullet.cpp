@@ -6,9 +6,9 @@
 #include "engine/math/Interpolation.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
-#include "game/stage/Hostile.h"
-#include "game/stage/SceneManager.h"
-#include "game/stage/Spark.h"
+#include "game/arsenal/Spark.h"
+#include "game/play/Hostile.h"
+#include "game/play/Stage.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -54,9 +54,9 @@ void Bullet::onCreate() {
   if (aimed) {
     if (harm == Harm::enemy) {
       enemyTargets.clear();
-    } else if (SceneManager* sm = SceneManager::sceneManager.get()) {
-      target = sm->playerTransform;
-      if (engine::Node* parent = sm->bulletsParent.get()) node().setParent(parent);
+    } else if (StageHub* stage = play::Stage::of(world()).hub()) {
+      target = stage->hubPlayer();
+      if (engine::Node* parent = stage->hubBullets()) node().setParent(parent);
     }
   }
 }
@@ -180,8 +180,8 @@ void Bullet::OnContact(engine::SceneObject& other) {
 
 void Bullet::DestroyMe(bool showFX) {
   if (showFX && sparkFX) {
-    SceneManager* sm = SceneManager::sceneManager.get();
-    engine::Node* pool = sm ? sm->sparksGarbage.get() : nullptr;
+    StageHub* stage = play::Stage::of(world()).hub();
+    engine::Node* pool = stage ? stage->hubSparks() : nullptr;
     Spark* spark =
         pool && pool->childCount() > 0 ? pool->child(0)->object().getComponent<Spark>() : nullptr;
     if (spark)

@@ -7,8 +7,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/time/Time.h"
 #include "game/arsenal/Bonus.h"
-#include "game/stage/PlayerShip.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/Ship.h"
+#include "game/play/Stage.h"
 
 namespace shmup {
 
@@ -80,7 +80,7 @@ void LaserBeam::VisualEffectON(bool showNow) {
 }
 
 void LaserBeam::onFrame() {
-  if (!SceneManager::playing() || raycastStartPoints.empty()) return;
+  if (!play::Stage::of(world()).playing() || raycastStartPoints.empty()) return;
   applyHold();
   if (rays.size() != raycastStartPoints.size()) {
     rays.assign(raycastStartPoints.size(), Ray{});
@@ -125,11 +125,11 @@ LaserBeam::Hit& LaserBeam::cast(size_t i, float length) {
 }
 
 namespace {
-/// The ship a volume tagged "PlayerShip" or "Player" belongs to: the PlayerShip on its object or
+/// The ship a volume tagged "PlayerShip" or "Player" belongs to: the Ship on its object or
 /// the nearest of its parents.
-PlayerShip* shipOf(engine::SceneObject& hit) {
+Ship* shipOf(engine::SceneObject& hit) {
   if (!hit.compareTag("PlayerShip") && !hit.compareTag("Player")) return nullptr;
-  return hit.getComponentInParent<PlayerShip>();
+  return hit.getComponentInParent<Ship>();
 }
 }  // namespace
 
@@ -157,7 +157,7 @@ void LaserBeam::LaserShot() {
     if (harm == Harm::player) {
       // the ship has two volumes, the hull's and the larger avatar's in front of it: whichever
       // the ray meets first is the ship
-      if (PlayerShip* ship = shipOf(hit)) ship->HitMe();
+      if (Ship* ship = shipOf(hit)) ship->HitMe();
     } else if (hit.compareTag("Enemy") && engine::Time::stageTime() > lastHit) {
       IdentificateEnemy(hit);
       lastHit = static_cast<float>(engine::Time::stageTime()) + frequence;

@@ -11,9 +11,8 @@
 #include "game/arsenal/ReusableWeapon.h"
 #include "game/arsenal/Weapon.h"
 #include "game/play/GlobalDefines.h"
+#include "game/play/Stage.h"
 #include "game/play/Wallet.h"
-#include "game/stage/SceneManager.h"
-#include "game/stage/TimerManager.h"
 
 #include <fmt/format.h>
 
@@ -49,7 +48,7 @@ std::string StageItems::contentError() const {
 }
 
 void StageItems::onFrame() {
-  const SceneStatus status = SceneManager::status();
+  const SceneStatus status = play::Stage::of(world()).status();
   if (status == SceneStatus::WaitingStart || status == SceneStatus::sceneEnd) {
     if (inRun) endRun();
     return;
@@ -97,8 +96,8 @@ void StageItems::TakeIntoStage() {
     return true;
   });
   take(G::ITEM_EXTRA_TIME, [&] {
-    TimerManager* timer = TimerManager::instance();
-    if (!timer || !timer->useTimer) return false;
+    StageTimer* timer = play::Stage::of(world()).timer();
+    if (!timer || !timer->timerInUse()) return false;
     timer->GainTime(extraTimeSeconds, node().position());
     return true;
   });
@@ -111,8 +110,8 @@ void StageItems::TakeIntoStage() {
   std::string names;
   for (const std::string& t : taken) names += (names.empty() ? "" : ", ") + t;
   engine::log::info("items taken into the stage: {}", names);
-  if (SceneManager* manager = SceneManager::instance())
-    manager->ShowFloatingText(names, node().position() + engine::vec3(0, 0, 2));
+  if (StageHub* stage = play::Stage::of(world()).hub())
+    stage->ShowFloatingText(names, node().position() + engine::vec3(0, 0, 2));
 }
 
 void StageItems::fireMissiles() {
@@ -150,12 +149,9 @@ bool StageItems::AbsorbHit() {
   }
   engine::log::info("bomb: {} enemy shots cleared, no life lost", cleared);
   if (bombFx) world().clone(*bombFx, node().position(), engine::quat(1, 0, 0, 0));
-  if (SceneManager* manager = SceneManager::instance())
-    manager->ShowFloatingText("BOMB!", node().position());
-  if (PlayerShip* ship = getComponent<PlayerShip>()) {
-    ship->invulnerable = true;
-    ship->invoke("InvulnerabilityOff", bombGraceSeconds);
-  }
+  if (StageHub* stage = play::Stage::of(world()).hub())
+    stage->ShowFloatingText("BOMB!", node().position());
+  if (Ship* ship = getComponent<Ship>()) ship->InvulnerableFor(bombGraceSeconds);
   return true;
 }
 

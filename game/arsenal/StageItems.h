@@ -14,7 +14,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Type.h"
-#include "game/stage/PlayerShip.h"
+#include "game/play/Ship.h"
 
 #include <string>
 #include <vector>

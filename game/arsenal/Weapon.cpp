@@ -5,8 +5,8 @@
 #include "engine/physics/Volume.h"
 #include "engine/reflect/TypeOf.h"
 #include "game/arsenal/Bullet.h"
-#include "game/stage/Hostile.h"
-#include "game/stage/PlayerShip.h"
+#include "game/play/Hostile.h"
+#include "game/play/Ship.h"
 
 namespace shmup {
 
@@ -25,7 +25,7 @@ void Weapon::OnContact(engine::SceneObject& other) {
       DestroyMe();
       return;
     }
-    if (PlayerShip* ship = other.getComponentInParent<PlayerShip>()) ship->HitMe();
+    if (Ship* ship = other.getComponentInParent<Ship>()) ship->HitMe();
   }
   if (harm == Harm::enemy) IdentificateEnemy(other);
   if (!other.getComponentInParent<Bullet>()) DestroyMe();

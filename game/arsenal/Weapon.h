@@ -4,13 +4,11 @@
 
 #include "engine/core/World.h"
 #include "engine/reflect/Type.h"
+#include "game/play/StageModes.h"
 
 #include <cstdint>
 
 namespace shmup {
-
-enum class Harm : int32_t { enemy = 0, player = 1 };
-inline engine::EnumDesc describeEnum(Harm*) { return {{"enemy", 0}, {"player", 1}}; }
 
 class Weapon : public engine::Behaviour {
   ENGINE_COMPONENT(Weapon, engine::Behaviour)

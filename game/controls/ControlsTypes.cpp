@@ -3,7 +3,6 @@
 #include "game/controls/CameraScroll.h"
 #include "game/controls/MouseLook2.h"
 #include "game/controls/MouseOrbitController.h"
-#include "game/controls/StagePilot.h"
 #include "game/controls/StepButtons.h"
 #include "game/controls/TouchGestures.h"
 
@@ -19,7 +18,6 @@ void registerControlsTypes() {
   engine::registerType<TouchRotate>();
   engine::registerType<moveButton>();
   engine::registerType<rotateButton>();
-  registerStagePilot();
 }
 
 }  // namespace shmup

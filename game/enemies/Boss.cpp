@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/enemies/BossElement.h"
 #include "game/play/Settings.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/Stage.h"
 
 #include <fmt/format.h>
 
@@ -107,7 +107,7 @@ void Boss::onStart() {
   hp = startHp;
   vulnerable = false;
   startPosition = node().position();
-  if (SceneManager* sm = SceneManager::instance()) sm->stageBoss = this;
+  if (StageHub* stage = play::Stage::of(world()).hub()) stage->AddPiece(PieceRole::boss, *this);
 }
 
 void Boss::onFrame() {
@@ -219,16 +219,16 @@ void Boss::DestroyMe() {
 }
 
 void Boss::PlayDie() {
-  SceneManager* sm = SceneManager::instance();
+  StageHub* stage = play::Stage::of(world()).hub();
   if (!dieAnimation || !secondaryAnim) {
-    if (sm) sm->Win();
+    if (stage) stage->Win();
     return;
   }
   object().setActive(true);
-  if (sm) sm->currentSceneStatus = SceneStatus::sceneEnd;
+  if (stage) stage->setHubStatus(SceneStatus::sceneEnd);
   secondaryAnim->wrapMode = engine::WrapMode::Once;
   secondaryAnim->play(dieAnimation->name);
-  if (sm) sm->invoke("Win", dieAnimation->length);
+  if (stage) stage->WinAfter(dieAnimation->length);
 }
 
 void Boss::ResetMe() {
@@ -236,7 +236,7 @@ void Boss::ResetMe() {
   object().setActive(true);
   cancelInvoke();
   // a win still due from a death clip of the attempt being restarted must not end the new one
-  if (SceneManager* sm = SceneManager::instance()) sm->cancelInvoke("Win");
+  if (StageHub* stage = play::Stage::of(world()).hub()) stage->CancelWin();
   tranformationIsPlaying = false;
 
   if (hpGui) hpGui->setActive(false);

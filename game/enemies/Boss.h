@@ -26,7 +26,7 @@ inline engine::EnumDesc describeEnum(NextTacticTrigger*) {
   return {{"percentualHp", 0}, {"bossElemetsDestroyed", 1}};
 }
 
-class Boss : public Enemy {
+class Boss : public Enemy, public StagePiece {
   ENGINE_COMPONENT(Boss, Enemy)
  public:
   /// One stage of the fight: the clip looped while it runs and the elements it brings in.
@@ -73,6 +73,7 @@ class Boss : public Enemy {
 
   void ActivateMe();
   void ResetMe();
+  void RestartPiece() override { ResetMe(); }
   void CheckIfChangeTactic();
   void FxCheck(float percentage);
   void PlayIntro();

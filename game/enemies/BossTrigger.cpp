@@ -4,8 +4,7 @@
 #include "engine/physics/Volume.h"
 #include "engine/reflect/TypeOf.h"
 #include "game/enemies/Boss.h"
-#include "game/stage/SceneManager.h"
-#include "game/stage/TimerManager.h"
+#include "game/play/Stage.h"
 
 namespace shmup {
 
@@ -14,14 +13,17 @@ void BossTrigger::describe(engine::Describe<BossTrigger>& d) {
 }
 
 void BossTrigger::onStart() {
-  if (SceneManager* sm = SceneManager::instance()) sm->stageBossTrigger = this;
+  if (StageHub* stage = play::Stage::of(world()).hub())
+    stage->AddPiece(PieceRole::bossTrigger, *this);
 }
 
 void BossTrigger::onTrigger(engine::Volume& other) {
   if (triggered || !other.object().compareTag("Player")) return;
-  if (TimerManager* tm = TimerManager::instance()) tm->HideTimer();
+  if (StageTimer* tm = play::Stage::of(world()).timer()) tm->HideTimer();
   if (Boss* boss = target.get()) boss->ActivateMe();
   triggered = true;
 }
+
+void BossTrigger::RestartPiece() { triggered = false; }
 
 }  // namespace shmup

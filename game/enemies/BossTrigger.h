@@ -5,12 +5,13 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Type.h"
+#include "game/play/StagePiece.h"
 
 namespace shmup {
 
 class Boss;
 
-class BossTrigger : public engine::Behaviour {
+class BossTrigger : public engine::Behaviour, public StagePiece {
   ENGINE_COMPONENT(BossTrigger, engine::Behaviour)
  public:
   engine::Ref<Boss> target;
@@ -18,6 +19,9 @@ class BossTrigger : public engine::Behaviour {
 
   void onStart() override;
   void onTrigger(engine::Volume& other) override;
+  /// A restart in place arms it again.
+  void RestartPiece() override;
+  bool pieceSpent() const override { return triggered; }
 };
 
 }  // namespace shmup

@@ -7,7 +7,7 @@
 #include "engine/math/Random.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/Stage.h"
 
 namespace shmup {
 
@@ -58,7 +58,7 @@ void Emitter::onFrame() {
 }
 
 void Emitter::ShotBlast() {
-  if (!SceneManager::playing() || !canShot) return;
+  if (!play::Stage::of(world()).playing() || !canShot) return;
   const float t = stageClock();
   if (blastOngoing) {
     if (t > nextShot) {
@@ -111,13 +111,13 @@ void Emitter::ShotFx() {
   }
   engine::AudioSource* source = myAudioSource.get();
   if (myAudioClip == MyAudioClip::Mute || !source) return;
-  SceneManager* sm = SceneManager::instance();
+  play::Stage& stage = play::Stage::of(world());
   engine::AudioClip* clip = nullptr;
   if (myAudioClip == MyAudioClip::Custom)
     clip = shotAudioFx.get();
-  else if (sm)
-    clip = sm->enemyShotGenericSfx.get();
-  if (clip) source->playOneShot(clip, sm ? sm->audioEffectsVolume : 1.f);
+  else if (StageHub* hub = stage.hub())
+    clip = hub->hubEnemyShotSfx();
+  if (clip) source->playOneShot(clip, stage.effectsVolume());
 }
 
 void Emitter::ShotFxOff() {

@@ -8,10 +8,9 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
 #include "game/enemies/EnemyEmitter.h"
-#include "game/stage/PermamentElementOnMap.h"
-#include "game/stage/PlayerShip.h"
-#include "game/stage/SceneManager.h"
-#include "game/stage/TimerManager.h"
+#include "game/play/PermamentElementOnMap.h"
+#include "game/play/Ship.h"
+#include "game/play/Stage.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -61,9 +60,9 @@ void Enemy::onStart() {
 
 void Enemy::Touched(engine::SceneObject& other) {
   if (!other.compareTag("Player")) return;
-  SceneManager* sm = SceneManager::sceneManager.get();
-  if (!sm || !sm->playerTransform) return;
-  if (auto* ship = sm->playerTransform->object().getComponent<PlayerShip>()) ship->HitMe();
+  engine::Node* player = play::Stage::of(world()).player();
+  if (!player) return;
+  if (auto* ship = player->object().getComponent<Ship>()) ship->HitMe();
 }
 
 void Enemy::TakeDamage(float damage) {
@@ -120,13 +119,13 @@ void Enemy::PulseColor(Color color, float maxIntensity) {
 void Enemy::PlayGetHit() {
   engine::AudioSource* source = myAudioSource.get();
   if (myAudioClip == MyAudioClip::Mute || !source) return;
-  SceneManager* sm = SceneManager::sceneManager.get();
+  play::Stage& stage = play::Stage::of(world());
   engine::AudioClip* clip = nullptr;
   if (myAudioClip == MyAudioClip::Custom)
     clip = getHitAudioFx.get();
-  else if (sm)
-    clip = sm->enemyGetHitGenericSfx.get();
-  if (clip) source->playOneShot(clip, sm ? sm->audioEffectsVolume : 1.f);
+  else if (StageHub* hub = stage.hub())
+    clip = hub->hubEnemyHitSfx();
+  if (clip) source->playOneShot(clip, stage.effectsVolume());
 }
 
 void Enemy::DestroyMe() {
@@ -135,10 +134,10 @@ void Enemy::DestroyMe() {
   EnemyEmitter* wave = myEnemyEmitter.get();
   // counting this kill first: the k-th member of a wave destroyed pays k times its score
   if (wave) points *= wave->CalculateChainScore();
-  SceneManager* sm = SceneManager::sceneManager.get();
-  if (points >= 1 && sm) sm->GainScore(points, node());
-  TimerManager* tm = TimerManager::timerManager.get();
-  if (tm && tm->useTimer && timeBonus > 0) tm->GainTime(timeBonus, node().position());
+  play::Stage& stage = play::Stage::of(world());
+  if (StageHub* hub = stage.hub(); points >= 1 && hub) hub->GainScore(points, node());
+  StageTimer* tm = stage.timer();
+  if (tm && tm->timerInUse() && timeBonus > 0) tm->GainTime(timeBonus, node().position());
   if (deactivateMeWhenDestroyed) {
     object().setActive(false);
     if (engine::SceneObject* c = avatarColliderObj.get()) c->setActive(false);

@@ -7,8 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Renderer.h"
-#include "game/stage/Hostile.h"
-#include "game/stage/PermamentElementOnMap.h"
+#include "game/play/Hostile.h"
+#include "game/play/PermamentElementOnMap.h"
+#include "game/play/StagePiece.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
 #include "game/enemies/EnemyEmitter.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/Stage.h"
 
 #include <fmt/format.h>
 
@@ -43,7 +43,7 @@ void EnemyEmitterManager::StartMe() {
 
 void EnemyEmitterManager::onFrame() {
   const int total = static_cast<int>(emitters.size());
-  if (endReached || !SceneManager::playing() || count >= total) return;
+  if (endReached || !play::Stage::of(world()).playing() || count >= total) return;
   if (!(stageClock() > nextEmission)) return;
   if (EnemyEmitter* wave = emitters[static_cast<size_t>(count)].emitter.get()) wave->ActivateMe();
   count += 1;

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Codec.h"
+#include "game/play/StagePiece.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,7 +14,7 @@ namespace shmup {
 
 class EnemyEmitter;
 
-class EnemyEmitterManager : public engine::Behaviour {
+class EnemyEmitterManager : public engine::Behaviour, public StagePiece {
   ENGINE_COMPONENT(EnemyEmitterManager, engine::Behaviour)
  public:
   struct EnemyEmission {
@@ -34,6 +35,8 @@ class EnemyEmitterManager : public engine::Behaviour {
   void StartMe();
   /// Every wave of the schedule back to waiting, and the schedule free to run again.
   void ResetEmitters();
+  void RestartPiece() override { ResetEmitters(); }
+  void StartPiece() override { StartMe(); }
 
   std::string contentError() const;
 };

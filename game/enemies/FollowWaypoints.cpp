@@ -6,7 +6,7 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
 #include "game/enemies/WaypointInfo.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/Stage.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -58,7 +58,7 @@ engine::vec3 pointOf(const engine::Ref<WaypointInfo>& w) { return w->node().posi
 void FollowWaypoints::onStart() { Reset(); }
 
 void FollowWaypoints::onFrame() {
-  if (!SceneManager::playing() || stop || pause) return;
+  if (!play::Stage::of(world()).playing() || stop || pause) return;
   const int count = static_cast<int>(waypoints.size());
   if (count < 2 || nextWaypoint < 0 || nextWaypoint >= count) return;
   // a leg takes the settings of the waypoint it leaves: the one below the target going

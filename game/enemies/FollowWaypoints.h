@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Codec.h"
+#include "game/play/StagePiece.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +21,7 @@ inline engine::EnumDesc describeEnum(cycle*) {
   return {{"Once", 0}, {"pingPong", 1}, {"restartFromZero", 2}};
 }
 
-class FollowWaypoints : public engine::Behaviour {
+class FollowWaypoints : public engine::Behaviour, public StagePiece {
   ENGINE_COMPONENT(FollowWaypoints, engine::Behaviour)
  public:
   engine::Ref<engine::Node> cameraPivot;
@@ -38,6 +39,7 @@ class FollowWaypoints : public engine::Behaviour {
   void onFrame() override;
   /// Back to the first waypoint and off again.
   void Reset();
+  void RestartPiece() override { Reset(); }
   /// The next target, with the cycle rule at the ends and the wait at the waypoint reached.
   void GoToNextWaypoint();
   void PauseEnd();

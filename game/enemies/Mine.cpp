@@ -5,7 +5,7 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
 #include "game/enemies/EmitterGroup.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/Stage.h"
 
 #include <glm/geometric.hpp>
 
@@ -56,8 +56,7 @@ void Mine::onFrame() {
     if (timerTrigger > 0 && !seen_) return;
     if (engine::Time::stageTime() > static_cast<double>(startTime) + timerTrigger) TriggerMine();
   } else {
-    SceneManager* sm = SceneManager::instance();
-    engine::Node* player = sm ? sm->playerTransform.get() : nullptr;
+    engine::Node* player = play::Stage::of(world()).player();
     if (player && glm::distance(player->position(), node().position()) < proximityTrigger)
       TriggerMine();
   }
@@ -77,7 +76,7 @@ void Mine::TakeDamage(float damage) {
 void Mine::MineExplode() {
   // destroyed by a hit during its countdown: it died as an enemy and fires nothing
   if (dying) return;
-  if (!SceneManager::playing()) return;
+  if (!play::Stage::of(world()).playing()) return;
   mineTriggered = false;
   if (EmitterGroup* g = emitterGroup.get()) {
     // set before the group's object wakes, so a group starting up passes them to its guns

@@ -5,8 +5,8 @@
 #include "engine/math/Random.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
-#include "game/stage/PermamentElementOnMap.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/PermamentElementOnMap.h"
+#include "game/play/Stage.h"
 
 #include <algorithm>
 
@@ -29,7 +29,8 @@ void Rotation::describe(engine::Describe<Rotation>& d) {
 
 void Rotation::onStart() {
   if (getComponent<PermamentElementOnMap>())
-    if (SceneManager* sm = SceneManager::instance()) sm->rotationToReset.emplace_back(this);
+    if (StageHub* stage = play::Stage::of(world()).hub())
+      stage->AddPiece(PieceRole::rotation, *this);
   originalRotation = node().rotation();
   maxTargetRotation = {0, maxAngle, 0};
   minTargetRotation = {0, minAngle, 0};
@@ -43,7 +44,7 @@ void Rotation::onStart() {
 }
 
 void Rotation::onFrame() {
-  if (!SceneManager::playing()) return;
+  if (!play::Stage::of(world()).playing()) return;
   const float dt = engine::Time::deltaTime();
   engine::Node& n = node();
   if (!rotationLimit) {

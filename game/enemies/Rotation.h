@@ -6,10 +6,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Type.h"
+#include "game/play/StagePiece.h"
 
 namespace shmup {
 
-class Rotation : public engine::Behaviour {
+class Rotation : public engine::Behaviour, public StagePiece {
   ENGINE_COMPONENT(Rotation, engine::Behaviour)
  public:
   float rotationSpeed = 0;
@@ -27,6 +28,7 @@ class Rotation : public engine::Behaviour {
   void onStart() override;
   void onFrame() override;
   void ResetMe();
+  void RestartPiece() override { ResetMe(); }
 };
 
 }  // namespace shmup

@@ -4,7 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeOf.h"
 #include "game/enemies/Turret.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/Stage.h"
 
 namespace shmup {
 
@@ -12,9 +12,9 @@ void StagePlayerTarget::describe(engine::Describe<StagePlayerTarget>&) {}
 
 void StagePlayerTarget::onStart() {
   Turret* turret = object().getComponent<Turret>();
-  SceneManager* sm = SceneManager::instance();
-  if (!turret || turret->target || !sm) return;
-  turret->target = sm->playerTransform;
+  StageHub* stage = play::Stage::of(world()).hub();
+  if (!turret || turret->target || !stage) return;
+  turret->target = stage->hubPlayer();
 }
 
 }  // namespace shmup

@@ -4,19 +4,22 @@
 
 #include "engine/core/Ref.h"
 
-#include <string_view>
-
-namespace engine {
-class Component;
-}
+#include <functional>
 
 namespace shmup::ads {
 
 void initialise();
 void showBanner();  // at the bottom, smart size
 void hideBanner();
-/// Shows an interstitial; when it closes, the named operation of `listener` is called (if the
-/// listener still exists by then).
-void showInterstitial(engine::Component& listener, std::string_view closedOperation);
+/// Shows an interstitial; `closed` runs when it closes.
+void showInterstitial(std::function<void()> closed);
+/// The same, calling `closed` on `listener` if the listener still exists by then (its scene
+/// may have been reloaded meanwhile).
+template <class T>
+void showInterstitial(T& listener, void (T::*closed)()) {
+  showInterstitial([who = engine::Ref<T>(&listener), closed] {
+    if (T* t = who.get()) (t->*closed)();
+  });
+}
 
 }  // namespace shmup::ads

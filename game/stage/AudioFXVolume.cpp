@@ -13,8 +13,8 @@ void AudioFXVolume::describe(engine::Describe<AudioFXVolume>& d) {
 
 void AudioFXVolume::onCreate() {
   myAudioSource = getComponent<engine::AudioSource>();
-  if (myAudioSource && SceneManager::instance()) {
-    myAudioSource->setVolume(SceneManager::current().audioEffectsVolume);
+  if (myAudioSource && SceneManager::in(world())) {
+    myAudioSource->setVolume(SceneManager::of(world()).audioEffectsVolume);
     applied_ = true;
   }
 }
@@ -23,8 +23,8 @@ void AudioFXVolume::onStart() {
   // an object listed before the stage manager in its scene is created before it
   if (applied_) return;
   myAudioSource = getComponent<engine::AudioSource>();
-  if (myAudioSource && SceneManager::instance())
-    myAudioSource->setVolume(SceneManager::current().audioEffectsVolume);
+  if (myAudioSource && SceneManager::in(world()))
+    myAudioSource->setVolume(SceneManager::of(world()).audioEffectsVolume);
   applied_ = true;
 }
 

@@ -36,7 +36,7 @@ void FloatingScore::SetText(const std::string& text) {
 
 void FloatingScore::DestroyMe() {
   object().setActive(false);
-  SceneManager* manager = SceneManager::instance();
+  SceneManager* manager = SceneManager::in(world());
   if (manager && manager->scoreGarbage) node().setParent(manager->scoreGarbage.get(), false);
 }
 

@@ -44,8 +44,8 @@ void PlayerController::describe(engine::Describe<PlayerController>& d) {
       .field("calibrationQuaternion", &PlayerController::calibrationQuaternion)
       .field("startQuaternion", &PlayerController::startQuaternion)
       .property(
-          "inputOn", [](PlayerController&) { return PlayerController::inputOn; },
-          [](PlayerController&, bool on) { PlayerController::inputOn = on; })
+          "inputOn", [](PlayerController& c) { return c.inputOn(); },
+          [](PlayerController& c, bool on) { play::Stage::of(c.world()).setInputOn(on); })
       .call("InputOnOff", &PlayerController::InputOnOff)
       .call("SetInputType", &PlayerController::SetInputType)
       .call("CalibrateAccelerometer", &PlayerController::CalibrateAccelerometer)
@@ -57,7 +57,7 @@ void PlayerController::onStart() {
   arsenal = getComponent<Arsenal>();
   pressFire = false;
   pressSecondaryFire = false;
-  inputOn = true;
+  play::Stage::of(world()).setInputOn(true);
   if (avatar) startQuaternion = avatar->localRotation();
   if (inputType == InputType::Accelerometer) CalibrateAccelerometer();
   if (touchPad) touchPad->setActive(inputType == InputType::VirtulaButtons);
@@ -95,7 +95,7 @@ engine::vec3 PlayerController::FixAcceleration(engine::vec3 acceleration) const 
 }
 
 void PlayerController::CheckPause() {
-  SceneManager& manager = SceneManager::current();
+  SceneManager& manager = SceneManager::of(world());
   if (manager.currentSceneStatus == SceneStatus::sceneEnd) return;
   engine::Input& in = engine::Input::current();
   if (in.getKeyDown(engine::Key::Escape))
@@ -116,9 +116,9 @@ void PlayerController::CheckPause() {
 }
 
 void PlayerController::onFrame() {
-  if (SceneManager::status() == SceneStatus::WaitingStart) return;
+  if (play::Stage::of(world()).status() == SceneStatus::WaitingStart) return;
   CheckPause();
-  if (SceneManager::status() == SceneStatus::Paused || !inputOn) return;
+  if (play::Stage::of(world()).status() == SceneStatus::Paused || !inputOn()) return;
   engine::Input& in = engine::Input::current();
   const bool virtualButtons = inputType == InputType::VirtulaButtons;
   if (virtualButtons || fireButtonsInEveryMode) {
@@ -131,14 +131,14 @@ void PlayerController::onFrame() {
     pressSecondaryFire = touchFire && touchFire->CanFire();
   if (pressFire) pressSecondaryFire = false;
   if (arsenal) {
-    if (arsenal->fireButtonDown != FireButtonDown::fireForever) arsenal->pressFire = pressFire;
-    arsenal->pressSecondaryFire = pressSecondaryFire;
+    arsenal->PressFire(pressFire);
+    arsenal->PressSecondaryFire(pressSecondaryFire);
   }
 }
 
 void PlayerController::onPhysicsStep() {
-  const SceneStatus status = SceneManager::status();
-  if (!inputOn || status == SceneStatus::WaitingStart || status == SceneStatus::Paused) {
+  const SceneStatus status = play::Stage::of(world()).status();
+  if (!inputOn() || status == SceneStatus::WaitingStart || status == SceneStatus::Paused) {
     rb->velocity = engine::vec3(0);
     rb->angularVelocity = engine::vec3(0);
     return;
@@ -190,14 +190,16 @@ void PlayerController::onPhysicsStep() {
   }
 }
 
+bool PlayerController::inputOn() const { return play::Stage::of(world()).inputOn(); }
+
 void PlayerController::InputOnOff(bool _inputOn) {
-  inputOn = _inputOn;
+  play::Stage::of(world()).setInputOn(_inputOn);
   if (_inputOn) return;
   pressFire = false;
   pressSecondaryFire = false;
   if (arsenal) {
-    if (arsenal->fireButtonDown != FireButtonDown::fireForever) arsenal->pressFire = false;
-    arsenal->pressSecondaryFire = false;
+    arsenal->PressFire(false);
+    arsenal->PressSecondaryFire(false);
   }
   if (avatar) avatar->setLocalRotation(startQuaternion);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Type.h"
+#include "game/play/StageModes.h"
 
 #include <cstdint>
 #include <string>
@@ -19,18 +20,6 @@ namespace shmup {
 
 class Arsenal;
 class TouchFire;
-
-enum class InputType : int32_t {
-  Buttons = 0,
-  MouseAndFollowTheTouch = 1,
-  Accelerometer = 2,
-  VirtulaButtons = 3
-};
-
-inline engine::EnumDesc describeEnum(InputType*) {
-  return {
-      {"Buttons", 0}, {"MouseAndFollowTheTouch", 1}, {"Accelerometer", 2}, {"VirtulaButtons", 3}};
-}
 
 class PlayerController : public engine::Behaviour {
   ENGINE_COMPONENT(PlayerController, engine::Behaviour)
@@ -55,8 +44,8 @@ class PlayerController : public engine::Behaviour {
   engine::Ref<engine::Body> rb;
   engine::quat calibrationQuaternion{1, 0, 0, 0};
   engine::quat startQuaternion{1, 0, 0, 0};
-  /// One input switch for the whole game, not per ship.
-  static inline bool inputOn = true;
+  /// The stage's input switch (one for the stage, not per ship; kept by Stage).
+  bool inputOn() const;
 
   void InputOnOff(bool _inputOn);
   /// Switches the input mode while the stage runs (the start screen's choice): shows the touch

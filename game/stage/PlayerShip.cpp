@@ -120,20 +120,20 @@ void PlayerShip::RestartMe() {
 }
 
 void PlayerShip::HitMe() {
-  if (SceneManager::status() != SceneStatus::Playing || invulnerable) return;
+  if (play::Stage::of(world()).status() != SceneStatus::Playing || invulnerable) return;
   if (HitAbsorber* guard = object().getComponent<HitAbsorber>(); guard && guard->AbsorbHit())
     return;
   engine::log::info("player lose a live");
   settings::vibrate(0.7f, 0.3f);
   currentLives -= 1;
-  if (SceneManager* m = SceneManager::instance()) m->livesLost += 1;
+  if (SceneManager* m = SceneManager::in(world())) m->livesLost += 1;
   spendLostBoughtLives();
   UpdateUI();
   invulnerable = true;
   if (arsenal) arsenal->ResetChargeBar();
   if (playerController) playerController->InputOnOff(false);
   if (arsenal) arsenal->currentMainEmitterLevel = 0;
-  if (TimerManager* timer = TimerManager::instance()) timer->pauseTime = true;
+  if (TimerManager* timer = TimerManager::in(world())) timer->pauseTime = true;
   if (explosionFx) {
     engine::SceneObject& fx =
         world().clone(*explosionFx, node().position(), engine::quat(1, 0, 0, 0));
@@ -151,13 +151,14 @@ void PlayerShip::HitMe() {
 }
 
 void PlayerShip::onFrame() {
-  if (SceneManager::status() != SceneStatus::Playing) return;  // the model keeps its look
+  if (play::Stage::of(world()).status() != SceneStatus::Playing)
+    return;  // the model keeps its look
   blink();
   if (!respawnAnimationOn) return;
   const engine::vec3 target = startPoint->position();
   node().setPosition(
       engine::moveTowards(node().position(), target, respawnSpeed * engine::Time::deltaTime()));
-  TimerManager* timer = TimerManager::instance();
+  TimerManager* timer = TimerManager::in(world());
   if (timer) timer->pauseTime = true;
   if (glm::distance(target, node().position()) < 0.01f) {
     respawnAnimationOn = false;
@@ -175,8 +176,13 @@ void PlayerShip::InvulnerabilityOff() {
   blink();
 }
 
+void PlayerShip::InvulnerableFor(float seconds) {
+  invulnerable = true;
+  invoke("InvulnerabilityOff", seconds);
+}
+
 void PlayerShip::GameOver() {
-  if (SceneManager* manager = SceneManager::instance()) manager->GameOver();
+  if (SceneManager* manager = SceneManager::in(world())) manager->GameOver();
 }
 
 void PlayerShip::GainLives(int32_t lives) {

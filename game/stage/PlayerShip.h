@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Type.h"
+#include "game/play/Ship.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,18 +25,7 @@ namespace shmup {
 class PlayerController;
 class Arsenal;
 
-/// Something the ship carries that can take a hit in its place (a bomb taken into the stage).
-/// The ship asks it before a hit costs a life; true: the hit was spent on it. It is a second
-/// base of a component on the ship's object, found by this type.
-class HitAbsorber {
- public:
-  virtual bool AbsorbHit() = 0;
-
- protected:
-  ~HitAbsorber() = default;
-};
-
-class PlayerShip : public engine::Behaviour {
+class PlayerShip : public engine::Behaviour, public Ship {
   ENGINE_COMPONENT(PlayerShip, engine::Behaviour)
  public:
   int32_t startLives = 3;
@@ -63,9 +53,10 @@ class PlayerShip : public engine::Behaviour {
   engine::Ref<PlayerController> playerController;
   engine::Ref<Arsenal> arsenal;
 
-  void HitMe();
+  void HitMe() override;
   void RestartMe();
-  void GainLives(int32_t lives);
+  void GainLives(int32_t lives) override;
+  void InvulnerableFor(float seconds) override;
   void UpdateUI();
   void InvulnerabilityOff();
   void GameOver();

@@ -14,14 +14,15 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/play/PermamentElementOnMap.h"
 #include "game/play/PilotProfile.h"
+#include "game/play/Ship.h"
+#include "game/play/StagePiece.h"
 #include "game/play/StageRecords.h"
 #include "game/play/StageTable.h"
 #include "game/stage/AdRequests.h"
 #include "game/stage/BestScores.h"
-#include "game/stage/ByName.h"
 #include "game/stage/FloatingScore.h"
-#include "game/stage/PermamentElementOnMap.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/TimerManager.h"
@@ -30,8 +31,6 @@
 #include <cmath>
 
 namespace shmup {
-
-engine::Ref<SceneManager> SceneManager::sceneManager;
 
 namespace {
 // saturates at the type's limits: a score that wrapped round would show a negative number
@@ -84,19 +83,30 @@ void SceneManager::describe(engine::Describe<SceneManager>& d) {
       .call("Restart", &SceneManager::Restart);
 }
 
-SceneManager& SceneManager::current() {
-  SceneManager* m = instance();
+SceneManager* SceneManager::in(engine::World& world) {
+  auto* stage = world.findSystem<play::Stage>();
+  return stage ? dynamic_cast<SceneManager*>(stage->hub()) : nullptr;
+}
+
+SceneManager& SceneManager::of(engine::World& world) {
+  SceneManager* m = in(world);
   if (!m) throw engine::MissingReference("the stage has no SceneManager");
   return *m;
 }
 
+engine::Node* SceneManager::hubPlayer() const { return playerTransform.get(); }
+Ship* SceneManager::hubShip() const { return playerShip.get(); }
+engine::Node* SceneManager::hubBullets() const { return bulletsParent.get(); }
+engine::Node* SceneManager::hubSparks() const { return sparksGarbage.get(); }
+engine::ui::Image* SceneManager::hubSecondaryWeaponIcon() const {
+  return secondatyWeaponIcon.get();
+}
+
 void SceneManager::onCreate() {
-  sceneManager = this;
-  // clears a timer handle left from an earlier world, for code that reads the handle itself
-  TimerManager::instance();
-  // the input switch is one flag for the whole game: a stage loaded after a lost one must not
-  // start with the old stage's input still off
-  PlayerController::inputOn = true;
+  play::Stage& stage = play::Stage::of(world());
+  stage.publish(*this, *this);
+  // a stage loaded after a lost one must not start with the old stage's input still off
+  stage.setInputOn(true);
   if (playerTransform) playerShip = playerTransform->object().getComponent<PlayerShip>();
   elementsOnMapAtStart.clear();
   stageId = stages::playing(world().system<engine::Scenes>().activeName());
@@ -105,13 +115,13 @@ void SceneManager::onCreate() {
 }
 
 void SceneManager::onDestroy() {
-  if (sceneManager.get() == this) sceneManager.reset();
+  if (auto* stage = world().findSystem<play::Stage>()) stage->withdraw(*this);
   if (auto* app = world().findSystem<engine::Application>()) app->setKeepScreenOn(false);
 }
 
 void SceneManager::onStart() {
   // a stage may lack any of these; it plays on without them
-  if (!TimerManager::instance()) engine::log::warning("SceneManager: the stage has no timer");
+  if (!TimerManager::in(world())) engine::log::warning("SceneManager: the stage has no timer");
   if (!enemyEmitterManager) engine::log::warning("SceneManager: the stage has no wave scheduler");
   if (!followWaypoints) engine::log::warning("SceneManager: the stage has no path follower");
   StartGUI();
@@ -139,7 +149,7 @@ void SceneManager::StartGUI() {
   if (gameOverScreen) gameOverScreen->setActive(false);
   if (winScreen) winScreen->setActive(false);
   if (pauseScreen) pauseScreen->setActive(false);
-  if (TimerManager* timer = TimerManager::instance()) timer->StartGUI();
+  if (TimerManager* timer = TimerManager::in(world())) timer->StartGUI();
   if (currentSceneStatus != SceneStatus::WaitingStart) {
     StartScene();
   } else {
@@ -155,7 +165,7 @@ void SceneManager::StartScene() {
   if (gameScreen) gameScreen->setActive(true);
   currentSceneStatus = SceneStatus::Playing;
   playStartTime = engine::Time::stageTime();
-  if (TimerManager* timer = TimerManager::instance()) timer->ResetTimer();
+  if (TimerManager* timer = TimerManager::in(world())) timer->ResetTimer();
   // a phone's screen stays on while the stage is played, however long no finger moves
   world().system<engine::Application>().setKeepScreenOn(true);
 }
@@ -257,13 +267,21 @@ void SceneManager::ReEnableElementsOnMap() {
 }
 
 namespace {
-// The pieces of the later rooms (waves, paths, the boss and its rotating parts) are reached by
-// their operations' names. One that lacks the operation would leave the restart half done with
-// no sign, so it is said.
-void callPiece(engine::Behaviour& piece, std::string_view operation) {
-  if (!callByName(piece, operation))
-    engine::log::error("SceneManager: restart: {} on {} has no operation {}", piece.type().name,
-                       piece.object().path(), operation);
+// The pieces of the later rooms (waves, paths, the boss and its rotating parts) are reached as
+// StagePiece: the component a field names, or else another one of its object. One that is no
+// piece would leave the restart half done with no sign, so it is said, with what is skipped.
+StagePiece* pieceOf(engine::Behaviour* b, std::string_view step) {
+  if (!b) return nullptr;
+  if (auto* piece = dynamic_cast<StagePiece*>(b)) return piece;
+  for (engine::Component* other : b->object().components())
+    if (other != b && !other->isDestroyed())
+      if (auto* piece = dynamic_cast<StagePiece*>(other)) return piece;
+  engine::log::error("SceneManager: restart: {} on {} is no stage piece ({} skipped)",
+                     b->type().name, b->object().path(), step);
+  return nullptr;
+}
+void restartPiece(const engine::Ref<engine::Behaviour>& ref, std::string_view step) {
+  if (StagePiece* piece = pieceOf(ref.get(), step)) piece->RestartPiece();
 }
 }  // namespace
 
@@ -272,19 +290,34 @@ void SceneManager::Restart() {
   world().system<engine::Input>().beginAttempt(world().system<engine::Scenes>().activeName());
   DestroyBullets();
   DestryBonuses();
-  if (enemyEmitterManager) callPiece(*enemyEmitterManager, "ResetEmitters");
-  if (followWaypoints) callPiece(*followWaypoints, "Reset");
-  if (stageBossTrigger && !setBoolField(*stageBossTrigger, "triggered", false))
-    engine::log::error("SceneManager: restart: {} on {} has no bool field triggered",
-                       stageBossTrigger->type().name, stageBossTrigger->object().path());
-  if (stageBoss) callPiece(*stageBoss, "ResetMe");
+  restartPiece(enemyEmitterManager, "ResetEmitters");
+  restartPiece(followWaypoints, "Reset");
+  restartPiece(stageBossTrigger, "triggered");
+  restartPiece(stageBoss, "ResetMe");
   StartGUI();
   ReEnableElementsOnMap();
-  for (auto& rotation : rotationToReset)
-    if (rotation) callPiece(*rotation, "ResetMe");
+  for (auto& rotation : rotationToReset) restartPiece(rotation, "ResetMe");
   playerShip->RestartMe();
-  if (enemyEmitterManager) callPiece(*enemyEmitterManager, "StartMe");
+  if (StagePiece* waves = pieceOf(enemyEmitterManager.get(), "StartMe")) waves->StartPiece();
   engine::Time::setTimeScale(1);
+}
+
+void SceneManager::WinAfter(float seconds) { invoke("Win", seconds); }
+
+void SceneManager::CancelWin() { cancelInvoke("Win"); }
+
+void SceneManager::AddPiece(PieceRole role, engine::Behaviour& piece) {
+  switch (role) {
+    case PieceRole::boss:
+      stageBoss = &piece;
+      break;
+    case PieceRole::bossTrigger:
+      stageBossTrigger = &piece;
+      break;
+    case PieceRole::rotation:
+      rotationToReset.emplace_back(&piece);
+      break;
+  }
 }
 
 void SceneManager::GainScore(int32_t score, const engine::Node& location) {

@@ -1,6 +1,7 @@
-/// SceneManager: the stage's hub. It owns the stage's state (waiting, playing, paused, ended),
-/// the five screens, the score and its count-up, the pop-ups, and the restart in place.
-/// Gameplay components reach it through the static `sceneManager`.
+/// SceneManager: the stage's manager. It owns the stage's state (waiting, playing, paused,
+/// ended), the five screens, the score and its count-up, the pop-ups, and the restart in place.
+/// It publishes itself into the world's `Stage` service, through which the gameplay
+/// components of every room reach it.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -8,8 +9,8 @@
 #include "engine/core/Sequence.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Codec.h"
-#include "game/stage/ByName.h"
-#include "game/stage/SceneStatus.h"
+#include "game/play/SceneStatus.h"
+#include "game/play/Stage.h"
 
 #include <cstdint>
 #include <string>
@@ -29,12 +30,9 @@ namespace shmup {
 class PlayerShip;
 class FloatingScore;
 
-class SceneManager : public engine::Behaviour {
+class SceneManager : public engine::Behaviour, public StageHub {
   ENGINE_COMPONENT(SceneManager, engine::Behaviour)
  public:
-  /// The stage's single instance; empty outside a stage scene.
-  static engine::Ref<SceneManager> sceneManager;
-
   engine::Ref<engine::Node> scrollingTransform;
   engine::Ref<engine::Node> playerTransform;
   engine::Ref<PlayerShip> playerShip;
@@ -53,9 +51,9 @@ class SceneManager : public engine::Behaviour {
   int32_t scoreAnimations = 0;
   engine::Ref<engine::Node> scoreGarbage;
   engine::Ref<engine::Node> sparksGarbage;
-  // The wave scheduler, path follower, boss trigger, boss and rotating parts are reached by
-  // their operations' names, so a stage runs whichever of them its scene provides; a restart
-  // logs an error for a piece that lacks the operation it calls.
+  // The wave scheduler, path follower, boss trigger, boss and rotating parts are reached as
+  // StagePiece, so a stage runs whichever of them its scene provides; a restart logs an error
+  // for a piece that is none.
   engine::Ref<engine::Behaviour> enemyEmitterManager;
   engine::Ref<engine::Behaviour> followWaypoints;
   engine::Ref<engine::Node> bulletsParent;
@@ -79,30 +77,37 @@ class SceneManager : public engine::Behaviour {
 
   void StartScene();
   void Pause(bool openPause);
-  void Win();
+  void Win() override;
   void GameOver();
   void Restart();
-  void GainScore(int32_t score, const engine::Node& location);
-  void ShowFloatingText(const std::string& thisText, engine::vec3 location);
-  void EnableThisElementAtEachRestart(engine::SceneObject& thisObj);
+  void GainScore(int32_t score, const engine::Node& location) override;
+  void ShowFloatingText(const std::string& thisText, engine::vec3 location) override;
+  void EnableThisElementAtEachRestart(engine::SceneObject& thisObj) override;
   void BecomeChildOfScrolling(engine::Node& child);
 
   /// The save-store key the settings screen keeps the effects volume (0..1) under; it reaches
   /// the effects bus of the mix, not this stage's audioEffectsVolume.
   static constexpr const char* kEffectsVolumeKey = "settings.effectsVolume";
 
-  /// The instance, or nullptr when there is none. A handle kept from a world that has gone
-  /// can name another component of the world that replaced it, so the type is checked.
-  static SceneManager* instance() { return liveInstance(sceneManager); }
-  /// The instance; raises MissingReference when the scene has none.
-  static SceneManager& current();
+  /// The manager published into `world`'s stage, or nullptr when there is none.
+  static SceneManager* in(engine::World& world);
+  /// The same; raises MissingReference when the world has no stage manager.
+  static SceneManager& of(engine::World& world);
 
-  /// The status, or WaitingStart when no stage manager exists (menus, bare test scenes).
-  static SceneStatus status() {
-    SceneManager* m = instance();
-    return m ? m->currentSceneStatus : SceneStatus::WaitingStart;
-  }
-  static bool playing() { return status() == SceneStatus::Playing; }
+  // what the stage's pieces reach through Stage
+  SceneStatus hubStatus() const override { return currentSceneStatus; }
+  void setHubStatus(SceneStatus status) override { currentSceneStatus = status; }
+  engine::Node* hubPlayer() const override;
+  Ship* hubShip() const override;
+  engine::Node* hubBullets() const override;
+  engine::Node* hubSparks() const override;
+  engine::ui::Image* hubSecondaryWeaponIcon() const override;
+  float hubEffectsVolume() const override { return audioEffectsVolume; }
+  engine::AudioClip* hubEnemyShotSfx() const override { return enemyShotGenericSfx.get(); }
+  engine::AudioClip* hubEnemyHitSfx() const override { return enemyGetHitGenericSfx.get(); }
+  void WinAfter(float seconds) override;
+  void CancelWin() override;
+  void AddPiece(PieceRole role, engine::Behaviour& piece) override;
 
   void onCreate() override;
   void onDestroy() override;

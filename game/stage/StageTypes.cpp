@@ -2,14 +2,13 @@
 #include "engine/reflect/TypeOf.h"
 #include "game/stage/AudioFXVolume.h"
 #include "game/stage/FloatingScore.h"
-#include "game/stage/PermamentElementOnMap.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/Restart.h"
 #include "game/stage/SaveReplay.h"
 #include "game/stage/SceneManager.h"
-#include "game/stage/Spark.h"
 #include "game/stage/StageCameraFit.h"
+#include "game/stage/StagePilot.h"
 #include "game/stage/StartMenu.h"
 #include "game/stage/TimerManager.h"
 #include "game/stage/TouchFire.h"
@@ -23,13 +22,12 @@ void registerStageTypes() {
   engine::registerType<TimerManager>();
   engine::registerType<TouchFire>();
   engine::registerType<StageCameraFit>();
-  engine::registerType<Spark>();
   engine::registerType<FloatingScore>();
   engine::registerType<StartMenu>();
   engine::registerType<Restart>();
   engine::registerType<SaveReplay>();
   engine::registerType<AudioFXVolume>();
-  engine::registerType<PermamentElementOnMap>();
+  registerStagePilot();
 }
 
 }  // namespace shmup

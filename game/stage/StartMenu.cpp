@@ -142,12 +142,12 @@ void StartMenu::StartButton() {
     // the controls are kept for the next start, on this device
     if (byType(type)) engine::SaveStore::shared().setInt(GlobalDefines::KEY_SETTING_CONTROLS, type);
   }
-  if (TimerManager* timer = TimerManager::instance()) {
+  if (TimerManager* timer = TimerManager::in(world())) {
     timer->useTimer = timerToggle && timerToggle->isOn();
     timer->StartGUI();
   }
-  SceneManager::current().StartScene();
-  ads::showInterstitial(*this, "InterstitialClosed");
+  SceneManager::of(world()).StartScene();
+  ads::showInterstitial(*this, &StartMenu::InterstitialClosed);
   ads::hideBanner();
 }
 

@@ -14,8 +14,6 @@
 
 namespace shmup {
 
-engine::Ref<TimerManager> TimerManager::timerManager;
-
 void TimerManager::describe(engine::Describe<TimerManager>& d) {
   d.field("useTimer", &TimerManager::useTimer)
       .field("timer", &TimerManager::timer)
@@ -32,10 +30,15 @@ void TimerManager::describe(engine::Describe<TimerManager>& d) {
       .call("HideTimer", &TimerManager::HideTimer);
 }
 
-void TimerManager::onCreate() { timerManager = this; }
+TimerManager* TimerManager::in(engine::World& world) {
+  auto* stage = world.findSystem<play::Stage>();
+  return stage ? dynamic_cast<TimerManager*>(stage->timer()) : nullptr;
+}
+
+void TimerManager::onCreate() { play::Stage::of(world()).publishTimer(*this, *this); }
 
 void TimerManager::onDestroy() {
-  if (timerManager.get() == this) timerManager.reset();
+  if (auto* stage = world().findSystem<play::Stage>()) stage->withdrawTimer(*this);
 }
 
 std::string TimerManager::FormatTime(float current, float left) {
@@ -74,7 +77,7 @@ void TimerManager::ResetTimer() {
 
 void TimerManager::GainTime(float addTime, engine::vec3 position) {
   timeBonus += addTime;
-  if (SceneManager* manager = SceneManager::instance())
+  if (SceneManager* manager = SceneManager::in(world()))
     manager->ShowFloatingText("+ " + engine::formatNumber(std::round(addTime), "n0") + " seconds",
                               position - engine::vec3(0, 1, 0));
 }
@@ -89,14 +92,14 @@ void TimerManager::onFrame() {
     pauseDuration += engine::Time::deltaTime();
     return;
   }
-  if (!useTimer || SceneManager::status() != SceneStatus::Playing) return;
+  if (!useTimer || play::Stage::of(world()).status() != SceneStatus::Playing) return;
   timeLeft =
       timer + startTime + timeBonus + pauseDuration - static_cast<float>(engine::Time::stageTime());
   refreshDisplay(timeLeft);
   if (timeLeft <= 0) {
     timeLeft = 0;
     if (whenTimeUp == TimeRule::LoseTheStage) {
-      SceneManager::current().GameOver();
+      SceneManager::of(world()).GameOver();
     } else {
       playerShip->HitMe();
       ResetTimer();

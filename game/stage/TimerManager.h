@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Type.h"
-#include "game/stage/ByName.h"
+#include "game/play/Stage.h"
 
 #include <cstdint>
 #include <string>
@@ -24,17 +24,14 @@ enum class TimeRule : int32_t { LoseALive = 0, LoseTheStage = 1 };
 
 inline engine::EnumDesc describeEnum(TimeRule*) { return {{"LoseALive", 0}, {"LoseTheStage", 1}}; }
 
-class TimerManager : public engine::Behaviour {
+class TimerManager : public engine::Behaviour, public StageTimer {
   ENGINE_COMPONENT(TimerManager, engine::Behaviour)
  public:
   bool useTimer = false;
   float timer = 0;
   TimeRule whenTimeUp = TimeRule::LoseALive;
-  /// The stage's single instance; empty when the stage has no timer.
-  static engine::Ref<TimerManager> timerManager;
-  /// The instance, or nullptr when the stage has none (the type is checked, as for the stage
-  /// manager's).
-  static TimerManager* instance() { return liveInstance(timerManager); }
+  /// The timer published into `world`'s stage, or nullptr when the stage has none.
+  static TimerManager* in(engine::World& world);
   engine::Ref<PlayerShip> playerShip;
   engine::Ref<engine::ui::Text> timerText;
   float startTime = 0;
@@ -45,8 +42,9 @@ class TimerManager : public engine::Behaviour {
 
   void StartGUI();
   void ResetTimer();
-  void GainTime(float addTime, engine::vec3 position);
-  void HideTimer();
+  void GainTime(float addTime, engine::vec3 position) override;
+  void HideTimer() override;
+  bool timerInUse() const override { return useTimer; }
 
   /// The display's text for `current` seconds shown, with `left` giving the minutes and
   /// seconds: "ss" below a minute, "mm:ss" from a minute up.

@@ -43,9 +43,6 @@ struct StageWorld {
     engine::Random::global().reseed(1);
     // a test never reads or writes the player's own save file, and starts from an empty store
     engine::SaveStore::openShared(":memory:");
-    // the stage singletons of an earlier test's world must not be found through this one's handles
-    shmup::SceneManager::sceneManager.reset();
-    shmup::TimerManager::timerManager.reset();
   }
   StageWorld(const StageWorld&) = delete;
   StageWorld& operator=(const StageWorld&) = delete;

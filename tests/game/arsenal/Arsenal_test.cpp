@@ -8,6 +8,7 @@
 #include "game/arsenal/Arsenal.h"
 #include "game/arsenal/Bullet.h"
 #include "game/arsenal/ReusableWeapon.h"
+#include "game/play/Stage.h"
 #include "game/stage/PlayerController.h"
 
 #include <glm/geometric.hpp>
@@ -69,9 +70,9 @@ TEST_F(ArsenalTest, FireForeverFiresAtItsRateUnlessSecondaryFireIsHeldOrInputIsO
   frames(60);
   EXPECT_EQ(countNamed("Shot"), 2);
   arsenal->pressSecondaryFire = false;
-  shmup::PlayerController::inputOn = false;
+  shmup::play::Stage::of(engine::World::current()).setInputOn(false);
   frames(60);
-  shmup::PlayerController::inputOn = true;
+  shmup::play::Stage::of(engine::World::current()).setInputOn(true);
   EXPECT_EQ(countNamed("Shot"), 2);
   arsenal->PressFire(false);  // ignored in this mode
   frames(1);

@@ -139,7 +139,7 @@ TEST(LaserRays, OffItShowsNothingAndHarmsNothingAndItHoldsItsLookWhileTheStageIs
   t.frames(1);
   EXPECT_TRUE(t.find("Laser/Sparks").activeSelf());
   EXPECT_EQ(t.get<shmup::Enemy>("Target").hp, 99.f);
-  shmup::SceneManager::sceneManager->currentSceneStatus = shmup::SceneStatus::Paused;
+  shmup::SceneManager::of(engine::World::current()).currentSceneStatus = shmup::SceneStatus::Paused;
   t.laser->readyTofire = false;
   t.frames(30);
   EXPECT_TRUE(t.find("Laser/Sparks").activeSelf()) << "the beam keeps its last look";
@@ -347,7 +347,7 @@ TEST(AutoAimingTurn, AtOnceItFacesTheShipEveryFrameAndStopsWhileTheStageIsNotPla
   t.find("Ship").node().setPosition({-3, 0, 4});
   t.frames(1);
   EXPECT_NEAR(glm::dot(t.turret->forward(), t.toShip()), 1.f, 1e-5f);
-  shmup::SceneManager::sceneManager->currentSceneStatus = shmup::SceneStatus::Paused;
+  shmup::SceneManager::of(engine::World::current()).currentSceneStatus = shmup::SceneStatus::Paused;
   engine::quat held = t.turret->rotation();
   t.find("Ship").node().setPosition({3, 0, -4});
   t.frames(5);

@@ -153,7 +153,7 @@ TEST_F(Settings, VibrationReachesTheDeviceOnlyWhileItIsOn) {
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "on" : "off");
     settings::setVibration(on);
-    SceneManager::instance()->currentSceneStatus = SceneStatus::Playing;
+    SceneManager::in(engine::World::current())->currentSceneStatus = SceneStatus::Playing;
     ship.invulnerable = false;
     engine::log::Capture log;
     ship.HitMe();

@@ -117,7 +117,7 @@ TEST_F(ShippedResults, TheRankListsTheStagesBestScoresOrSaysThereAreNone) {
   for (int score : {4200, 12340}) {
     scenes().loadNow("TestStage");
     frames(2);
-    SceneManager& m = SceneManager::current();
+    SceneManager& m = SceneManager::of(engine::World::current());
     m.totalScore = score;
     if (score > 5000)
       m.Win();
@@ -145,9 +145,9 @@ TEST_F(ShippedResults, TheStagesEndScreensLeadOnToTheMenus) {
     scenes().loadNow("TestStage");
     frames(2);
     if (c.win)
-      SceneManager::current().Win();
+      SceneManager::of(engine::World::current()).Win();
     else
-      SceneManager::current().GameOver();
+      SceneManager::of(engine::World::current()).GameOver();
     click(c.button);
     EXPECT_TRUE(reach(c.scene)) << c.button;
   }

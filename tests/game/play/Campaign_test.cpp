@@ -80,7 +80,7 @@ TEST_F(Campaign, AWinIsShownPaidKeptAndUnlocksTheNextStage) {
   frames(2);
   EXPECT_EQ(text("Canvas/Title/Label"), "STAGE 1");
 
-  SceneManager& stage = SceneManager::current();
+  SceneManager& stage = SceneManager::of(engine::World::current());
   EXPECT_EQ(stage.stageId, 1);
   stage.StartScene();
   frames(60);
@@ -180,10 +180,10 @@ TEST_F(Campaign, TheLevelUpOpensOverTheResultWhenTheRunRaisedTheLevel) {
 TEST_F(Campaign, OpenedWithoutARunTheResultKeepsItsOwnFiguresAndALostRunKeepsOnlyItsBest) {
   scenes().loadNow("04_StageStart");
   frames(2);
-  SceneManager::current().StartScene();
-  SceneManager::current().GainScore(900, find("Stage/Player").node());
+  SceneManager::of(engine::World::current()).StartScene();
+  SceneManager::of(engine::World::current()).GainScore(900, find("Stage/Player").node());
   frames(40);
-  SceneManager::current().GameOver();
+  SceneManager::of(engine::World::current()).GameOver();
   EXPECT_EQ(records::best(1), 900);
   EXPECT_FALSE(records::cleared(1));
   EXPECT_EQ(profile::experience(), 0);
@@ -196,9 +196,9 @@ TEST_F(Campaign, OpenedWithoutARunTheResultKeepsItsOwnFiguresAndALostRunKeepsOnl
   // a development stage outside the table shows its run but pays nothing
   scenes().loadNow("TestStage");
   frames(2);
-  EXPECT_EQ(SceneManager::current().stageId, 0);
-  SceneManager::current().totalScore = 5000;
-  SceneManager::current().Win();
+  EXPECT_EQ(SceneManager::of(engine::World::current()).stageId, 0);
+  SceneManager::of(engine::World::current()).totalScore = 5000;
+  SceneManager::of(engine::World::current()).Win();
   const std::optional<records::RunResult> run = records::takeResult();
   ASSERT_TRUE(run.has_value());
   EXPECT_EQ(run->score, 5000);

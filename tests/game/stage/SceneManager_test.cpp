@@ -7,6 +7,7 @@
 #include "engine/reflect/TypeOf.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
+#include "game/play/StagePiece.h"
 #include "game/stage/FloatingScore.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/SceneManager.h"
@@ -14,13 +15,14 @@
 using namespace shmup;
 
 /// Stands in for the wave scheduler, path follower, boss trigger, boss and rotating parts, and
-/// logs each call the restart makes with the score and lives it finds at that moment.
-class StagePieceRecorder : public engine::Behaviour {
+/// logs each call the restart makes with the score and lives it finds at that moment, under
+/// the name of what the piece it stands for does then.
+class StagePieceRecorder : public engine::Behaviour, public StagePiece {
   ENGINE_COMPONENT(StagePieceRecorder, engine::Behaviour)
  public:
   bool triggered = true;
   void note(const char* op) {
-    SceneManager& m = SceneManager::current();
+    SceneManager& m = SceneManager::of(world());
     engine::log::info("piece {} {} score={} lives={}", object().name(), op, m.totalScore,
                       m.playerShip ? m.playerShip->currentLives : -1);
   }
@@ -28,6 +30,18 @@ class StagePieceRecorder : public engine::Behaviour {
   void StartMe() { note("StartMe"); }
   void Reset() { note("Reset"); }
   void ResetMe() { note("ResetMe"); }
+  void RestartPiece() override {
+    const std::string& name = object().name();
+    if (name == "Waves")
+      ResetEmitters();
+    else if (name == "Path")
+      Reset();
+    else if (name == "Trigger")
+      triggered = false;
+    else
+      ResetMe();
+  }
+  void StartPiece() override { StartMe(); }
 };
 
 void StagePieceRecorder::describe(engine::Describe<StagePieceRecorder>& d) {
@@ -38,7 +52,7 @@ void StagePieceRecorder::describe(engine::Describe<StagePieceRecorder>& d) {
       .call("ResetMe", &StagePieceRecorder::ResetMe);
 }
 
-/// A stage piece whose operations have other names than the ones a restart calls.
+/// A stand-in for a stage piece that is none: its operations are not the ones a restart calls.
 class RenamedStagePiece : public engine::Behaviour {
   ENGINE_COMPONENT(RenamedStagePiece, engine::Behaviour)
  public:

@@ -97,7 +97,7 @@ struct Stage : stagetest::StageWorld {
 TEST(StageStart, LoadsAndPlaysWithNoErrorOrWarningAndReachesIntoItsTemplates) {
   engine::log::Capture log;
   Stage s;
-  SceneManager& m = SceneManager::current();
+  SceneManager& m = SceneManager::of(engine::World::current());
   ASSERT_TRUE(m.enemyEmitterManager);
   EXPECT_EQ(m.enemyEmitterManager->object().path(), "Stage/Waves/Schedule");
   EXPECT_EQ(m.followWaypoints->object().path(), "Stage");
@@ -121,7 +121,7 @@ TEST(StageStart, ItsOwnCameraIsTheMainOneEvenUnderTheMenusBackdropSoPopupsLandOn
   EXPECT_EQ(main->object().path(), "Stage/CameraPivot/Camera");
   s.start();
   engine::Node& ship = s.find("Stage/Player").node();
-  SceneManager::current().GainScore(100, ship);
+  SceneManager::of(engine::World::current()).GainScore(100, ship);
   s.frames(1);
   engine::vec3 at = main->worldToScreenPoint(ship.position());
   engine::Node* popups = &s.find("Canvas/Game/Popups").node();
@@ -418,9 +418,9 @@ TEST(StageStart, AWinLeadsOnToTheCompleteScreenAndAGameOverBackToStageSelect) {
     Stage s;
     s.start();
     if (r.win)
-      SceneManager::current().Win();
+      SceneManager::of(engine::World::current()).Win();
     else
-      SceneManager::current().GameOver();
+      SceneManager::of(engine::World::current()).GameOver();
     s.frames(2);
     EXPECT_TRUE(s.find(r.screen).activeInHierarchy());
     s.click(r.button);
@@ -434,14 +434,15 @@ TEST(StageStart, ReloadLoadsTheStageAnewFromEachScreenThatOffersIt) {
     engine::log::Capture log;
     Stage s;
     s.start();
-    SceneManager::current().GainScore(700, s.find("Stage/Player").node());
+    SceneManager::of(engine::World::current()).GainScore(700, s.find("Stage/Player").node());
     s.find(screen).setActive(true);
     s.click(std::string(screen) + "/Reload");
     for (int i = 0; i < 30 && log.count("scene loaded: 04_StageStart") < 2; ++i) s.frames(1);
     EXPECT_EQ(log.count("scene loaded: 04_StageStart"), 2);
     s.frames(2);
-    EXPECT_EQ(SceneManager::current().totalScore, 0);
-    EXPECT_EQ(SceneManager::current().currentSceneStatus, SceneStatus::WaitingStart);
+    EXPECT_EQ(SceneManager::of(engine::World::current()).totalScore, 0);
+    EXPECT_EQ(SceneManager::of(engine::World::current()).currentSceneStatus,
+              SceneStatus::WaitingStart);
     EXPECT_TRUE(s.find("Canvas/Start").activeSelf());
     EXPECT_EQ(s.world.clock().timeScale(), 1);
   }
@@ -457,7 +458,7 @@ TEST(StageStart, TheLastLifeLostShowsGameOver) {
     ship.HitMe();
     s.frames(200);  // the respawn flight and its invulnerability
   }
-  EXPECT_EQ(SceneManager::current().currentSceneStatus, SceneStatus::sceneEnd);
+  EXPECT_EQ(SceneManager::of(engine::World::current()).currentSceneStatus, SceneStatus::sceneEnd);
   EXPECT_TRUE(s.find("Canvas/GameOver").activeInHierarchy());
 }
 
@@ -490,7 +491,7 @@ TEST(StageStart, RestartInPlaceResetsTheRunAndKeepsTheChoices) {
   Stage s;
   s.choose("Secondary", 4);
   s.start();
-  SceneManager& m = SceneManager::current();
+  SceneManager& m = SceneManager::of(engine::World::current());
   m.GainScore(500, s.find("Stage/Player").node());
   s.get<PlayerShip>("Stage/Player").invulnerable = false;
   s.get<PlayerShip>("Stage/Player").HitMe();
@@ -558,7 +559,7 @@ TEST(StageStart, BoughtLivesAreAddedAtTheStartAndOnlyThoseLostLeaveTheWallet) {
     }
     EXPECT_EQ(wallet::amount(Currency::lives), c.wantHeld);
     // the next run starts with what is left of them
-    SceneManager::current().Restart();
+    SceneManager::of(engine::World::current()).Restart();
     s.frames(1);
     EXPECT_EQ(ship.currentLives, 3 + c.wantHeld);
   }
@@ -593,10 +594,12 @@ TEST(StageStart, EachShopItemDoesWhatItsCardSaysAndIsUsedUpWhenUsed) {
        },
        0},
       {"Power Up", false, [](Stage& s) { EXPECT_EQ(s.arsenal().currentMainEmitterLevel, 1); }, 0},
-      {"Extra Time", true, [](Stage&) { EXPECT_FLOAT_EQ(TimerManager::instance()->timeBonus, 30); },
+      {"Extra Time", true,
+       [](Stage&) { EXPECT_FLOAT_EQ(TimerManager::in(engine::World::current())->timeBonus, 30); },
        0},
       {"Extra Time", false,  // no timer to add to: kept for a timed stage
-       [](Stage&) { EXPECT_FLOAT_EQ(TimerManager::instance()->timeBonus, 0); }, 1},
+       [](Stage&) { EXPECT_FLOAT_EQ(TimerManager::in(engine::World::current())->timeBonus, 0); },
+       1},
       {"Bomb", false,  // carried, not hit: kept
        [](Stage& s) { EXPECT_TRUE(s.get<StageItems>("Stage/Player").bombCarried); }, 1},
       {"Bomb", false,

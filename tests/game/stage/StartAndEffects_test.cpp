@@ -9,10 +9,10 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Toggle.h"
 #include "game/arsenal/Arsenal.h"
+#include "game/arsenal/Spark.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/Restart.h"
 #include "game/stage/SceneManager.h"
-#include "game/stage/Spark.h"
 #include "game/stage/StartMenu.h"
 #include "game/stage/TimerManager.h"
 
@@ -145,7 +145,7 @@ TEST(RestartGame, ReloadsTheActiveSceneByNameWithEverythingMadeAnew) {
   engine::log::Capture log;
   s.world.system<engine::Scenes>().loadNow("Reloaded");
   s.frames(1);
-  SceneManager* before = SceneManager::instance();
+  SceneManager* before = SceneManager::in(engine::World::current());
   ASSERT_NE(before, nullptr);
   before->StartScene();
   before->Pause(true);
@@ -154,7 +154,7 @@ TEST(RestartGame, ReloadsTheActiveSceneByNameWithEverythingMadeAnew) {
   EXPECT_EQ(engine::Time::timeScale(), 1.f);
   EXPECT_TRUE(log.contains("ads: show interstitial"));
   s.frames(2);
-  SceneManager* after = SceneManager::instance();
+  SceneManager* after = SceneManager::in(engine::World::current());
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->totalScore, 0);
   EXPECT_EQ(after->currentSceneStatus, SceneStatus::WaitingStart);

@@ -1,6 +1,6 @@
-// The game's pilot: finds the stage by its components' names, weighs the threats around the
-// ship a moment ahead, and plays through the axes, the fire buttons and the pointer.
-#include "game/controls/StagePilot.h"
+// The game's pilot: finds the stage through the world's stage service, weighs the threats
+// around the ship a moment ahead, and plays through the axes, the fire buttons and the pointer.
+#include "game/stage/StagePilot.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -8,13 +8,18 @@
 #include "engine/input/AutopilotInput.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Volume.h"
-#include "engine/reflect/Codec.h"
-#include "engine/reflect/Type.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectNode.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchStick.h"
+#include "game/arsenal/Arsenal.h"
+#include "game/arsenal/ForceField.h"
+#include "game/arsenal/LaserBeam.h"
+#include "game/play/Stage.h"
+#include "game/play/StagePiece.h"
+#include "game/stage/PlayerController.h"
+#include "game/stage/SceneManager.h"
 
 #include <algorithm>
 #include <array>
@@ -30,73 +35,11 @@ using engine::vec3;
 
 namespace {
 
-// the stage manager's states, by the values its enumeration gives them
-// (a pause is the player's: the pilot leaves its screen alone)
-constexpr int kWaitingStart = 0, kPlaying = 1, kSceneEnd = 3;
-// the arsenal's charge-shot mode fires when the button is let go
-constexpr int kChargeShot = 2;
-// the player controller's ways of steering besides the axes
-constexpr int kFollowPointer = 1, kTouchPad = 3;
-// a beam that harms the ship, by its weapon's enumeration
-constexpr int kHarmsPlayer = 1;
 // a beam is weighed as a row of short pieces, so that one across the view at a slant is
 // not taken for the box around it
 constexpr float kBeamPiece = 1.5f, kBeamHalfWidth = 0.15f;
 // the finger the pilot steers an on-screen stick with, clear of a player's first fingers
 constexpr int kFinger = 7;
-
-/// Catches the object a reference field names, as the field's own codec reports it.
-class TargetOf : public engine::SaveContext {
- public:
-  const engine::SceneObject* target = nullptr;
-  engine::Json objectName(const engine::SceneObject* o) override {
-    target = o;
-    return nullptr;
-  }
-};
-
-const engine::FieldInfo* fieldOf(engine::Component& c, std::string_view name, void** obj) {
-  *obj = &c;
-  return c.type().findField(name, *obj, obj);
-}
-
-engine::SceneObject* refField(engine::Component& c, std::string_view name) {
-  void* obj = nullptr;
-  const engine::FieldInfo* f = fieldOf(c, name, &obj);
-  if (!f) return nullptr;
-  const engine::ValueKind k = f->codec->kind;
-  if (k != engine::ValueKind::ObjectRef && k != engine::ValueKind::NodeRef &&
-      k != engine::ValueKind::ComponentRef)
-    return nullptr;
-  TargetOf ctx;
-  f->read(obj, ctx);
-  return const_cast<engine::SceneObject*>(ctx.target);
-}
-
-template <class T>
-const T* valueField(engine::Component& c, std::string_view name, engine::ValueKind kind) {
-  void* obj = nullptr;
-  const engine::FieldInfo* f = fieldOf(c, name, &obj);
-  if (!f || !f->address || f->codec->kind != kind) return nullptr;
-  return static_cast<const T*>(f->address(obj));
-}
-
-int enumField(engine::Component& c, std::string_view name, int fallback) {
-  const int32_t* v = valueField<int32_t>(c, name, engine::ValueKind::Enum);
-  return v ? *v : fallback;
-}
-
-float floatField(engine::Component& c, std::string_view name, float fallback) {
-  const float* v = valueField<float>(c, name, engine::ValueKind::Float);
-  return v ? *v : fallback;
-}
-
-engine::Component* componentOfType(engine::SceneObject& o, const engine::TypeInfo* t) {
-  if (!t) return nullptr;
-  for (engine::Component* c : o.components())
-    if (!c->isDestroyed() && c->type().isA(*t)) return c;
-  return nullptr;
-}
 
 /// How much a button's caption says it plays on: 2 for a restart (PLAY AGAIN, TRY AGAIN,
 /// RETRY, RESTART), 1 for a start (START, PLAY), 0 for anything else (a way out to the menus).
@@ -163,23 +106,20 @@ bool StagePilot::findStage(engine::World& world) {
   const int64_t frame = world.clock().frameCount();
   if (frame - lastSearch_ < 30) return false;
   lastSearch_ = frame;
-  const engine::TypeInfo* managerType = engine::types::find("SceneManager");
-  const engine::TypeInfo* controllerType = engine::types::find("PlayerController");
-  engine::Component* manager = nullptr;
-  engine::Component* controller = nullptr;
-  world.forEachObject([&](engine::SceneObject& o) {
-    if (!manager) manager = componentOfType(o, managerType);
-    if (!controller && o.activeInHierarchy()) controller = componentOfType(o, controllerType);
-  });
+  SceneManager* manager = SceneManager::in(world);
+  PlayerController* controller = nullptr;
+  if (manager)
+    world.forEachObject([&](engine::SceneObject& o) {
+      if (!controller && o.activeInHierarchy()) controller = o.getComponent<PlayerController>();
+    });
   if (!manager || !controller) return false;
-  stage_ = Stage{};
+  stage_ = Found{};
   stage_.manager = manager;
   stage_.controller = controller;
-  stage_.start = refField(*manager, "startScreen");
-  stage_.win = refField(*manager, "winScreen");
-  stage_.gameOver = refField(*manager, "gameOverScreen");
-  stage_.arsenal = componentOfType(controller->object(), engine::types::find("Arsenal"));
-  bossTriggerType_ = engine::types::find("BossTrigger");
+  stage_.start = manager->startScreen;
+  stage_.win = manager->winScreen;
+  stage_.gameOver = manager->gameOverScreen;
+  stage_.arsenal = controller->object().getComponent<Arsenal>();
   // shots that touch the ship's hull hit it: the widest of its volumes is what must stay clear;
   // a force field stops shots instead, the ship's own blades cut them, and a volume on a layer
   // shots pass through is no target
@@ -187,25 +127,21 @@ bool StagePilot::findStage(engine::World& world) {
   const vec3 centre = controller->node().position();
   const auto& layers = world.system<engine::PhysicsWorld>().layerMatrix();
   const int shotLayer = layers.find("EnemyShot").value_or(12);
-  const engine::TypeInfo* fieldType = engine::types::find("ForceField");
-  const engine::TypeInfo* bladeType = engine::types::find("Weapon");
   std::vector<engine::Volume*> volumes;
   controller->object().getComponentsInChildren(volumes, true);
   for (engine::Volume* v : volumes) {
-    if (!layers.meets(v->layer(), shotLayer) || componentOfType(v->object(), fieldType) ||
-        componentOfType(v->object(), bladeType))
+    if (!layers.meets(v->layer(), shotLayer) || v->object().getComponent<ForceField>() ||
+        v->object().getComponent<Weapon>())
       continue;
     const engine::physics::Aabb box = v->worldShape().bounds();
     const vec3 far = glm::max(glm::abs(box.max - centre), glm::abs(box.min - centre));
     hitRadius_ = std::max(hitRadius_, std::max(far.x, far.z));
   }
-  if (engine::SceneObject* pad = refField(*controller, "touchPad"))
+  if (engine::SceneObject* pad = controller->touchPad.get())
     stage_.stick = pad->getComponentInChildren<engine::ui::TouchStick>(true);
-  if (engine::SceneObject* root = refField(*controller, "scrollingParent"))
-    stage_.root = &root->node();
+  stage_.root = controller->scrollingParent;
   seenBefore_.clear();
-  lastStatus_ = -1;
-  laserType_ = engine::types::find("LaserBeam");
+  statusSeen_ = false;
   lastLaserSearch_ = -1000;
   return true;
 }
@@ -214,26 +150,24 @@ void StagePilot::findLasers(engine::World& world) {
   // beams are cast, not flown: no volume shows them, so their emitters are looked for, now and
   // then, for waves that bring new ones
   const int64_t frame = world.clock().frameCount();
-  if (!laserType_ || frame - lastLaserSearch_ < 60) return;
+  if (frame - lastLaserSearch_ < 60) return;
   lastLaserSearch_ = frame;
   lasers_.clear();
   world.forEachObject([&](engine::SceneObject& o) {
     for (engine::Component* c : o.components())
-      if (!c->isDestroyed() && c->type().isA(*laserType_) &&
-          enumField(*c, "harm", 0) == kHarmsPlayer)
-        lasers_.emplace_back(c);
+      if (auto* laser = dynamic_cast<LaserBeam*>(c);
+          laser && !c->isDestroyed() && laser->harm == Harm::player)
+        lasers_.emplace_back(laser);
   });
 }
 
 void StagePilot::senseLasers(vec2 at, vec3 rootAt) {
-  for (const engine::Ref<engine::Component>& ref : lasers_) {
-    engine::Component* laser = ref.get();
+  for (const engine::Ref<LaserBeam>& ref : lasers_) {
+    LaserBeam* laser = ref.get();
     if (!laser || !laser->isRunning() || !laser->object().activeInHierarchy()) continue;
     // on, or warning that it soon will be: either way no place to be
-    const bool* on = valueField<bool>(*laser, "readyTofire", engine::ValueKind::Bool);
-    const bool* warning = valueField<bool>(*laser, "warningFxOn", engine::ValueKind::Bool);
-    if (!(on && *on) && !(warning && *warning)) continue;
-    const float length = floatField(*laser, "laserLength", 0);
+    if (!laser->readyTofire && !laser->warningFxOn) continue;
+    const float length = laser->laserLength;
     const engine::Node& n = laser->node();
     const vec3 from3 = n.position() - rootAt, way3 = n.forward();
     const vec2 from(from3.x, from3.z);
@@ -263,12 +197,14 @@ void StagePilot::poll(engine::Input& input, int64_t, double now) {
     letGo(input);
     return;
   }
-  const int status = enumField(*stage_.manager, "currentSceneStatus", kWaitingStart);
-  if (status != lastStatus_) {
+  // a pause is the player's: the pilot leaves its screen alone
+  const SceneStatus status = play::Stage::of(world).status();
+  if (!statusSeen_ || status != lastStatus_) {
     screenSince_ = now;
     lastStatus_ = status;
+    statusSeen_ = true;
   }
-  if (status == kPlaying && stage_.controller->isRunning()) {
+  if (status == SceneStatus::Playing && stage_.controller->isRunning()) {
     if (pointerDown_) {
       input.apply(engine::InputEvent::pointerButton(0, false));
       pointerDown_ = false;
@@ -299,12 +235,12 @@ void StagePilot::letGo(engine::Input& input) {
   steer_ = vec2(0);
 }
 
-void StagePilot::pressScreens(engine::Input& input, int status, double now) {
+void StagePilot::pressScreens(engine::Input& input, SceneStatus status, double now) {
   engine::SceneObject* screen = nullptr;
   float delay = menuDelay;
-  if (status == kWaitingStart) {
+  if (status == SceneStatus::WaitingStart) {
     screen = stage_.start.get();
-  } else if (status == kSceneEnd) {
+  } else if (status == SceneStatus::sceneEnd) {
     delay = endDelay;
     engine::SceneObject* win = stage_.win.get();
     screen = win && win->activeInHierarchy() ? win : stage_.gameOver.get();
@@ -436,13 +372,13 @@ float StagePilot::danger(vec2 from, vec2 move, float reach) const {
 
 bool StagePilot::bossTriggerInView(vec2 boxMin, vec2 boxMax, vec3 rootAt, vec2 at,
                                    vec2& out) const {
-  engine::Component* manager = stage_.manager.get();
-  engine::SceneObject* o = manager ? refField(*manager, "stageBossTrigger") : nullptr;
+  SceneManager* manager = stage_.manager.get();
+  engine::Behaviour* trigger = manager ? manager->stageBossTrigger.get() : nullptr;
+  engine::SceneObject* o = trigger ? &trigger->object() : nullptr;
   if (!o || !o->activeInHierarchy()) return false;
-  engine::Component* trigger = componentOfType(*o, bossTriggerType_);
-  const bool* triggered =
-      trigger ? valueField<bool>(*trigger, "triggered", engine::ValueKind::Bool) : nullptr;
-  if (triggered && *triggered) return false;
+  for (engine::Component* c : o->components())
+    if (auto* piece = dynamic_cast<const StagePiece*>(c); piece && !c->isDestroyed())
+      if (piece->pieceSpent()) return false;
   // the point of its volume nearest the ship, or its place when it has none
   vec2 lo(o->node().position().x - rootAt.x, o->node().position().z - rootAt.z), hi = lo;
   if (auto* v = o->getComponent<engine::Volume>()) {
@@ -466,12 +402,12 @@ void StagePilot::fly(engine::Input& input, double now) {
     boundsMask_ = maskOf(m, "Bounds", 10);
     masksRead_ = true;
   }
-  engine::Component& controller = *stage_.controller;
+  PlayerController& controller = *stage_.controller;
   engine::Node& shipNode = controller.node();
   const vec3 ship = shipNode.position();
   const vec3 rootAt = stage_.root ? stage_.root->position() : vec3(0);
   const vec2 at(ship.x - rootAt.x, ship.z - rootAt.z);
-  speed_ = std::max(0.1f, floatField(controller, "speed", 8));
+  speed_ = std::max(0.1f, controller.speed);
 
   const double gameTime = world.clock().time();
   const float dt = lastSenseTime_ < 0 ? 0.f : static_cast<float>(gameTime - lastSenseTime_);
@@ -540,10 +476,10 @@ void StagePilot::fly(engine::Input& input, double now) {
   vec2 choice(0);
   float choiceDanger = 0;
   const float full = speed_ * lookAhead;
-  const int mode = enumField(controller, "inputType", 0);
+  const InputType mode = controller.inputType;
   const vec2* moves = kMoves.all.data();
   size_t moveCount = kMoves.all.size();
-  const bool pointerSteered = mode == kFollowPointer;
+  const bool pointerSteered = mode == InputType::MouseAndFollowTheTouch;
   if (pointerSteered) moves = kPointerMoves.data(), moveCount = kPointerMoves.size();
   for (size_t mi = 0; mi < moveCount; ++mi) {
     const vec2 m = moves[mi];
@@ -584,7 +520,7 @@ void StagePilot::fly(engine::Input& input, double now) {
   input.apply(engine::InputEvent::axisValue(engine::InputAxis::Horizontal, glm::dot(want, right)));
   input.apply(engine::InputEvent::axisValue(engine::InputAxis::Vertical, glm::dot(want, forward)));
   flying_ = true;
-  if (mode == kFollowPointer) {
+  if (mode == InputType::MouseAndFollowTheTouch) {
     // the ship heads for the pointer: it goes where the ship should be a moment later;
     if (engine::Camera* camera = engine::Camera::mainCamera()) {
       // in the input's own screen pixels, as the controller reads the pointer; outside its
@@ -593,7 +529,7 @@ void StagePilot::fly(engine::Input& input, double now) {
       input.apply(engine::InputEvent::pointer(v.x * static_cast<float>(input.screenWidth()),
                                               v.y * static_cast<float>(input.screenHeight())));
     }
-  } else if (mode == kTouchPad) {
+  } else if (mode == InputType::VirtulaButtons) {
     // a finger on the on-screen stick, pushed the way to go
     if (engine::ui::TouchStick* stick = stage_.stick.get(); stick && stick->isRunning()) {
       if (auto* rect = stick->object().getComponent<engine::ui::RectNode>()) {
@@ -623,8 +559,8 @@ void StagePilot::fly(engine::Input& input, double now) {
 
   // main fire held; in charge-shot mode let go now and then, which fires the charge
   bool fire = true;
-  if (engine::Component* arsenal = stage_.arsenal.get();
-      arsenal && enumField(*arsenal, "fireButtonDown", 0) == kChargeShot)
+  if (Arsenal* arsenal = stage_.arsenal.get();
+      arsenal && arsenal->fireButtonDown == FireButtonDown::chargeShot)
     fire = std::fmod(now, 1.6) < 1.5;
   // the secondary weapon when there is something to use it on
   const bool secondary = haveEnemy && now - lastSecondary_ >= secondaryEvery;

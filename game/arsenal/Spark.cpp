@@ -1,10 +1,10 @@
-// Hit sparks recycled through the stage manager's sparksGarbage pool.
-#include "game/stage/Spark.h"
+// Hit sparks recycled through the stage's pool of sparks.
+#include "game/arsenal/Spark.h"
 
 #include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/stage/SceneManager.h"
+#include "game/play/Stage.h"
 
 namespace shmup {
 
@@ -32,8 +32,8 @@ void Spark::SparkOn() {
 
 void Spark::PutMeInGarbage() {
   object().setActive(false);
-  SceneManager* manager = SceneManager::instance();
-  if (manager && manager->sparksGarbage) node().setParent(manager->sparksGarbage.get(), true);
+  StageHub* stage = play::Stage::of(world()).hub();
+  if (engine::Node* pool = stage ? stage->hubSparks() : nullptr) node().setParent(pool, true);
 }
 
 void Spark::RecycleMe(engine::vec3 newPosition) {

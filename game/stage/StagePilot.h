@@ -4,21 +4,21 @@
 /// every hostile shot and ship near it), lines up under enemies, flies into the boss trigger to
 /// open the fight and then lines up under the boss's elements, holds fire, taps the secondary
 /// weapon, picks up bonuses when that is safe, and presses the win and game-over screens'
-/// restart (known by its caption; else the first button). It knows the stage only by its
-/// components' type and field names and the collision layers' names, so it flies every stage
-/// scene; it reads nothing but the world, so the same run with the same seed plays the same.
+/// restart (known by its caption; else the first button). It reads the stage through the
+/// world's stage service and the typed components of the ship, and the collision layers by
+/// their names, so it flies every stage scene; it reads nothing but the world, so the same run
+/// with the same seed plays the same.
 #pragma once
 
 #include "engine/core/Ref.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "game/play/SceneStatus.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace engine {
-struct TypeInfo;
-class Component;
 class Node;
 class SceneObject;
 class Volume;
@@ -28,6 +28,11 @@ class TouchStick;
 }  // namespace engine
 
 namespace shmup {
+
+class SceneManager;
+class PlayerController;
+class Arsenal;
+class LaserBeam;
 
 class StagePilot : public engine::InputBackend {
  public:
@@ -64,8 +69,10 @@ class StagePilot : public engine::InputBackend {
     engine::Handle volume;
     double until;
   };
-  struct Stage {
-    engine::Ref<engine::Component> manager, controller, arsenal;
+  struct Found {
+    engine::Ref<SceneManager> manager;
+    engine::Ref<PlayerController> controller;
+    engine::Ref<Arsenal> arsenal;
     engine::Ref<engine::SceneObject> start, win, gameOver;
     engine::Ref<engine::Node> root;
     engine::Ref<engine::ui::TouchStick> stick;
@@ -74,7 +81,7 @@ class StagePilot : public engine::InputBackend {
   bool findStage(engine::World& world);
   void findLasers(engine::World& world);
   void senseLasers(engine::vec2 at, engine::vec3 rootAt);
-  void pressScreens(engine::Input& input, int status, double now);
+  void pressScreens(engine::Input& input, SceneStatus status, double now);
   void fly(engine::Input& input, double now);
   void sense(engine::World& world, engine::vec3 ship, engine::vec3 rootAt, float dt);
   float danger(engine::vec2 from, engine::vec2 direction, float reach) const;
@@ -83,15 +90,13 @@ class StagePilot : public engine::InputBackend {
   void press(engine::Input& input, engine::SceneObject& screen, double now);
   void letGo(engine::Input& input);
 
-  Stage stage_;
+  Found stage_;
   int64_t lastSearch_ = -1000;
   int hostileMask_ = 0, bonusMask_ = 0, boundsMask_ = 0, enemyMask_ = 0;
   bool masksRead_ = false;
-  const engine::TypeInfo* bossTriggerType_ = nullptr;
 
   std::vector<engine::Volume*> found_;
-  std::vector<engine::Ref<engine::Component>> lasers_;
-  const engine::TypeInfo* laserType_ = nullptr;
+  std::vector<engine::Ref<LaserBeam>> lasers_;
   int64_t lastLaserSearch_ = -1000;
   std::vector<Seen> seen_, seenBefore_;
   std::vector<Threat> threats_;
@@ -102,7 +107,8 @@ class StagePilot : public engine::InputBackend {
 
   bool flying_ = false, fireHeld_ = false, secondaryHeld_ = false;
   double screenSince_ = -1, lastSecondary_ = 0;
-  int lastStatus_ = -1;
+  SceneStatus lastStatus_ = SceneStatus::WaitingStart;
+  bool statusSeen_ = false;
   bool pointerDown_ = false, fingerDown_ = false;
   engine::vec2 finger_{0};
   double fingerSince_ = 0;

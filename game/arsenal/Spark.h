@@ -1,5 +1,5 @@
 /// Spark: the hit spark a bullet leaves; it plays its particles once and then waits, inactive,
-/// under the stage manager's sparksGarbage pool until a bullet recycles it.
+/// under the stage's pool of sparks (the manager's sparksGarbage) until a bullet recycles it.
 #pragma once
 
 #include "engine/core/Behaviour.h"
