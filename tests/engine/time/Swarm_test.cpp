@@ -1,8 +1,8 @@
 // The swarm of straight fliers: one loop moves every member along its forward at its speed,
 // steered members fly themselves, and members that leave while the loop runs (switched off by
 // a steering member) are neither skipped nor moved twice, and leave every slot right.
-#include "engine/reflect/TypeOf.h"
 #include "engine/swarm/Swarm.h"
+#include "engine/reflect/TypeOf.h"
 
 #include <gtest/gtest.h>
 
