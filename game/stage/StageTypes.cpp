@@ -6,6 +6,7 @@
 #include "game/stage/PlayerController.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/Restart.h"
+#include "game/stage/RunSummary.h"
 #include "game/stage/SaveReplay.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/Spark.h"
@@ -30,6 +31,7 @@ void registerStageTypes() {
   engine::registerType<SaveReplay>();
   engine::registerType<AudioFXVolume>();
   engine::registerType<PermamentElementOnMap>();
+  engine::registerType<RunSummary>();
 }
 
 }  // namespace shmup
