@@ -16,10 +16,14 @@ namespace shmup {
 void GameSettings::describe(engine::Describe<GameSettings>& d) {
   d.field("vibrationToggle", &GameSettings::vibrationToggle)
       .field("notificationsToggle", &GameSettings::notificationsToggle)
+      .field("reduceMotionToggle", &GameSettings::reduceMotionToggle)
+      .field("shotPaletteToggle", &GameSettings::shotPaletteToggle)
       .field("languageDropdown", &GameSettings::languageDropdown)
       .field("status", &GameSettings::status)
       .call("SetVibration", &GameSettings::SetVibration)
       .call("SetNotifications", &GameSettings::SetNotifications)
+      .call("SetReduceMotion", &GameSettings::SetReduceMotion)
+      .call("SetShotPalette", &GameSettings::SetShotPalette)
       .call("SetLanguage", &GameSettings::SetLanguage);
 }
 
@@ -30,6 +34,8 @@ std::string GameSettings::language() { return settings::language(); }
 void GameSettings::onStart() {
   if (vibrationToggle) vibrationToggle->setIsOnWithoutNotify(vibration());
   if (notificationsToggle) notificationsToggle->setIsOnWithoutNotify(notifications());
+  if (reduceMotionToggle) reduceMotionToggle->setIsOnWithoutNotify(settings::reduceMotion());
+  if (shotPaletteToggle) shotPaletteToggle->setIsOnWithoutNotify(settings::shotPalette());
   if (languageDropdown) {
     const auto& languages = engine::ui::Strings::shared().languages();
     std::vector<std::string> names;
@@ -62,6 +68,16 @@ void GameSettings::SetVibration(bool on) {
 void GameSettings::SetNotifications(bool on) {
   settings::setNotifications(on);
   saved(engine::ui::tr(on ? "notifications on" : "notifications off"));
+}
+
+void GameSettings::SetReduceMotion(bool on) {
+  settings::setReduceMotion(on);
+  saved(engine::ui::tr(on ? "reduce motion on" : "reduce motion off"));
+}
+
+void GameSettings::SetShotPalette(bool on) {
+  settings::setShotPalette(on);
+  saved(engine::ui::tr(on ? "colour-blind shots on" : "colour-blind shots off"));
 }
 
 void GameSettings::SetLanguage(int index) {

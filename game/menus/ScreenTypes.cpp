@@ -3,6 +3,7 @@
 #include "game/menus/AchievementList.h"
 #include "game/menus/BadgeCount.h"
 #include "game/menus/CompletePopup.h"
+#include "game/menus/DemoBadge.h"
 #include "game/menus/FadeWith.h"
 #include "game/menus/GameSettings.h"
 #include "game/menus/LevelupPage.h"
@@ -28,6 +29,7 @@ namespace shmup {
 
 void registerScreenTypes() {
   engine::registerType<TitleController>();
+  engine::registerType<DemoBadge>();
   engine::registerType<StageController>();
   engine::registerType<Stage>();
   engine::registerType<StageBoard>();

@@ -46,6 +46,9 @@ struct GlobalDefines {
   static constexpr std::string_view KEY_SETTING_VIBRATION = "KEY_SETTING_VIBRATION";
   static constexpr std::string_view KEY_SETTING_NOTIFICATIONS = "KEY_SETTING_NOTIFICATIONS";
   static constexpr std::string_view KEY_SETTING_LANGUAGE = "KEY_SETTING_LANGUAGE";
+  /// Bools, off until chosen: no shake or flash of the screen; the shots' second palette.
+  static constexpr std::string_view KEY_SETTING_REDUCE_MOTION = "KEY_SETTING_REDUCE_MOTION";
+  static constexpr std::string_view KEY_SETTING_SHOT_PALETTE = "KEY_SETTING_SHOT_PALETTE";
   /// Prefixes: one bool per achievement ("KEY_ACHIEVEMENT_CLAIMED.first_flight") or message.
   static constexpr std::string_view KEY_ACHIEVEMENT_CLAIMED = "KEY_ACHIEVEMENT_CLAIMED.";
   static constexpr std::string_view KEY_MESSAGE_READ = "KEY_MESSAGE_READ.";

@@ -39,6 +39,16 @@ void setNotifications(bool on) {
   engine::SaveStore::shared().setBool(GlobalDefines::KEY_SETTING_NOTIFICATIONS, on);
 }
 
+bool reduceMotion() { return profile::storedBool(GlobalDefines::KEY_SETTING_REDUCE_MOTION); }
+void setReduceMotion(bool on) {
+  engine::SaveStore::shared().setBool(GlobalDefines::KEY_SETTING_REDUCE_MOTION, on);
+}
+
+bool shotPalette() { return profile::storedBool(GlobalDefines::KEY_SETTING_SHOT_PALETTE); }
+void setShotPalette(bool on) {
+  engine::SaveStore::shared().setBool(GlobalDefines::KEY_SETTING_SHOT_PALETTE, on);
+}
+
 std::string language() {
   engine::SaveStore& store = engine::SaveStore::shared();
   if (!store.hasKey(GlobalDefines::KEY_SETTING_LANGUAGE)) return "";

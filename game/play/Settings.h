@@ -1,6 +1,7 @@
 /// Settings: the player's kept choices, one model for every screen that shows them (the
 /// settings page "13_Setting", the title's settings pop-up, the pause page's) and for the stage
-/// that obeys them: the music and effects volumes, vibration, notifications and the language.
+/// that obeys them: the music and effects volumes, vibration, notifications, the language, less
+/// motion on the screen and the shots' palette.
 /// Each is read from the save store when asked and kept there at once when set.
 ///
 ///   if (settings::vibration()) ...;
@@ -29,6 +30,16 @@ bool vibration();
 void setVibration(bool on);
 bool notifications();
 void setNotifications(bool on);
+
+/// Off unless the player asked for less motion: then no blast shakes the screen and no hit
+/// flashes it (the blasts themselves still show).
+bool reduceMotion();
+void setReduceMotion(bool on);
+
+/// Off unless the player chose the second palette of shots, told apart by red-green colour
+/// blind eyes (the player's shots blue and white, the enemies' yellow and orange).
+bool shotPalette();
+void setShotPalette(bool on);
 
 /// The kept language as stored (a table's code, "fr"; older saves hold its name); "" when
 /// none is kept, which is English.

@@ -3,9 +3,12 @@
 #include "game/rendering/CameraShake.h"
 
 #include "engine/core/Node.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
+#include "game/play/Settings.h"
 
 #include <cmath>
 
@@ -20,10 +23,30 @@ void CameraShake::describe(engine::Describe<CameraShake>& d) {
 
 void CameraShake::Shake() {
   settle();
+  left_ = 0;
+  Strike(amplitude, duration);
+}
+
+void CameraShake::Strike(float strength, float seconds) {
+  if (!(strength > 0) || !(seconds > 0) || !std::isfinite(strength) || !std::isfinite(seconds))
+    return;
+  if (settings::reduceMotion()) return;
+  // a weaker blast under a stronger shake adds nothing a player would feel
+  if (left_ > 0 && strength_ * left_ / length_ >= strength) return;
   engine::Camera* camera = engine::Camera::mainCamera();
-  if (!camera || duration <= 0) return;
+  if (!camera) return;
+  settle();
   camera_ = &camera->node();
-  left_ = duration;
+  strength_ = strength;
+  length_ = seconds;
+  left_ = seconds;
+}
+
+CameraShake* CameraShake::ofScene(engine::World& world) {
+  if (CameraShake* s = world.findComponent<CameraShake>()) return s;
+  engine::Camera* camera = engine::Camera::mainCamera();
+  if (!camera) return nullptr;
+  return &camera->object().addComponent<CameraShake>();
 }
 
 void CameraShake::settle() {
@@ -41,7 +64,7 @@ void CameraShake::onLateFrame() {
     return;
   }
   // two waves a little apart in pitch, so the shake does not read as a straight swing
-  const float strength = amplitude * left_ / duration;
+  const float strength = strength_ * left_ / length_;
   const float t = static_cast<float>(engine::Time::time()) * frequency * 6.2831853f;
   offset_ = strength * engine::vec3(std::sin(t), 0, std::sin(t * 1.31f + 1.7f));
   c->setLocalPosition(c->localPosition() + offset_);

@@ -1,11 +1,14 @@
 // The scenery's component types, so scene files can name them.
 #include "engine/reflect/TypeOf.h"
 #include "game/rendering/Backdrop.h"
+#include "game/rendering/Blast.h"
 #include "game/rendering/CameraShake.h"
 #include "game/rendering/Decals.h"
 #include "game/rendering/Effects.h"
 #include "game/rendering/Motion.h"
 #include "game/rendering/Ocean.h"
+#include "game/rendering/ScreenFlash.h"
+#include "game/rendering/ShotPalette.h"
 
 namespace shmup {
 
@@ -28,6 +31,9 @@ void registerRenderingTypes() {
   engine::registerType<PartcileObject>();
   engine::registerType<MGE_destroyThisTimed>();
   engine::registerType<CameraShake>();
+  engine::registerType<Blast>();
+  engine::registerType<ScreenFlash>();
+  engine::registerType<ShotPalette>();
   engine::registerType<Done_Mover>();
   engine::registerType<Done_RandomRotator>();
   engine::registerType<moveRandom>();

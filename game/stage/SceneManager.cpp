@@ -380,7 +380,7 @@ void SceneManager::ShowFloatingText(const std::string& thisText, engine::vec3 lo
   popup->SetText(thisText);
   engine::vec3 screen = camera->worldToScreenPoint(location);
   popup->node().setParent(gameSceneTransform.get(), false);
-  popup->node().setPosition({screen.x, screen.y, 0});
+  popup->Place({screen.x, screen.y});
   popup->object().setActive(true);
 }
 

@@ -5,6 +5,7 @@
 #include "game/stage/PlayerController.h"
 #include "game/stage/PlayerShip.h"
 #include "game/stage/Restart.h"
+#include "game/stage/RunSummary.h"
 #include "game/stage/SaveReplay.h"
 #include "game/stage/SceneManager.h"
 #include "game/stage/StageCameraFit.h"
@@ -28,6 +29,7 @@ void registerStageTypes() {
   engine::registerType<SaveReplay>();
   engine::registerType<AudioFXVolume>();
   registerStagePilot();
+  engine::registerType<RunSummary>();
 }
 
 }  // namespace shmup

@@ -274,7 +274,7 @@ TEST(StageHostiles, TheBossEntersSwitchesTacticLosesElementsAndDiesWithItsClipTo
   EXPECT_FALSE(log.contains("Win"));
   s.run(2.5f);
   EXPECT_FALSE(s.find("Canvas/Win").activeSelf()) << "the clip still plays";
-  s.run(1);
+  s.run(2);  // the boss's last blast slows the clock for a moment: the clip ends that much later
   EXPECT_TRUE(log.contains("Win"));
   EXPECT_TRUE(s.find("Canvas/Win").activeSelf());
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0);

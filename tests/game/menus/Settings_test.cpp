@@ -126,21 +126,28 @@ TEST_F(Settings, TheSettingsPageAndTheTitlesPopupShowAndKeepTheSameValues) {
   open("13_Setting");
   get<Toggle>(page + "/Vibration").setIsOn(false);
   get<Toggle>(page + "/Notifications").setIsOn(false);
+  get<Toggle>(page + "/ReduceMotion").setIsOn(true);
   get<Slider>(page + "/MusicSlider").setValue(0.25f);
   get<Slider>(page + "/EffectsSlider").setValue(0.5f);
   std::string popup = openTitlePopup();
   EXPECT_FALSE(get<Toggle>(popup + "/Vibration/Switch").isOn());
   EXPECT_FALSE(get<Toggle>(popup + "/Notice/Switch").isOn());
+  EXPECT_TRUE(get<Toggle>(popup + "/Motion/Switch").isOn());
+  EXPECT_FALSE(get<Toggle>(popup + "/Shots/Switch").isOn());
   EXPECT_FLOAT_EQ(get<Slider>(popup + "/Music/Slider").value(), 0.25f);
   EXPECT_FLOAT_EQ(get<Slider>(popup + "/Effects/Slider").value(), 0.5f);
 
   // set in the pop-up, read on the page
   get<Toggle>(popup + "/Vibration/Switch").setIsOn(true);
+  get<Toggle>(popup + "/Shots/Switch").setIsOn(true);
   get<Slider>(popup + "/Effects/Slider").setValue(0.75f);
   EXPECT_TRUE(settings::vibration());
   open("13_Setting");
   EXPECT_TRUE(get<Toggle>(page + "/Vibration").isOn());
   EXPECT_FALSE(get<Toggle>(page + "/Notifications").isOn());
+  EXPECT_TRUE(get<Toggle>(page + "/ReduceMotion").isOn());
+  EXPECT_TRUE(get<Toggle>(page + "/ShotPalette").isOn());
+  EXPECT_TRUE(settings::reduceMotion() && settings::shotPalette());
   EXPECT_FLOAT_EQ(get<Slider>(page + "/EffectsSlider").value(), 0.75f);
   EXPECT_FLOAT_EQ(get<Slider>(page + "/MusicSlider").value(), 0.25f);
 }

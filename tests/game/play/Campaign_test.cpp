@@ -6,6 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/scene/Scenes.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Button.h"
@@ -272,16 +273,18 @@ TEST(CampaignRuns, RunsThatAreNotThePlayersLeaveTheSaveFileAsItWas) {
     bool autopilot;
     const char* script;
     bool kept;
+    bool demo;  // the stage wears the "DEMO" badge: no one's hands fly it
   } cases[] = {
       {"the title's idle demo", "01_Title", false,
        "@5 call Title TitleController.StartDemo\n"
        "@120 call Manager SceneManager.Win\n"
        "@180 key space down\n@182 key space up\n@260 quit\n",
-       false},
+       false, true},
       {"--autopilot", "04_StageStart", true, "@120 call Manager SceneManager.Win\n@200 quit\n",
-       false},
+       false, true},
       {"the player's script", "04_StageStart", false,
-       "@5 click Canvas/Start/StartButton\n@120 call Manager SceneManager.Win\n@200 quit\n", true},
+       "@5 click Canvas/Start/StartButton\n@120 call Manager SceneManager.Win\n@200 quit\n", true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,8 +305,13 @@ TEST(CampaignRuns, RunsThatAreNotThePlayersLeaveTheSaveFileAsItWas) {
     {
       engine::app::Runner runner(o);
       ASSERT_TRUE(runner.start()) << runner.error();
-      while (runner.frame()) {
+      bool badge = false;
+      for (int frame = 1; runner.frame(); ++frame) {
+        if (frame != 100) continue;
+        engine::SceneObject* b = engine::findByPath(runner.world(), "Canvas/Demo/Badge");
+        badge = b && b->activeInHierarchy();
       }
+      EXPECT_EQ(badge, c.demo);
       if (std::string(c.scene) == "01_Title") {
         EXPECT_EQ(runner.world().system<engine::Scenes>().activeName(), "01_Title")
             << "the player's key took the title back";

@@ -10,6 +10,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/arsenal/Arsenal.h"
 #include "game/arsenal/Spark.h"
+#include "game/stage/FloatingScore.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/Restart.h"
 #include "game/stage/SceneManager.h"
@@ -220,6 +221,53 @@ TEST_F(SparkTest, AtTimeScaleZeroItStaysOutUntilPlayResumes) {
   engine::Time::setTimeScale(1);
   frames(31);
   EXPECT_TRUE(pooled());
+}
+
+// ---- pop-up placement
+
+TEST(FloatingScorePlace, PopUpsStackAboveOneAnotherStayOnTheScreenAndUnderTheTopBand) {
+  stagetest::StageWorld s;
+  auto popup = [](const char* name) {
+    return std::string(R"({ "name": ")") + name + R"(", "components": [
+        { "type": "RectNode", "sizeDelta": [360, 60] }, { "type": "Animation", "clip": "StagePopup" },
+        { "type": "FloatingScore", "myText": "Canvas/Popups/)" +
+           name + R"(/Label", "lift": 20,
+          "topMargin": 150 } ],
+      "children": [{ "name": "Label", "components": [
+        { "type": "RectNode", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+        { "type": "Text", "text": "", "fontSize": 38 } ] }] })";
+  };
+  s.load(R"({ "objects": [{ "name": "Canvas", "components": [
+      { "type": "Canvas", "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5 } ],
+    "children": [{ "name": "Popups", "components": [{ "type": "RectNode", "anchorMin": [0, 0],
+      "anchorMax": [1, 1], "sizeDelta": [0, 0] }], "children": [)" +
+         popup("A") + "," + popup("B") + "," + popup("C") + "]}]}]}");
+  s.world.system<engine::ui::UISystem>().setScreenSize({720, 1280});
+  s.frames(1);
+  auto& area = s.get<engine::ui::RectNode>("Canvas/Popups");
+  const float scale = area.screenRect().width() / area.rect().width();
+  auto place = [&](const char* name, const char* text, engine::vec2 at) {
+    auto& p = s.get<FloatingScore>(std::string("Canvas/Popups/") + name);
+    p.object().setActive(false);  // taken from the pool, placed, shown: as the stage shows one
+    p.SetText(text);
+    p.Place(at);
+    p.object().setActive(true);
+    s.frames(1);
+    return p.node().position();
+  };
+  // two figures at one spot: the second above the first, not over it
+  const engine::vec3 a = place("A", "5000", {360, 600});
+  EXPECT_NEAR(a.x, 360, 1e-3);
+  EXPECT_NEAR(a.y, 600 + 20 * scale, 1e-3);
+  const engine::vec3 b = place("B", "5000", {360, 600});
+  EXPECT_GE(b.y - a.y, 60 * scale - 1e-3);
+  // a pick-up's name at the right edge keeps its last letter on the screen
+  auto& text = s.get<engine::ui::Text>("Canvas/Popups/C/Label");
+  const engine::vec3 c = place("C", "POWER UP", {715, 300});
+  EXPECT_LE(c.x + 0.5f * text.preferredWidth() * scale, 720);
+  // and one asked for in the top band comes down under it
+  const engine::vec3 d = place("C", "1UP", {200, 1275});
+  EXPECT_LE(d.y + 30 * scale, 1280 - 150 * scale + 1e-3);
 }
 
 // ---- added time
