@@ -210,6 +210,8 @@ void RenderSystem::setCameraGlobals(Camera& c) {
   shaderGlobals::setMatrix("_ProjMatrix", proj);
   shaderGlobals::setMatrix("_ViewProjMatrix", proj * view);
   shaderGlobals::setVector("_CameraPos", vec4(c.node().position(), 1));
+  // what shows where nothing is drawn: far geometry may fade into it
+  shaderGlobals::setColor("_BackgroundColor", c.backgroundColor);
   float t = static_cast<float>(c.world().clock().time());
   shaderGlobals::setVector("_Time", vec4(t / 20, t, t * 2, t * 3));
   glm::ivec2 size = screenSize();
