@@ -55,6 +55,7 @@ void registerGameTypes() {
       false);
   // every new world's texts show in the language the player kept
   settings::useKeptLanguage();
+  settings::useKeptRenderScale();
 }
 
 }  // namespace shmup
