@@ -432,9 +432,10 @@ bool Runner::frame() {
   auto now = std::chrono::steady_clock::now();
   if (impl_->live &&
       (!impl_->windowed || now - impl_->lastWatch > std::chrono::milliseconds(500))) {
-    // between frames, where a scene may be built anew; a window looks twice a second
+    // between frames, where a scene may be built anew; a window looks twice a second at what
+    // the watcher's thread gathered, a fixed-step run takes in every write made so far
     impl_->lastWatch = now;
-    impl_->live->poll(*world_);
+    impl_->live->poll(*world_, !impl_->windowed);
     if (impl_->tools) platform::showProblems(*impl_->tools, impl_->live->errors());
   }
   // warm frames' allocations are counted by call site too, to be traced and removed
