@@ -123,7 +123,7 @@ void main() {
   float glitter = pow280(nh) * 2.5 * sunUp * v_fade.x;
   // the swell's faces: lit by the sun, the crests lighter as light passes through them
   float lit = max(dot(n, l), 0.0);
-  vec3 deep = wv_DeepWaterColor.rgb * (0.3 + 0.9 * lit * lit);
+  vec3 deep = wv_DeepWaterColor.rgb * (0.6 + 0.7 * lit * lit);
   deep += wv_CrestColor.rgb * 0.5 * v_fade.w * v_fade.w * (0.4 + lit);
   vec3 color = mix(deep, reflected, fresnel) + vec3(glitter + sheen * 0.12 * sunUp);
 
