@@ -73,6 +73,7 @@ void registerGameTypes() {
        }});
   // every new world's texts show in the language the player kept
   settings::useKeptLanguage();
+  settings::useKeptRenderScale();
 }
 
 }  // namespace shmup

@@ -151,7 +151,7 @@ struct Runner::Impl {
   FrameSplit split;
   std::vector<double> heapKb;  // every kHeapEvery frames, for a flat-heap check of long runs
   static constexpr int64_t kHeapEvery = 600;
-  std::vector<double> logicMs, collisionMs, visibilityMs, drawingMs;
+  std::vector<double> logicMs, collisionMs, visibilityMs, drawingMs, presentMs;
   // the wall clock from the end of the warm-up frames on: the frame rate a player sees
   std::chrono::steady_clock::time_point warmAt, lastAt;
   int64_t warmFrame = -1;
@@ -201,7 +201,8 @@ void Runner::attachOffscreen() {
 double Runner::gameHeapKb() const {
   const Impl& m = *impl_;
   size_t own = frameMs_.capacity() * sizeof(double) + frameAllocs_.capacity() * sizeof(int64_t);
-  for (const auto* v : {&m.logicMs, &m.collisionMs, &m.visibilityMs, &m.drawingMs, &m.heapKb})
+  for (const auto* v :
+       {&m.logicMs, &m.collisionMs, &m.visibilityMs, &m.drawingMs, &m.presentMs, &m.heapKb})
     own += v->capacity() * sizeof(double);
   return std::max(0.0, heapInUseKb() - static_cast<double>(own) / 1024.0);
 }
@@ -235,6 +236,7 @@ bool Runner::start() {
 bool Runner::startWorld() {
   content::setRoot(options_.content);
   setCurrent(options_);
+  renderScale::fix(options_.renderScale);
   world_ = std::make_unique<World>();
   world_->clock().setFixedDeltaTime(options_.physicsDt);
   Random::global().reseed(options_.seed);
@@ -439,9 +441,10 @@ bool Runner::frame() {
   auto now = std::chrono::steady_clock::now();
   if (impl_->live &&
       (!impl_->windowed || now - impl_->lastWatch > std::chrono::milliseconds(500))) {
-    // between frames, where a scene may be built anew; a window looks twice a second
+    // between frames, where a scene may be built anew; a window looks twice a second at what
+    // the watcher's thread gathered, a fixed-step run takes in every write made so far
     impl_->lastWatch = now;
-    impl_->live->poll(*world_);
+    impl_->live->poll(*world_, !impl_->windowed);
     if (impl_->tools) platform::showProblems(*impl_->tools, impl_->live->errors());
   }
   // warm frames' allocations are counted by call site too, to be traced and removed
@@ -483,7 +486,10 @@ bool Runner::frame() {
     const FrameSplit& sp = impl_->split;
     impl_->collisionMs.push_back(sp.collision);
     impl_->visibilityMs.push_back(sp.visibility);
-    impl_->drawingMs.push_back(sp.drawing);
+    const double present =
+        impl_->device ? std::min(impl_->device->lastPresentMs(), sp.drawing) : 0.0;
+    impl_->drawingMs.push_back(sp.drawing - present);
+    impl_->presentMs.push_back(present);
     impl_->logicMs.push_back(std::max(0.0, ms - sp.collision - sp.visibility - sp.drawing));
     if (frames_ % Impl::kHeapEvery == 0) impl_->heapKb.push_back(gameHeapKb());
     impl_->lastAt = std::chrono::steady_clock::now();
@@ -541,14 +547,20 @@ int Runner::finish() {
       return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
     };
     const Impl& m = *impl_;
-    std::printf("split ms mean: logic %.3f  collision %.3f  visibility %.3f  drawing %.3f\n",
-                mean(m.logicMs), mean(m.collisionMs), mean(m.visibilityMs), mean(m.drawingMs));
-    std::printf("split ms p90: logic %.3f  collision %.3f  visibility %.3f  drawing %.3f\n",
-                percentile(m.logicMs, 0.9), percentile(m.collisionMs, 0.9),
-                percentile(m.visibilityMs, 0.9), percentile(m.drawingMs, 0.9));
+    std::printf(
+        "split ms mean: logic %.3f  collision %.3f  visibility %.3f  drawing %.3f  present %.3f\n",
+        mean(m.logicMs), mean(m.collisionMs), mean(m.visibilityMs), mean(m.drawingMs),
+        mean(m.presentMs));
+    std::printf(
+        "split ms p90: logic %.3f  collision %.3f  visibility %.3f  drawing %.3f  present %.3f\n",
+        percentile(m.logicMs, 0.9), percentile(m.collisionMs, 0.9), percentile(m.visibilityMs, 0.9),
+        percentile(m.drawingMs, 0.9), percentile(m.presentMs, 0.9));
     std::printf("allocations per frame after %zu warm-up frames: %.2f\n", warm,
                 n ? static_cast<double>(total) / static_cast<double>(n) : 0.0);
     std::printf("objects: %zu\n", world_->objectCount());
+    if (impl_->device)
+      if (auto* rs = world_->findSystem<RenderSystem>())
+        std::printf("render scale: %.4g\n", rs->renderScale());
     if (n > 0) {
       std::vector<AllocationSite> sites = allocationSites();
       if (sites.size() > 12) sites.resize(12);

@@ -71,7 +71,8 @@ bool LiveReload::apply(World& world, const std::string& path) {
   }
 }
 
-void LiveReload::poll(World& world) {
+void LiveReload::poll(World& world, bool settle) {
+  if (settle) watcher_.settle();
   for (const std::string& path : watcher_.poll()) apply(world, path);
 }
 

@@ -15,8 +15,10 @@ namespace engine::app {
 class LiveReload {
  public:
   explicit LiveReload(std::string contentRoot) : watcher_(std::move(contentRoot)) {}
-  /// Takes in what changed since the last poll; call between frames.
-  void poll(World& world);
+  /// Takes in what changed since the last poll; call between frames. `settle` first takes in
+  /// every write made before the call (a fixed-step run, which must see an edit at once);
+  /// otherwise what the watcher's thread gathered comes in, and nothing is scanned.
+  void poll(World& world, bool settle = false);
   /// The errors of the files that are broken now, one a line ("" when all is well).
   std::string errors() const;
   /// Handles one changed file; true when it is in use now (false: an error or not content).

@@ -60,6 +60,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error, s
   cli.add_option("--width", o.width, "window or image width")->check(CLI::Range(16, 8192));
   cli.add_option("--height", o.height, "window or image height")->check(CLI::Range(16, 8192));
   cli.add_option("--content", o.content, "content folder")->check(CLI::ExistingDirectory);
+  cli.add_option("--render-scale", o.renderScale,
+                 "draw the 3D scene at S times the screen's size (0.5 to 1; the UI stays sharp), "
+                 "in place of the player's setting")
+      ->check(CLI::Range(0.5, 1.0));
   cli.add_flag("--watch", o.watch,
                "take in content files edited while the game runs (always on in a window; "
                "headless: checked every frame)");

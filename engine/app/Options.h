@@ -26,6 +26,7 @@ struct Options {
   std::string input, log, dump, screenshot, savePath;
   std::string record;  // write the run's input as a script to this file, flushed every frame
   int width = 1280, height = 720;
+  float renderScale = 0;  // the 3D scene's scale fixed (0.5..1); 0: the player's setting
   std::string content = "content";
   bool autopilot = false, validate = false, listComponents = false, stats = false;
   bool watch = false;   // take in edited content files (always in a window; headless: each frame)

@@ -41,7 +41,10 @@ class Behaviour : public Component {
   virtual void onBeforeCull(Camera& /*camera*/) {}
   virtual void onAfterRender(Camera& /*camera*/) {}
   /// Image post-processing: return true when it wrote dst (false: the image passes unchanged).
+  /// Called only while readsImage() says so: a camera's image is copied out for its effects
+  /// only when one of them reads it.
   virtual bool onImage(RenderTarget& /*src*/, RenderTarget& /*dst*/) { return false; }
+  virtual bool readsImage() const { return false; }
 
   // delayed and repeating calls of this behaviour's operations, by name (scaled game time);
   // the time room's Scheduler keeps them

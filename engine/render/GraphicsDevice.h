@@ -69,6 +69,9 @@ class GraphicsDevice {
   virtual Painter2D& painter() = 0;
   /// Closes the frame's draw call count and shows the image in a window.
   virtual void endFrame() = 0;
+  /// Milliseconds the last frame spent showing its image (the copy to the window and the swap,
+  /// which waits for the GPU to finish the frame); 0 offscreen.
+  virtual double lastPresentMs() const { return 0; }
   /// Frees the images this device made for a render target (it may be used again).
   virtual void releaseTarget(RenderTarget& target) = 0;
   /// After the platform lost the context and gave it back empty: forgets every GPU object

@@ -17,6 +17,7 @@
 #include <stb_easy_font.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -24,14 +25,39 @@ namespace engine {
 namespace {
 constexpr int kMaxLights = 8;
 int rectInt(float v) { return static_cast<int>(std::lround(v)); }
+
+float fixedScale = 0;
+float (*scaleChoice)() = nullptr;
+
+// "Auto": frames that come slower than 60 a second step the scale down; after two seconds at
+// 60 it tries a step up, and a step up that slows the frames again is held off for ten seconds.
+// The time between frames is what counts: a window that waits for the display's refresh shows
+// no spare time, only whether a frame kept up.
+constexpr double kSlowMs = 18.5, kSteadyMs = 17.5;
+constexpr float kAutoStep = 0.0625f;
+constexpr int kAutoSettle = 20, kAutoTryUp = 120, kAutoHold = 600;
+
+float clampScale(float s) { return std::clamp(s, renderScale::kMin, 1.f); }
 }  // namespace
+
+namespace renderScale {
+void fix(float scale) { fixedScale = scale > 0 && std::isfinite(scale) ? clampScale(scale) : 0; }
+float fixed() { return fixedScale; }
+void setChoice(float (*choice)()) { scaleChoice = choice; }
+float requested() {
+  if (fixedScale > 0) return fixedScale;
+  if (!scaleChoice) return 1;
+  const float c = scaleChoice();
+  return c > 0 && std::isfinite(c) ? clampScale(c) : 0;
+}
+}  // namespace renderScale
 
 RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::setDevice(GraphicsDevice* device) {
   if (device_ && device_ != device) {
-    for (RenderTarget* t : {&effectA_, &effectB_}) device_->releaseTarget(*t);
+    for (RenderTarget* t : {&effectA_, &effectB_, &scene_}) device_->releaseTarget(*t);
     if (depthNormals_) device_->releaseTarget(depthNormals_->target());
   }
   device_ = device;
@@ -190,7 +216,15 @@ void RenderSystem::buildDrawList(Camera& c, DrawList& out) {
   vec4 r = c.pixelRect();
   glm::ivec4 rect(rectInt(r.x), rectInt(r.y), rectInt(r.z), rectInt(r.w));
   if (rect.z <= 0 || rect.w <= 0) return;
+  if (scaled_) {
+    // the camera's share of the smaller scene image, edges rounded alike so cameras still meet
+    const glm::ivec4 edges(rectInt(rect.x * scale_), rectInt(rect.y * scale_),
+                           rectInt((rect.x + rect.z) * scale_),
+                           rectInt((rect.y + rect.w) * scale_));
+    rect = {edges.x, edges.y, std::max(edges.z - edges.x, 1), std::max(edges.w - edges.y, 1)};
+  }
   out.view(rect, c.clearFlags, c.backgroundColor);
+  if (scaled_) out.commands.back().target = &scene_;
   const Frustum f = c.frustum();
   const uint32_t mask = static_cast<uint32_t>(c.cullingMask);
   context_.begin(c, out);
@@ -210,6 +244,8 @@ void RenderSystem::setCameraGlobals(Camera& c) {
   shaderGlobals::setMatrix("_ProjMatrix", proj);
   shaderGlobals::setMatrix("_ViewProjMatrix", proj * view);
   shaderGlobals::setVector("_CameraPos", vec4(c.node().position(), 1));
+  // what shows where nothing is drawn: far geometry may fade into it
+  shaderGlobals::setColor("_BackgroundColor", c.backgroundColor);
   float t = static_cast<float>(c.world().clock().time());
   shaderGlobals::setVector("_Time", vec4(t / 20, t, t * 2, t * 3));
   glm::ivec2 size = screenSize();
@@ -238,20 +274,23 @@ void RenderSystem::setCameraGlobals(Camera& c) {
 }
 
 void RenderSystem::runImageEffects(Camera& c, glm::ivec4 rect) {
+  // the image is copied out only for an effect that reads it
   bool any = false;
   for (Component* comp : c.object().components())
-    if (comp->isRunning() && dynamic_cast<Behaviour*>(comp)) {
-      any = true;
-      break;
-    }
+    if (comp->isRunning())
+      if (auto* b = dynamic_cast<Behaviour*>(comp); b && b->readsImage()) {
+        any = true;
+        break;
+      }
   if (!any) return;
+  RenderTarget* image = scaled_ ? &scene_ : nullptr;
   const int w = rect.z, h = rect.w;
   for (RenderTarget* t : {&effectA_, &effectB_}) {
     t->width = w;
     t->height = h;
   }
   list_.clear();
-  list_.copy(nullptr, rect, &effectA_, {0, 0, w, h});
+  list_.copy(image, rect, &effectA_, {0, 0, w, h});
   device_->execute(list_);
   if (effectA_.gpuWidth != w || effectA_.gpuHeight != h) return;  // the device could not make it
   RenderTarget* src = &effectA_;
@@ -260,15 +299,70 @@ void RenderSystem::runImageEffects(Camera& c, glm::ivec4 rect) {
   // each effect's blits run as it makes them (graphics::blit), so it may change its material
   // between two
   c.object().forEachBehaviour([&](Behaviour& b) {
-    if (b.onImage(*src, *dst)) {
+    if (b.readsImage() && b.onImage(*src, *dst)) {
       std::swap(src, dst);
       wrote = true;
     }
   });
   if (!wrote) return;
   list_.clear();
-  list_.copy(src, {0, 0, w, h}, nullptr, rect);
+  list_.copy(src, {0, 0, w, h}, image, rect);
   device_->execute(list_);
+}
+
+void RenderSystem::autoScale() {
+  const auto now = std::chrono::steady_clock::now();
+  const double ms =
+      autoStarted_ ? std::chrono::duration<double, std::milli>(now - lastFrameStart_).count() : 0;
+  lastFrameStart_ = now;
+  autoStarted_ = true;
+  if (ms <= 0 || ms > 250) return;  // the first frame, or a stall (loading): no evidence
+  frameMs_ = autoFrames_ == 0 ? ms : frameMs_ + (ms - frameMs_) * 0.1;
+  ++autoFrames_;
+  if (autoHold_ > 0) --autoHold_;
+  if (autoFrames_ >= kAutoSettle && frameMs_ > kSlowMs && autoScale_ > renderScale::kMin) {
+    if (autoSinceUp_ < kAutoTryUp) autoHold_ = kAutoHold;  // the last step up was too much
+    autoScale_ = clampScale(autoScale_ - kAutoStep);
+    autoFrames_ = 0;
+  } else if (autoFrames_ >= kAutoTryUp && frameMs_ < kSteadyMs && autoHold_ == 0 &&
+             autoScale_ < 1) {
+    autoScale_ = clampScale(autoScale_ + kAutoStep);
+    autoFrames_ = 0;
+    autoSinceUp_ = 0;
+  }
+  if (autoSinceUp_ < kAutoTryUp) ++autoSinceUp_;
+}
+
+bool RenderSystem::beginScaledScene() {
+  const float asked = renderScale::requested();
+  if (asked > 0) {
+    scale_ = asked;
+    autoFrames_ = 0;
+    autoStarted_ = false;
+  } else if (device_->isWindow()) {
+    autoScale();
+    scale_ = autoScale_;
+  } else {
+    scale_ = 1;  // offscreen: "Auto" has no frame rate to hold
+  }
+  const glm::ivec2 size = screenSize();
+  const int w = std::max(rectInt(size.x * scale_), 1), h = std::max(rectInt(size.y * scale_), 1);
+  if (scale_ >= 1 || (w >= size.x && h >= size.y)) {
+    scale_ = 1;
+    return false;
+  }
+  scene_.width = w;
+  scene_.height = h;
+  // cleared as the screen is at the start of a frame, for cameras that keep what was there
+  list_.clear();
+  list_.view({0, 0, w, h}, CameraClear::SolidColor, Color(0, 0, 0, 1));
+  list_.commands.back().target = &scene_;
+  device_->execute(list_);
+  if (scene_.gpuWidth != w || scene_.gpuHeight != h) {  // the device could not make it
+    scale_ = 1;
+    return false;
+  }
+  return true;
 }
 
 void RenderSystem::drawDebug() {
@@ -364,7 +458,10 @@ void RenderSystem::renderCameras() {
   // cameras may be destroyed by the callbacks of earlier ones: hold handles, not pointers
   changed_.clear();
   for (Camera* c : sortedCameras_) changed_.push_back(c->handle());
-  if (device_) device_->beginFrame();
+  if (device_) {
+    device_->beginFrame();
+    scaled_ = beginScaledScene();
+  }
   for (size_t i = 0; i < changed_.size(); ++i) {
     Camera* c = Ref<Camera>::fromHandle(changed_[i]).get();
     if (!c || !c->isRunning()) continue;
@@ -389,6 +486,14 @@ void RenderSystem::renderCameras() {
     Camera::notifyPostRender(*c);
   }
   if (device_) {
+    if (scaled_) {
+      // the scene stretched over the screen; the debug drawing and the UI keep every pixel
+      const glm::ivec2 size = screenSize();
+      list_.clear();
+      list_.copy(&scene_, {0, 0, scene_.width, scene_.height}, nullptr, {0, 0, size.x, size.y});
+      device_->execute(list_);
+      scaled_ = false;
+    }
     if (debug::shown()) drawDebug();
     paintOverlays();
     device_->endFrame();

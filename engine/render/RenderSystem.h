@@ -12,6 +12,7 @@
 #include "engine/render/ImageEffects.h"
 #include "engine/render/Overlay.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,22 @@ class ParticleSystem;
 class GraphicsDevice;
 class Material;
 class DepthNormalsPass;
+
+/// The 3D scene's render scale: cameras draw into an image of the screen's size times the scale,
+/// which is stretched over the screen before the 2D overlays, so the UI keeps every pixel.
+namespace renderScale {
+/// The least scale "Auto" goes down to.
+inline constexpr float kMin = 0.5f;
+/// Fixes the scale (the command line): clamped to kMin..1; 0 or less lifts it again.
+void fix(float scale);
+/// The fixed scale, 0 when none is.
+float fixed();
+/// Where the player's choice is read as each frame starts when nothing is fixed: 0 is "Auto",
+/// a value in kMin..1 that scale. nullptr (the default) draws at the full size.
+void setChoice(float (*choice)());
+/// The scale asked for now: the fixed one, else the choice (0 "Auto"), else 1.
+float requested();
+}  // namespace renderScale
 
 class RenderSystem : public System {
  public:
@@ -69,6 +86,11 @@ class RenderSystem : public System {
   int addOverlay(overlays::Paint paint, int order);
   void removeOverlay(int id);
 
+  /// The scale the last frame's cameras drew at (1: the screen's own size). "Auto" holds 60
+  /// frames a second by stepping it between renderScale::kMin and 1 as the time between frames
+  /// asks, in a window only: an offscreen device draws at the full size unless a scale is fixed.
+  float renderScale() const { return scale_; }
+
   /// Draw calls issued by the last rendered frame (0 when nothing was drawn).
   int drawCalls() const { return drawCalls_; }
   void setDrawCalls(int n) { drawCalls_ = n; }
@@ -100,11 +122,24 @@ class RenderSystem : public System {
   void runImageEffects(Camera& c, glm::ivec4 rect);
   void drawDebug();
   void paintOverlays();
+  /// Picks this frame's scale and readies the scene image (false: draw straight to the screen).
+  bool beginScaledScene();
+  void autoScale();
   DrawList list_;                                   // scratch: the camera being drawn
   DrawContext context_;                             // scratch: its items before sorting
   std::unique_ptr<DepthNormalsPass> depthNormals_;  // made for the first camera that asks
   DrawList depthList_;                              // scratch: its steps
   RenderTarget effectA_, effectB_;  // image effect ping-pong, sized to a camera's rectangle
+  RenderTarget scene_;              // the cameras' image at a render scale below 1
+  bool scaled_ = false;             // this frame's cameras draw into scene_
+  float scale_ = 1;
+  float autoScale_ = 1;  // where "Auto" stands
+  // Auto: when the last frame started, the running mean of the time between frames (ms),
+  // frames since the last step and since the last step up, frames a step up is held off
+  std::chrono::steady_clock::time_point lastFrameStart_{};
+  bool autoStarted_ = false;
+  double frameMs_ = 0;
+  int autoFrames_ = 0, autoSinceUp_ = 0, autoHold_ = 0;
   std::vector<vec4> lightPos_, lightColor_;  // scratch
   std::unique_ptr<Material> debugMaterial_;
   std::vector<Vertex2D> labelVertices_;  // scratch

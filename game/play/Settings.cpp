@@ -2,6 +2,7 @@
 #include "game/play/Settings.h"
 
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Strings.h"
 #include "game/play/GlobalDefines.h"
@@ -64,6 +65,36 @@ bool setLanguage(std::string_view code) {
 }
 
 void useKeptLanguage() { engine::ui::Strings::shared().setKeptLanguage(&language); }
+
+namespace {
+float normalScale(float v) {
+  if (!std::isfinite(v) || v <= 0) return 0;
+  return std::clamp(v, engine::renderScale::kMin, 1.f);
+}
+// read every frame: the kept value is cached, and refreshed when this model keeps a new one
+float keptScale = -1;
+float keptRenderScale() {
+  if (keptScale < 0) {
+    engine::SaveStore& store = engine::SaveStore::shared();
+    keptScale =
+        store.hasKey(KEY_RENDER_SCALE) ? normalScale(store.getFloat(KEY_RENDER_SCALE, 0)) : 0;
+  }
+  return keptScale;
+}
+}  // namespace
+
+float renderScale() {
+  keptScale = -1;  // the store may have been opened or changed since
+  return keptRenderScale();
+}
+void setRenderScale(float scale) {
+  keptScale = normalScale(scale);
+  engine::SaveStore::shared().setFloat(KEY_RENDER_SCALE, keptScale);
+}
+void useKeptRenderScale() {
+  keptScale = -1;
+  engine::renderScale::setChoice(&keptRenderScale);
+}
 
 void vibrate(float strength, float seconds) {
   engine::Input& input = engine::Input::current();

@@ -50,6 +50,16 @@ bool setLanguage(std::string_view code);
 /// Makes the string tables read the kept language whenever a new world's UI starts.
 void useKeptLanguage();
 
+/// The 3D scene's render scale (a float key): 0 is "Auto", which holds the frame rate by
+/// drawing the scene at between 0.5 and 1 of the screen's size; a kept 0.5..1 fixes it. The UI
+/// is always drawn at the full size. `--render-scale` wins over the kept choice.
+inline constexpr std::string_view KEY_RENDER_SCALE = "settings.renderScale";
+float renderScale();
+/// Keeps the choice (0 "Auto", else clamped to 0.5..1) for this frame on.
+void setRenderScale(float scale);
+/// Makes the renderer read the kept choice as each frame starts.
+void useKeptRenderScale();
+
 /// Vibrates the player's device (engine::Input::rumble) while vibration is on and no pilot
 /// flies in the player's place; otherwise does nothing. Strength 0..1, seconds.
 void vibrate(float strength, float seconds);

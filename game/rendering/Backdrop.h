@@ -47,6 +47,7 @@ class CausticsImageEffect : public engine::Behaviour {
   void onStart() override;
   void onFrame() override;
   bool onImage(engine::RenderTarget& src, engine::RenderTarget& dst) override;
+  bool readsImage() const override { return true; }
 };
 
 class StarrySky : public engine::Behaviour {
@@ -59,6 +60,8 @@ class StarrySky : public engine::Behaviour {
 
   void onFrame() override;
   bool onImage(engine::RenderTarget& src, engine::RenderTarget& dst) override;
+  // switched off (a backdrop draws the stars instead), it leaves the image where it is
+  bool readsImage() const override { return m_Enable && m_Mat.ptr; }
 };
 
 /// SkyBackdrop: draws its material over the whole view of every camera that sees its layer, in

@@ -73,21 +73,6 @@ vec2 scroll(float angleDeg, float speed, float dt) {
   return vec2(std::cos(a), std::sin(a)) * speed * dt;
 }
 
-// texels a side of the sea's surface map: twice the maps' own, so a map tiled twice keeps
-// every texel and one tiled once is resampled, never thinned
-constexpr int kSurfaceSize = 512;
-
-// a power of two divides the surface's side, so each layer tiles it without a seam
-int wholeTiling(float t) {
-  int best = 1;
-  for (int k = 2; k <= 8; k *= 2)
-    if (std::fabs(t - static_cast<float>(k)) < std::fabs(t - static_cast<float>(best))) best = k;
-  return best;
-}
-
-int wrapIndex(long i, int n) { return static_cast<int>(((i % n) + n) % n); }
-
-int surfaceCount = 0;
 }  // namespace
 
 void Ocean::describe(engine::Describe<Ocean>& d) {
@@ -361,7 +346,6 @@ void Ocean::SendParamsToShader() {
   offset("wv_NormalMap0", normalMapOffset0);
   offset("wv_NormalMap1", normalMapOffset1);
   offset("wv_FoamMap", foamMapOffset);
-  if (m->hasProperty("wv_SurfaceMap")) composeSurface(*m);
   vec3 l(0, 1, 0);
   if (sun) l = -sun->direction();
   g::setVector("wv_LightDir", vec4(l, 0));
@@ -373,97 +357,6 @@ void Ocean::SendParamsToShader() {
   const float intensity =
       l.y >= 0 ? lerpClamped(horizon, zenith, l.y) : lerpClamped(horizon, dark, -l.y);
   g::setVector("wv_DeepWaterColor", unlit * intensity);
-}
-
-// ---- the surface map
-
-bool Ocean::prepareLayer(SurfaceLayer& layer, const engine::Texture* src, int tiling, int channel0,
-                         int channels) {
-  if (layer.source == src && (!src || layer.version == src->version) && layer.tiling == tiling &&
-      !layer.texels.empty())
-    return false;
-  layer.source = src;
-  layer.version = src ? src->version : 0;
-  layer.tiling = tiling;
-  layer.size = kSurfaceSize / tiling;
-  const int n = layer.size;
-  // a missing or empty map reads as white, as the renderer draws one
-  layer.texels.assign(static_cast<size_t>(n) * n * channels, 255);
-  if (!src || src->width <= 0 || src->height <= 0 ||
-      src->rgba.size() < static_cast<size_t>(src->width) * src->height * 4)
-    return true;
-  const int w = src->width, h = src->height;
-  // bilinear, wrapping at the edges, as the renderer reads a repeating map
-  for (int y = 0; y < n; ++y) {
-    const float fy = (static_cast<float>(y) + 0.5f) * static_cast<float>(h) / n - 0.5f;
-    const float y0f = std::floor(fy), ty = fy - y0f;
-    const int y0 = wrapIndex(static_cast<long>(y0f), h), y1 = wrapIndex(y0 + 1, h);
-    for (int x = 0; x < n; ++x) {
-      const float fx = (static_cast<float>(x) + 0.5f) * static_cast<float>(w) / n - 0.5f;
-      const float x0f = std::floor(fx), tx = fx - x0f;
-      const int x0 = wrapIndex(static_cast<long>(x0f), w), x1 = wrapIndex(x0 + 1, w);
-      for (int c = 0; c < channels; ++c) {
-        const int k = channel0 + c;
-        const float a = src->pixel(x0, y0)[k], b = src->pixel(x1, y0)[k];
-        const float d = src->pixel(x0, y1)[k], e = src->pixel(x1, y1)[k];
-        const float v = (a + (b - a) * tx) * (1 - ty) + (d + (e - d) * tx) * ty;
-        layer.texels[(static_cast<size_t>(y) * n + x) * channels + c] =
-            static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-      }
-    }
-  }
-  return true;
-}
-
-void Ocean::composeSurface(engine::Material& m) {
-  const vec2 scale0 = m.getTextureScale("wv_NormalMap0"),
-             scale1 = m.getTextureScale("wv_NormalMap1");
-  const vec2 scaleF = m.getTextureScale("wv_FoamMap");
-  bool rebuilt = prepareLayer(ripple0_, m.getTexture("wv_NormalMap0"), wholeTiling(scale0.x), 0, 2);
-  rebuilt |= prepareLayer(ripple1_, m.getTexture("wv_NormalMap1"), wholeTiling(scale1.x), 0, 2);
-  // the foam is read at twice the ripples' rate
-  rebuilt |= prepareLayer(foam_, m.getTexture("wv_FoamMap"), wholeTiling(2 * scaleF.x), 3, 1);
-  if (!surface_) {
-    surface_ = &engine::Texture::create("Ocean Surface " + std::to_string(++surfaceCount),
-                                        kSurfaceSize, kSurfaceSize);
-    surface_->repeat = true;
-  }
-  if (m.getTexture("wv_SurfaceMap") != surface_) m.setTexture("wv_SurfaceMap", surface_);
-  // a map at offset o is read at u * tiling + o: in a layer's texels, composite texel x reads
-  // texel x + o * size
-  auto shift = [](vec2 offset, int size) {
-    return glm::ivec2(wrapIndex(std::lround(offset.x * size), size),
-                      wrapIndex(std::lround(offset.y * size), size));
-  };
-  const glm::ivec2 s0 = shift(m.getTextureOffset("wv_NormalMap0"), ripple0_.size);
-  const glm::ivec2 s1 = shift(m.getTextureOffset("wv_NormalMap1"), ripple1_.size);
-  const glm::ivec2 sf = shift(m.getTextureOffset("wv_FoamMap"), foam_.size);
-  // a still sea (a paused game) lays and uploads nothing
-  if (!rebuilt && s0 == surfaceShifts_[0] && s1 == surfaceShifts_[1] && sf == surfaceShifts_[2])
-    return;
-  surfaceShifts_[0] = s0;
-  surfaceShifts_[1] = s1;
-  surfaceShifts_[2] = sf;
-  const int n = kSurfaceSize;
-  const int m0 = ripple0_.size - 1, m1 = ripple1_.size - 1, mf = foam_.size - 1;
-  uint8_t* out = surface_->rgba.data();
-  for (int y = 0; y < n; ++y) {
-    const uint8_t* row0 =
-        &ripple0_.texels[static_cast<size_t>((y + s0.y) & m0) * ripple0_.size * 2];
-    const uint8_t* row1 =
-        &ripple1_.texels[static_cast<size_t>((y + s1.y) & m1) * ripple1_.size * 2];
-    const uint8_t* rowF = &foam_.texels[static_cast<size_t>((y + sf.y) & mf) * foam_.size];
-    for (int x = 0; x < n; ++x, out += 4) {
-      const uint8_t* a = row0 + ((x + s0.x) & m0) * 2;
-      const uint8_t* b = row1 + ((x + s1.x) & m1) * 2;
-      // the ripples' sum halved, rounded: the shader doubles it back
-      out[0] = static_cast<uint8_t>((a[0] + b[0] + 1) >> 1);
-      out[1] = static_cast<uint8_t>((a[1] + b[1] + 1) >> 1);
-      out[2] = rowF[(x + sf.x) & mf];
-      out[3] = 255;
-    }
-  }
-  surface_->markChanged();
 }
 
 float Ocean::GetHeightAt(vec3 point) const {

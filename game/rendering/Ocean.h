@@ -15,7 +15,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Texture.h"
 
 #include <cstdint>
 #include <memory>
@@ -141,12 +140,6 @@ class Ocean : public engine::Behaviour {
   /// The water height under point's x and z, by the shader's own formula.
   float GetHeightAt(engine::vec3 point) const;
 
-  /// For a material with "wv_SurfaceMap": lays the two ripple maps and the foam map, each at its
-  /// scroll, into one texture of a base tile (ripples summed in red and green, halved; foam in
-  /// blue), so the sea's pixels read one texture instead of three. The maps' tilings count as
-  /// whole powers of two up to 8 (the foam's doubled). nullptr until the first composition.
-  const engine::Texture* surfaceMap() const { return surface_; }
-
   void onStart() override;
   void onEnable() override;
   void onDisable() override;
@@ -154,20 +147,6 @@ class Ocean : public engine::Behaviour {
 
  private:
   void rebuildIfBuilt();
-  void composeSurface(engine::Material& m);
-  // one layer of the surface: its map resampled once to the composite's scale of its tiling
-  struct SurfaceLayer {
-    const engine::Texture* source = nullptr;
-    uint32_t version = 0;
-    int tiling = 0, size = 0;  // size: texels a side, a power of two
-    std::vector<uint8_t> texels;
-  };
-  /// True when the layer was (re)built.
-  bool prepareLayer(SurfaceLayer& layer, const engine::Texture* source, int tiling, int channel0,
-                    int channels);
-  SurfaceLayer ripple0_, ripple1_, foam_;
-  engine::Texture* surface_ = nullptr;
-  glm::ivec2 surfaceShifts_[3]{glm::ivec2(-1), glm::ivec2(-1), glm::ivec2(-1)};  // as last laid
   std::shared_ptr<engine::Mesh> mesh_;   // the grid; shared by a clone until it rebuilds
   std::vector<engine::vec3> region_;     // scratch: the visible water region
   std::vector<engine::vec3> projected_;  // scratch: the region in the projector's NDC

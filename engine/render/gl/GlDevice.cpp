@@ -10,6 +10,7 @@
 #include "engine/render/gl/GlApi.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -631,7 +632,12 @@ Painter2D& GlDevice::painter() {
 
 void GlDevice::endFrame() {
   lastDrawCalls_ = drawCalls_;
-  if (ctx_->isWindow()) present();
+  presentMs_ = 0;
+  if (!ctx_->isWindow()) return;
+  const auto t0 = std::chrono::steady_clock::now();
+  present();
+  presentMs_ =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void GlDevice::present() {

@@ -61,6 +61,7 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   void execute(const DrawList& list) override;
   Painter2D& painter() override;
   void endFrame() override;
+  double lastPresentMs() const override { return presentMs_; }
   void releaseTarget(RenderTarget& target) override;
   bool rebuild(std::string* error) override;
 
@@ -126,6 +127,7 @@ class GlDevice final : public GraphicsDevice, private Painter2D {
   int drawCalls_ = 0;
   int lastDrawCalls_ = 0;
   bool scissor2D_ = false;
+  double presentMs_ = 0;
 };
 
 }  // namespace engine::gl

@@ -1,10 +1,12 @@
 // Content edited while a run steps: a material changes in place, the scene is built anew with
 // what the game moved kept where it was, and a broken edit leaves everything as it was and
 // names its fault until it is mended.
+#include "engine/app/Alloc.h"
 #include "engine/app/App.h"
 #include "engine/reflect/TypeOf.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/scene/ContentWatcher.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include <unistd.h>
 
@@ -204,6 +207,33 @@ TEST_F(LiveReloadRun, AnEditedShaderChangesInPlaceAndABrokenOneKeepsItsOldSettin
   EXPECT_EQ(standard->queue, transparent);
   EXPECT_NE(r.contentErrors().find("Standard.glsl"), std::string::npos) << r.contentErrors();
   EXPECT_EQ(Material::findAsset("LiveTint")->shader(), standard);
+}
+
+TEST_F(LiveReloadRun, TheWatchersThreadGathersEditsAndAQuietPollAllocatesNothing) {
+  ContentWatcher watcher(root.string());
+  // a folder made after the start is watched as well
+  fs::create_directories(root / "templates");
+  int64_t before = app::allocationCount();
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(watcher.poll().empty());
+  EXPECT_EQ(app::allocationCount() - before, 0) << "nothing changed: a flag, no scan";
+  struct Case {
+    const char* file;
+    bool settle;  // taken in on the caller's thread, else left to the watcher's own
+  };
+  for (Case c : {Case{"materials/LiveTint.json", false}, Case{"scenes/Live.json", true},
+                 Case{"templates/LiveNew.json", false}}) {
+    write(c.file, "{}");
+    if (c.settle) watcher.settle();
+    std::vector<std::string> seen = watcher.poll();
+    // the thread hears of the write soon after it: wait for it, within a generous bound
+    for (int i = 0; i < 500 && seen.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      seen = watcher.poll();
+    }
+    ASSERT_EQ(seen.size(), 1u) << c.file;
+    EXPECT_EQ(seen[0], (root / c.file).string());
+    EXPECT_TRUE(watcher.poll().empty()) << "each edit is told once";
+  }
 }
 
 }  // namespace

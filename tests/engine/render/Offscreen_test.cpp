@@ -120,6 +120,53 @@ TEST_F(Offscreen, APostEffectInvertsTheCamerasImage) {
   EXPECT_GT(c.b, 250);
 }
 
+TEST_F(Offscreen, AnEffectThatReadsNoImageIsNotCalledAndTheImageStays) {
+  cam->backgroundColor = {1, 0, 0, 1};
+  auto& fx = cam->object().addComponent<rprobes::ImageEffectProbe>();
+  Material invert(Shader::find("ImageInvert"));
+  fx.material = &invert;
+  fx.reads = false;
+  EXPECT_EQ(centre(frame()), glm::ivec4(255, 0, 0, 255));
+  EXPECT_EQ(fx.calls, 0);
+}
+
+TEST_F(Offscreen, ARenderScaleDrawsTheSceneSmallerAndTheOverlaysSharp) {
+  // two cameras meet at the middle; an overlay paints one column white
+  cam->rect = {0, 0, 0.5f, 1};
+  cam->backgroundColor = {0, 0, 1, 1};
+  Camera& right = rprobes::makeCamera(world, "Right", {0, 0, -5});
+  right.rect = {0.5f, 0, 0.5f, 1};
+  right.backgroundColor = {0, 1, 0, 1};
+  int id = overlays::add(world, [](Painter2D& p) {
+    const float h = static_cast<float>(p.height());
+    const Vertex2D v[4] = {{{10, 0}, {0, 0}, {1, 1, 1, 1}},
+                           {{11, 0}, {1, 0}, {1, 1, 1, 1}},
+                           {{11, h}, {1, 1}, {1, 1, 1, 1}},
+                           {{10, h}, {0, 1}, {1, 1, 1, 1}}};
+    const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    p.draw(v, 4, idx, 6, 0);
+  });
+  struct Case {
+    float fixed, drawn;
+    bool blendedSeam;  // the last left column takes some green from the stretched image
+  };
+  for (Case c : {Case{1, 1, false}, Case{0.5f, 0.5f, true}, Case{0.2f, 0.5f, true}}) {
+    renderScale::fix(c.fixed);
+    auto px = frame();
+    EXPECT_FLOAT_EQ(world.system<RenderSystem>().renderScale(), c.drawn) << c.fixed;
+    EXPECT_EQ(at(px, 0, 0), glm::ivec4(0, 0, 255, 255)) << c.fixed;
+    EXPECT_EQ(at(px, kW - 1, kH - 1), glm::ivec4(0, 255, 0, 255)) << c.fixed;
+    EXPECT_EQ(at(px, 10, kH / 2), glm::ivec4(255, 255, 255, 255)) << c.fixed;
+    EXPECT_EQ(at(px, 9, kH / 2), glm::ivec4(0, 0, 255, 255)) << c.fixed;
+    EXPECT_EQ(at(px, 11, kH / 2), glm::ivec4(0, 0, 255, 255)) << c.fixed;
+    const glm::ivec4 seam = at(px, kW / 2 - 1, kH / 2);
+    EXPECT_EQ(seam.g > 20, c.blendedSeam) << c.fixed << ": green " << seam.g;
+  }
+  renderScale::fix(0);
+  EXPECT_FLOAT_EQ(renderScale::fixed(), 0);
+  overlays::remove(world, id);
+}
+
 TEST_F(Offscreen, CamerasDrawInDepthOrderIntoTheirRectangles) {
   cam->rect = {0, 0, 0.5f, 1};
   cam->backgroundColor = {0, 0, 1, 1};

@@ -56,7 +56,9 @@ class ImageEffectProbe : public engine::Behaviour {
   ENGINE_COMPONENT(ImageEffectProbe, engine::Behaviour)
  public:
   engine::Material* material = nullptr;
+  bool reads = true;
   int calls = 0;
+  bool readsImage() const override { return reads; }
   bool onImage(engine::RenderTarget& src, engine::RenderTarget& dst) override {
     ++calls;
     if (!material) return false;

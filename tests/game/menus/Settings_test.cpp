@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -175,6 +176,28 @@ TEST_F(Settings, VibrationReachesTheDeviceOnlyWhileItIsOn) {
   input.rumble(0.5f, 0);
   EXPECT_EQ(log.count("rumble: 1.00 for 2.00 s"), 1);
   EXPECT_EQ(log.count("rumble:"), 1);
+}
+
+TEST_F(Settings, TheRenderScaleIsKeptInRangeAndTheCommandLineWinsOverIt) {
+  settings::useKeptRenderScale();
+  EXPECT_EQ(settings::renderScale(), 0) << "Auto until the player picks a scale";
+  EXPECT_EQ(engine::renderScale::requested(), 0);
+  struct Case {
+    float set, kept;
+  };
+  for (Case c :
+       {Case{0.75f, 0.75f}, Case{0.2f, 0.5f}, Case{3, 1}, Case{-1, 0}, Case{NAN, 0}, Case{0, 0}}) {
+    settings::setRenderScale(c.set);
+    EXPECT_EQ(settings::renderScale(), c.kept) << c.set;
+    EXPECT_EQ(engine::SaveStore::shared().getFloat(settings::KEY_RENDER_SCALE, -1), c.kept);
+    EXPECT_EQ(engine::renderScale::requested(), c.kept) << "the renderer reads it at once";
+  }
+  settings::setRenderScale(0.5f);
+  engine::renderScale::fix(0.75f);
+  EXPECT_EQ(engine::renderScale::requested(), 0.75f);
+  engine::renderScale::fix(0);
+  EXPECT_EQ(engine::renderScale::requested(), 0.5f);
+  settings::setRenderScale(0);
 }
 
 }  // namespace

@@ -402,59 +402,36 @@ TEST_F(OceanTest, RotateLimitAndYeildKeepTheirRanges) {
   }
 }
 
-// ---- the sea's surface map
+// ---- the sea's maps
 
-TEST_F(OceanTest, TheSurfaceMapHoldsTheRippleMapsAndTheFoamAtTheirScrolls) {
-  // the maps, made so each texel tells where it was read: map 0 one flat value (tiled once, it is
-  // resampled to the surface's scale), map 1 and the foam their coordinates (tiled twice, read
-  // texel for texel)
-  Texture& flat = Texture::create("SurfaceTestFlat", 4, 4);
-  flat.fill(Color(100 / 255.f, 40 / 255.f, 0, 1));
-  Texture& coords = Texture::create("SurfaceTestCoords", 256, 256);
-  Texture& foam = Texture::create("SurfaceTestFoam", 256, 256);
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
-      uint8_t* c = coords.pixel(x, y);
-      c[0] = static_cast<uint8_t>(x);
-      c[1] = static_cast<uint8_t>(y);
-      foam.pixel(x, y)[3] = static_cast<uint8_t>(x * 3 + y);
-    }
+TEST_F(OceanTest, EachMapReachesTheShaderAtItsOwnTilingAndScroll) {
+  // the shader reads the three maps itself: the sea sends each one's scroll, times its tiling,
+  // as the map's offset, and lays no texture of its own
   Material mat(Shader::find("Ocean"));
-  mat.name = "SurfaceTest";
-  mat.setTexture("wv_NormalMap0", &flat);
-  mat.setTexture("wv_NormalMap1", &coords);
-  mat.setTextureScale("wv_NormalMap1", vec2(2));
-  mat.setTexture("wv_FoamMap", &foam);
+  mat.name = "ScrollTest";
+  mat.setTextureScale("wv_NormalMap1", vec2(2, 4));
+  mat.setTextureScale("wv_FoamMap", vec2(0.5f));
   Ocean& o = ocean();
   o.OceanMaterial(&mat);
-  o.normalMapOffset1 = vec2(0.25f, 0.5f) / 2.f;  // sent times the tiling: 64 and 128 texels on
-  o.foamMapOffset = vec2(-1 / 256.f, 0);         // one texel back, across the edge
+  o.normalMapOffset0 = vec2(0.25f, -0.5f);
+  o.normalMapOffset1 = vec2(0.125f, 0.75f);
+  o.foamMapOffset = vec2(-3, 1);
+  const Texture* maps[3] = {mat.getTexture("wv_NormalMap0"), mat.getTexture("wv_NormalMap1"),
+                            mat.getTexture("wv_FoamMap")};
   o.SendParamsToShader();
-  const Texture* surface = o.surfaceMap();
-  ASSERT_NE(surface, nullptr);
-  EXPECT_EQ(mat.getTexture("wv_SurfaceMap"), surface);
-  ASSERT_EQ(surface->width, 512);
-  ASSERT_EQ(surface->height, 512);
   struct Case {
-    int x, y;
+    const char* map;
+    vec2 offset;
   };
-  for (Case c : {Case{0, 0}, Case{10, 3}, Case{191, 127}, Case{192, 128}, Case{511, 511}}) {
-    const uint8_t* t = surface->pixel(c.x, c.y);
-    const int x1 = (c.x + 64) % 256, y1 = (c.y + 128) % 256, xf = (c.x + 255) % 256;
-    EXPECT_EQ(t[0], (100 + x1 + 1) / 2) << c.x << "," << c.y;
-    EXPECT_EQ(t[1], (40 + y1 + 1) / 2) << c.x << "," << c.y;
-    EXPECT_EQ(t[2], static_cast<uint8_t>(xf * 3 + c.y % 256)) << c.x << "," << c.y;
+  for (Case c : {Case{"wv_NormalMap0", {0.25f, -0.5f}}, Case{"wv_NormalMap1", {0.25f, 3}},
+                 Case{"wv_FoamMap", {-1.5f, 0.5f}}}) {
+    EXPECT_NEAR(mat.getTextureOffset(c.map).x, c.offset.x, 1e-6f) << c.map;
+    EXPECT_NEAR(mat.getTextureOffset(c.map).y, c.offset.y, 1e-6f) << c.map;
   }
-  // the next frame's scroll moves the maps on, not a copy of the last picture
-  uint32_t version = surface->version;
-  o.normalMapOffset1 += vec2(1 / 256.f, 0) / 2.f;
-  o.SendParamsToShader();
-  EXPECT_NE(surface->version, version);
-  EXPECT_EQ(surface->pixel(0, 0)[0], (100 + 65 + 1) / 2);
-  // a still sea (a paused game) lays and uploads nothing
-  version = surface->version;
-  o.SendParamsToShader();
-  EXPECT_EQ(surface->version, version);
+  EXPECT_EQ(mat.getTexture("wv_NormalMap0"), maps[0]);
+  EXPECT_EQ(mat.getTexture("wv_NormalMap1"), maps[1]);
+  EXPECT_EQ(mat.getTexture("wv_FoamMap"), maps[2]);
+  EXPECT_FALSE(mat.hasProperty("wv_SurfaceMap"));
   o.OceanMaterial(nullptr);
 }
 
@@ -526,3 +503,68 @@ TEST(OceanScene, WaterBelowAndSkyAbove) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stage's sea as its own camera shows it, the UI taken away: luminance by pixel, top-down.
+struct StageSea {
+  static constexpr int kW = 90, kH = 160;
+  std::vector<float> lum;
+  float at(int x, int y) const { return lum[static_cast<size_t>(y) * kW + x]; }
+  float rowMean(int y) const {
+    float s = 0;
+    for (int x = 0; x < kW; ++x) s += at(x, y);
+    return s / kW;
+  }
+};
+
+}  // namespace
+
+TEST(StageSeaPicture, LitSwellUnderASoftHorizon) {
+  std::string why;
+  auto device = GraphicsDevice::createOffscreen(StageSea::kW, StageSea::kH, &why);
+  if (!device) GTEST_SKIP() << "no offscreen GL device: " << why;
+  testsupport::keepGlDriverLoaded();
+  OceanWorld w;
+  RenderSystem& rs = w.world.system<RenderSystem>();
+  rs.setDevice(device.get());
+  w.world.system<Scenes>().loadNow("04_StageStart");
+  w.frames(90);
+  std::vector<int> ids;
+  for (const RenderSystem::Overlay& o : rs.overlays()) ids.push_back(o.id);
+  for (int id : ids) rs.removeOverlay(id);
+  w.frames(1);
+  std::vector<uint8_t> px;
+  device->readPixels(px);  // rows top-down
+  rs.setDevice(nullptr);
+  StageSea sea;
+  for (size_t i = 0; i + 3 < px.size(); i += 4)
+    sea.lum.push_back(0.299f * px[i] + 0.587f * px[i + 1] + 0.114f * px[i + 2]);
+
+  // the sea fills the lower part of the view: its pixels vary as lit, rippled swell does, and
+  // it is water (blue over red), not a flat fill
+  double sum = 0, sq = 0, blue = 0, red = 0;
+  int n = 0;
+  for (int y = StageSea::kH / 2; y < StageSea::kH; ++y)
+    for (int x = 0; x < StageSea::kW; ++x) {
+      const float l = sea.at(x, y);
+      sum += l;
+      sq += static_cast<double>(l) * l;
+      const uint8_t* p = &px[(static_cast<size_t>(y) * StageSea::kW + x) * 4];
+      blue += p[2];
+      red += p[0];
+      ++n;
+    }
+  const double mean = sum / n, deviation = std::sqrt(std::max(sq / n - mean * mean, 0.0));
+  EXPECT_GT(mean, 15) << "the sea is lit";
+  EXPECT_GT(deviation, 6) << "the swell shows: mean " << mean;
+  EXPECT_GT(blue, red * 1.2);
+
+  // from the sky's rows to the sea's the row means climb over several rows: no single row
+  // carries most of the step
+  float top = sea.rowMean(0), bottom = sea.rowMean(StageSea::kH / 2), largest = 0;
+  for (int y = 0; y + 1 < StageSea::kH / 2; ++y)
+    largest = std::max(largest, std::fabs(sea.rowMean(y + 1) - sea.rowMean(y)));
+  ASSERT_GT(bottom - top, 8) << "the sea is brighter than the night sky";
+  EXPECT_LT(largest, 0.35f * (bottom - top)) << "a hard horizon row";
+}
