@@ -37,5 +37,8 @@ function(shmup_test name dir)
   target_compile_definitions(test_${name} PRIVATE SHMUP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   shmup_warnings(test_${name})
   include(GoogleTest)
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  # listing the cases of a sanitized executable takes seconds on a busy machine: a listing cut
+  # short by the default 5 s stops ctest before it runs anything
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
