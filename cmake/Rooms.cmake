@@ -37,7 +37,8 @@ function(shmup_test name dir)
   target_compile_definitions(test_${name} PRIVATE SHMUP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   shmup_warnings(test_${name})
   include(GoogleTest)
-  # listing a large sanitized suite can take seconds on a loaded machine
+  # listing the cases of a sanitized executable takes seconds on a busy machine: a listing cut
+  # short by the default 5 s stops ctest before it runs anything
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
