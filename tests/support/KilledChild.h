@@ -11,36 +11,70 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
 
+namespace detail {
+// Forks; the child runs `work(ready)`, which writes one byte to `ready` when the parent may
+// start its count; the parent waits for that byte, then `micros`, then kills and reaps it.
 template <class Work>
-void killedWhere(Work&& work) {
+void killChild(Work&& work, long micros) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(ready[0]);
-    auto killHere = [&] {
-      char x = 1;
-      if (::write(ready[1], &x, 1) != 1) ::_exit(3);
-      for (;;) ::pause();
-    };
-    work(killHere);
+    work(ready[1]);
     ::_exit(5);  // it never reached the point it was to be killed at
   }
   ::close(ready[1]);
   char x = 0;
   ASSERT_EQ(::read(ready[0], &x, 1), 1);
   ::close(ready[0]);
+  if (micros > 0) {
+    const timespec wait{micros / 1000000, (micros % 1000000) * 1000};
+    ::nanosleep(&wait, nullptr);
+  }
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
+}
+inline void signal(int fd) {
+  char x = 1;
+  if (::write(fd, &x, 1) != 1) ::_exit(3);
+}
+}  // namespace detail
+
+template <class Work>
+void killedWhere(Work&& work) {
+  detail::killChild(
+      [&](int ready) {
+        auto killHere = [ready] {
+          detail::signal(ready);
+          for (;;) ::pause();
+        };
+        work(killHere);
+      },
+      0);
+}
+
+/// killedAfter: runs `work` in a child process, which calls the `started` it is handed and goes
+/// on working; `micros` microseconds later the parent kills it with SIGKILL (anywhere in what
+/// it does then) and reaps it.
+template <class Work>
+void killedAfter(Work&& work, long micros) {
+  detail::killChild(
+      [&](int ready) {
+        auto started = [ready] { detail::signal(ready); };
+        work(started);
+      },
+      micros);
 }
 
 }  // namespace testsupport

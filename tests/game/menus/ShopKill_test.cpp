@@ -7,14 +7,13 @@
 #include "game/play/GlobalDefines.h"
 #include "game/play/Wallet.h"
 
+#include "tests/support/KilledChild.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 using namespace shmup;
@@ -40,23 +39,12 @@ TEST(ShopKill, PurchasesKilledAtRandomMomentsLoseNothing) {
                          : "killed after " + std::to_string(waitMicros) + " us");
     fs::remove(file);
     fs::remove(file + "-journal");
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
+    // the child's purchases, for ever; `ready` says when the count to its kill may start
+    auto buy = [&](auto&& ready, bool atWrite) {
       engine::SaveStore& s = engine::SaveStore::openShared(file);
-      auto signal = [&] {
-        char x = 1;
-        if (::write(ready[1], &x, 1) != 1) ::_exit(3);
-      };
       int written = 0;
       s.setAfterWrite([&](std::string_view) {
-        if (byWrite && ++written == killAfterWrite) {
-          signal();
-          for (;;) ::pause();
-        }
+        if (atWrite && ++written == killAfterWrite) ready();
       });
       ShopOffer shield;
       shield.grants = Currency::item;
@@ -67,24 +55,18 @@ TEST(ShopKill, PurchasesKilledAtRandomMomentsLoseNothing) {
       life.grants = Currency::lives;
       life.priceIn = Currency::gems;
       life.price = kLifePrice;
-      if (!byWrite) signal();
+      if (!atWrite) ready();
       for (;;) {
         shield.Grant();
         life.Grant();
       }
-    }
-    ::close(ready[1]);
-    char x = 0;
-    ASSERT_EQ(::read(ready[0], &x, 1), 1);
-    ::close(ready[0]);
-    if (!byWrite) {
-      const timespec wait{0, waitMicros * 1000L};
-      ::nanosleep(&wait, nullptr);
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    };
+    if (byWrite)
+      ASSERT_NO_FATAL_FAILURE(
+          testsupport::killedWhere([&](auto& killHere) { buy(killHere, true); }));
+    else
+      ASSERT_NO_FATAL_FAILURE(
+          testsupport::killedAfter([&](auto& started) { buy(started, false); }, waitMicros));
 
     engine::log::Capture quiet;
     engine::SaveStore::openShared(file);
