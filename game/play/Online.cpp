@@ -90,7 +90,7 @@ void Online::signIn(const std::string& name, std::string password, Account accou
   r.body = engine::Json{{"name", name}, {"password", password}}.dump();
   wipe(password);
   const uint64_t ticket = client_->send(std::move(r));
-  waiting_.push_back({ticket, [this, done = std::move(done)](const engine::net::HttpResponse& res) {
+  waiting_.push_back({ticket, [done = std::move(done)](const engine::net::HttpResponse& res) {
                         Answer a = answerOf(res);
                         if (a.ok) {
                           engine::Json body = engine::Json::parse(res.body, nullptr, false);
