@@ -527,16 +527,23 @@ SceneObject* World::walkPath(PathStart from, std::string_view path, PathScope sc
   return nullptr;
 }
 
-void World::forEachObject(const std::function<void(SceneObject&)>& f) {
-  std::vector<SceneObject*> stack;
-  for (size_t i = roots_.size(); i-- > 0;) stack.push_back(roots_[i]);
-  while (!stack.empty()) {
-    SceneObject* o = stack.back();
-    stack.pop_back();
+void World::walkObjects(void* context, void (*visit)(void*, SceneObject&)) {
+  // the callback may walk again (or grow the stack): only indices are held across it
+  const size_t base = walk_.size();
+  // a callback that throws leaves the stack as this walk found it
+  struct Trim {
+    std::vector<SceneObject*>& stack;
+    size_t base;
+    ~Trim() { stack.resize(base); }
+  } trim{walk_, base};
+  for (size_t i = roots_.size(); i-- > 0;) walk_.push_back(roots_[i]);
+  while (walk_.size() > base) {
+    SceneObject* o = walk_.back();
+    walk_.pop_back();
     if (o->destroyed_ || o->prototype_) continue;
-    f(*o);
+    visit(context, *o);
     auto& ch = o->node_.children_;
-    for (size_t i = ch.size(); i-- > 0;) stack.push_back(&ch[i]->object());
+    for (size_t i = ch.size(); i-- > 0;) walk_.push_back(&ch[i]->object());
   }
 }
 

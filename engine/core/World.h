@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -85,7 +86,14 @@ class World {
   /// the first picks the first live child of that name ("." and empty names stay put).
   static SceneObject* walkPath(PathStart from, std::string_view path, PathScope scope);
   /// Every object that is not destroyed and not a prototype, roots in creation order, depth first.
-  void forEachObject(const std::function<void(SceneObject&)>& f);
+  /// Allocates nothing once warm: the walk keeps one stack for every call (nested ones too) and
+  /// takes the callable by reference, not in a std::function.
+  template <class F>
+  void forEachObject(F&& f) {
+    walkObjects(&f,
+                [](void* c, SceneObject& o) { (*static_cast<std::remove_reference_t<F>*>(c))(o); });
+  }
+  void walkObjects(void* context, void (*visit)(void*, SceneObject&));
   const std::vector<SceneObject*>& roots() const { return roots_; }
   size_t objectCount() const { return liveObjects_; }
 
@@ -171,6 +179,7 @@ class World {
   std::vector<uint32_t> freeObjects_;
   std::vector<uint32_t> freeComponents_;
   std::vector<SceneObject*> roots_;
+  std::vector<SceneObject*> walk_;  // forEachObject's stack; a nested walk works above its caller's
   std::vector<std::unique_ptr<PoolBase>> pools_;  // by type id
   std::vector<PoolBase*> startPools_, framePools_, latePools_, physicsPools_;
   std::vector<Handle> pendingStart_;

@@ -1,6 +1,7 @@
 // Allocations counted by call site: a site that allocates is found with its count while
 // recording runs, nothing is counted by site once it stops, and starting again starts afresh.
 #include "engine/app/Alloc.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,26 @@ TEST(AllocationSites, ASiteIsCountedWhileRecordingAndOnlyThen) {
   allocateFrom(7);
   engine::app::recordAllocationSites(false);
   EXPECT_EQ(countOfBusiest(engine::app::allocationSites()), 7);
+}
+
+TEST(WarmPaths, AWalkOverEveryObjectAllocatesNothingOnceWarm) {
+  engine::World world;
+  engine::SceneObject& stage = world.create("Stage");
+  for (int i = 0; i < 50; ++i) world.create("Shot", &stage.node());
+  int seen = 0;
+  // a callable as large as the pilot's, nested once: the first walk warms the stack
+  auto walk = [&] {
+    world.forEachObject([&, &s = seen, stagePtr = &stage](engine::SceneObject& o) {
+      ++s;
+      if (&o == stagePtr) world.forEachObject([&](engine::SceneObject&) { ++seen; });
+    });
+  };
+  walk();
+  seen = 0;
+  int64_t before = engine::app::allocationCount();
+  walk();
+  EXPECT_EQ(engine::app::allocationCount() - before, 0);
+  EXPECT_EQ(seen, 2 * 51);
 }
 
 }  // namespace

@@ -165,6 +165,33 @@ TEST_F(WorldTest, FindsActiveObjectsByTagNameAndPath) {
   EXPECT_EQ(world.find("Player"), nullptr);
 }
 
+TEST_F(WorldTest, EveryObjectWalkGoesDepthFirstAndMayWalkAgainInside) {
+  SceneObject& stage = world.create("Stage");
+  world.create("Ship", &stage.node());
+  SceneObject& wing = world.create("Wing", &stage.node());
+  world.create("Gun", &wing.node());
+  world.create("Sky");
+  SceneObject& gone = world.create("Gone");
+  world.destroyNow(gone);
+  std::string order, inner;
+  world.forEachObject([&](SceneObject& o) {
+    order += o.name() + " ";
+    // a walk inside a walk (a callback looking for something) sees everything and leaves the
+    // outer walk where it was
+    if (o.name() == "Ship") world.forEachObject([&](SceneObject& p) { inner += p.name() + " "; });
+  });
+  EXPECT_EQ(order, "Stage Ship Wing Gun Sky ");
+  EXPECT_EQ(inner, order);
+  // a callback that throws leaves the next walk whole
+  EXPECT_THROW(world.forEachObject([](SceneObject& o) {
+    if (o.name() == "Wing") throw std::runtime_error("stop");
+  }),
+               std::runtime_error);
+  order.clear();
+  world.forEachObject([&](SceneObject& o) { order += o.name() + " "; });
+  EXPECT_EQ(order, "Stage Ship Wing Gun Sky ");
+}
+
 TEST_F(WorldTest, ReparentKeepsWorldPlacementUnlessAskedNot) {
   SceneObject& a = world.create("A");
   a.node().setPosition({10, 0, 0});
