@@ -104,6 +104,9 @@ EM_BOOL onContextRestored(int, const void*, void* arg) {
 }  // namespace
 
 std::unique_ptr<GraphicsDevice> openWindow(const Options&, std::string* error) {
+  // the page's WebGL refuses the scaled scene's target (framebuffer unsupported), so "Auto"
+  // would end in an error the first time it steps down: the 3D scene stays at full size
+  renderScale::holdFullSize(true);
   WebInput::fitCanvas(kCanvas, nullptr);
   return GraphicsDevice::createWindow("shmup", 0, 0, error);
 }

@@ -28,6 +28,7 @@ int rectInt(float v) { return static_cast<int>(std::lround(v)); }
 
 float fixedScale = 0;
 float (*scaleChoice)() = nullptr;
+bool fullSizeHeld = false;
 
 // "Auto": frames that come slower than 60 a second step the scale down; after two seconds at
 // 60 it tries a step up, and a step up that slows the frames again is held off for ten seconds.
@@ -44,9 +45,10 @@ namespace renderScale {
 void fix(float scale) { fixedScale = scale > 0 && std::isfinite(scale) ? clampScale(scale) : 0; }
 float fixed() { return fixedScale; }
 void setChoice(float (*choice)()) { scaleChoice = choice; }
+void holdFullSize(bool hold) { fullSizeHeld = hold; }
 float requested() {
   if (fixedScale > 0) return fixedScale;
-  if (!scaleChoice) return 1;
+  if (fullSizeHeld || !scaleChoice) return 1;
   const float c = scaleChoice();
   return c > 0 && std::isfinite(c) ? clampScale(c) : 0;
 }

@@ -38,8 +38,12 @@ float fixed();
 /// Where the player's choice is read as each frame starts when nothing is fixed: 0 is "Auto",
 /// a value in kMin..1 that scale. nullptr (the default) draws at the full size.
 void setChoice(float (*choice)());
-/// The scale asked for now: the fixed one, else the choice (0 "Auto"), else 1.
+/// The scale asked for now: the fixed one, else the full size on a platform that holds it,
+/// else the choice (0 "Auto"), else 1.
 float requested();
+/// A platform whose scaled scene target cannot be made yet keeps the full size unless a scale
+/// is fixed (the browser: WebGL refuses that target as an unsupported framebuffer).
+void holdFullSize(bool hold);
 }  // namespace renderScale
 
 class RenderSystem : public System {
